@@ -1,0 +1,224 @@
+#include "platform/date_time.h"
+
+#include "platform/variant.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <mutex>
+
+namespace lanteva {
+
+namespace {
+
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+// The years the language's date values can hold.
+constexpr int kFirstYear = 100;
+constexpr int kLastYear = 9999;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::int64_t day_number(std::int64_t seconds) { return floor_div(seconds, kSecondsPerDay); }
+std::int64_t second_of_day(std::int64_t seconds) {
+  return seconds - day_number(seconds) * kSecondsPerDay;
+}
+
+year_month_day civil(std::int64_t seconds) {
+  return year_month_day{sys_days{std::chrono::days{day_number(seconds)}}};
+}
+
+std::int64_t seconds_of(year_month_day ymd, std::int64_t second_in_day) {
+  return static_cast<std::int64_t>(sys_days{ymd}.time_since_epoch().count()) * kSecondsPerDay +
+         second_in_day;
+}
+
+bool interval_is(std::string_view interval, std::string_view name) {
+  if (interval.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = interval[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void unknown_interval(std::string_view function, std::string_view interval) {
+  throw VbError("Invalid procedure call or argument: " + std::string(function) +
+                " does not know the interval \"" + std::string(interval) + "\"");
+}
+
+DateTime checked(std::int64_t seconds) {
+  const int year = static_cast<int>(civil(seconds).year());
+  if (year < kFirstYear || year > kLastYear) {
+    throw VbError("Invalid procedure call or argument: the date falls outside the years " +
+                  std::to_string(kFirstYear) + " to " + std::to_string(kLastYear));
+  }
+  return DateTime::from_seconds(seconds);
+}
+
+DateTime add_months(DateTime date, std::int64_t months) {
+  using namespace std::chrono;
+  const std::int64_t total = date.year() * std::int64_t{12} + (date.month() - 1) + months;
+  const std::int64_t year_number = floor_div(total, 12);
+  if (year_number < kFirstYear || year_number > kLastYear) {
+    throw VbError("Invalid procedure call or argument: adding " + std::to_string(months) +
+                  " months leaves the years " + std::to_string(kFirstYear) + " to " +
+                  std::to_string(kLastYear));
+  }
+  const year y{static_cast<int>(year_number)};
+  const month m{static_cast<unsigned>(total - year_number * 12 + 1)};
+  const day last = year_month_day_last{y, month_day_last{m}}.day();
+  const day d{std::min(static_cast<unsigned>(date.day()), static_cast<unsigned>(last))};
+  return DateTime::from_seconds(seconds_of(year_month_day{y, m, d}, second_of_day(date.seconds())));
+}
+
+// A small reader over the date forms the pages see.
+struct Reader {
+  std::string_view s;
+  std::size_t pos = 0;
+
+  bool done() const { return pos == s.size(); }
+  bool take(char c) {
+    if (pos < s.size() && s[pos] == c) {
+      ++pos;
+      return true;
+    }
+    return false;
+  }
+  // Between min_digits and max_digits decimal digits.
+  std::optional<int> number(std::size_t min_digits, std::size_t max_digits) {
+    int value = 0;
+    std::size_t count = 0;
+    while (pos < s.size() && count < max_digits && s[pos] >= '0' && s[pos] <= '9') {
+      value = value * 10 + (s[pos++] - '0');
+      ++count;
+    }
+    if (count < min_digits) return std::nullopt;
+    return value;
+  }
+};
+
+std::mutex clock_mutex;
+std::shared_ptr<const std::function<DateTime()>> clock_override;
+
+DateTime system_now() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DateTime::from_seconds(static_cast<std::int64_t>(now) + local.tm_gmtoff);
+}
+
+}  // namespace
+
+std::optional<DateTime> DateTime::from_parts(int year, int month, int day, int hour, int minute,
+                                             int second) {
+  if (year < kFirstYear || year > kLastYear) return std::nullopt;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return std::nullopt;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+  const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                           std::chrono::day{static_cast<unsigned>(day)}};
+  if (!ymd.ok()) return std::nullopt;
+  return DateTime(seconds_of(ymd, hour * 3600 + minute * 60 + second));
+}
+
+int DateTime::year() const { return static_cast<int>(civil(seconds_).year()); }
+int DateTime::month() const { return static_cast<int>(static_cast<unsigned>(civil(seconds_).month())); }
+int DateTime::day() const { return static_cast<int>(static_cast<unsigned>(civil(seconds_).day())); }
+int DateTime::hour() const { return static_cast<int>(second_of_day(seconds_) / 3600); }
+int DateTime::minute() const { return static_cast<int>(second_of_day(seconds_) / 60 % 60); }
+int DateTime::second() const { return static_cast<int>(second_of_day(seconds_) % 60); }
+bool DateTime::is_midnight() const { return second_of_day(seconds_) == 0; }
+
+std::string DateTime::text() const {
+  char buffer[48];
+  if (is_midnight()) {
+    std::snprintf(buffer, sizeof buffer, "%04d-%d-%d", year(), month(), day());
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%04d-%d-%d %d:%02d:%02d", year(), month(), day(), hour(),
+                  minute(), second());
+  }
+  return buffer;
+}
+
+std::string DateTime::iso_text() const {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year(), month(), day(),
+                hour(), minute(), second());
+  return buffer;
+}
+
+DateTime Now() {
+  std::shared_ptr<const std::function<DateTime()>> clock;
+  {
+    std::lock_guard lock(clock_mutex);
+    clock = clock_override;
+  }
+  return clock ? (*clock)() : system_now();
+}
+
+void set_clock(std::function<DateTime()> clock) {
+  auto replacement =
+      clock ? std::make_shared<const std::function<DateTime()>>(std::move(clock)) : nullptr;
+  std::lock_guard lock(clock_mutex);
+  clock_override = std::move(replacement);
+}
+
+DateTime DateAdd(std::string_view interval, std::int64_t number, DateTime date) {
+  const std::int64_t s = date.seconds();
+  if (interval_is(interval, "s")) return checked(s + number);
+  if (interval_is(interval, "n")) return checked(s + number * 60);
+  if (interval_is(interval, "h")) return checked(s + number * 3600);
+  if (interval_is(interval, "d")) return checked(s + number * kSecondsPerDay);
+  if (interval_is(interval, "m")) return add_months(date, number);
+  if (interval_is(interval, "yyyy")) return add_months(date, number * 12);
+  unknown_interval("DateAdd", interval);
+}
+
+std::int64_t DateDiff(std::string_view interval, DateTime a, DateTime b) {
+  if (interval_is(interval, "d")) return day_number(b.seconds()) - day_number(a.seconds());
+  if (interval_is(interval, "s")) return b.seconds() - a.seconds();
+  unknown_interval("DateDiff", interval);
+}
+
+std::optional<DateTime> parse_date(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  Reader r{text};
+  const auto year = r.number(4, 4);
+  if (!year) return std::nullopt;
+  const char separator = (r.take('-') ? '-' : r.take('/') ? '/' : '\0');
+  if (separator == '\0') return std::nullopt;
+  const auto month = r.number(1, 2);
+  if (!month || !r.take(separator)) return std::nullopt;
+  const auto day = r.number(1, 2);
+  if (!day) return std::nullopt;
+  if (r.done()) return DateTime::from_parts(*year, *month, *day);
+
+  if (!r.take('T')) {
+    if (!r.take(' ')) return std::nullopt;
+    while (r.take(' ')) {
+    }
+  }
+  const auto hour = r.number(1, 2);
+  if (!hour || !r.take(':')) return std::nullopt;
+  const auto minute = r.number(2, 2);
+  if (!minute) return std::nullopt;
+  std::optional<int> second = 0;
+  if (r.take(':')) second = r.number(2, 2);
+  if (!second || !r.done()) return std::nullopt;
+  return DateTime::from_parts(*year, *month, *day, *hour, *minute, *second);
+}
+
+bool IsDate(std::string_view text) { return parse_date(text).has_value(); }
+
+}  // namespace lanteva

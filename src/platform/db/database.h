@@ -1,0 +1,74 @@
+// One database reached through a connection string: "sqlite:PATH" (the
+// embedded default) or a PostgreSQL URI "postgresql://...". Statements use
+// "?" placeholders; every value is bound, never spliced into the text.
+#pragma once
+
+#include "platform/db/record_set.h"
+#include "platform/variant.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lanteva::db {
+
+enum class Engine { sqlite, postgresql };
+using Params = std::vector<Variant>;
+
+// A failure of the database or of a statement, with the engine's message.
+class DbError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One connection's statements; what a transaction body gets.
+class Session {
+ public:
+  virtual ~Session() = default;
+  virtual Engine engine() const = 0;
+  // Rows changed by an INSERT, UPDATE or DELETE.
+  virtual long execute(std::string_view sql, const Params& params = {}) = 0;
+  // An INSERT; returns the new row's id (the table's key column id_column).
+  virtual long long insert(std::string_view sql, const Params& params, std::string_view id_column) = 0;
+  virtual RecordSet query(std::string_view sql, const Params& params = {}) = 0;
+  // One page of a list: runs a count over select_sql and the select with
+  // LIMIT/OFFSET; pages below 1 count as 1; a page past the last gives no rows.
+  virtual RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
+                               long page) = 0;
+  // The first column of the first row, or Empty when there is no row.
+  Variant scalar(std::string_view sql, const Params& params = {});
+  // Statements separated by ";", with no values to bind: schema steps.
+  virtual void execute_script(std::string_view sql) = 0;
+};
+
+class Database {
+ public:
+  // The pool for a connection string, shared by every caller in the process.
+  static std::shared_ptr<Database> open(const std::string& connection_string);
+  // Drops the shared pool of a connection string; its connections close when
+  // the last holder lets go. For tests and for switching databases.
+  static void close(const std::string& connection_string);
+
+  virtual ~Database() = default;
+  virtual Engine engine() const = 0;
+
+  // Each call leases a pooled connection for one statement.
+  long execute(std::string_view sql, const Params& params = {});
+  long long insert(std::string_view sql, const Params& params, std::string_view id_column);
+  RecordSet query(std::string_view sql, const Params& params = {});
+  RecordSet query_page(std::string_view select_sql, const Params& params, long page_size, long page);
+  Variant scalar(std::string_view sql, const Params& params = {});
+
+  // Runs body on one connection inside BEGIN/COMMIT; an exception rolls back
+  // and passes on. The body must use the Session it is given: a statement on
+  // the Database itself takes another connection, outside the transaction.
+  void transaction(const std::function<void(Session&)>& body);
+
+ protected:
+  // Lease a connection; it returns to the pool when the pointer goes.
+  virtual std::shared_ptr<Session> lease() = 0;
+};
+
+}  // namespace lanteva::db

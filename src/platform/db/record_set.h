@@ -1,0 +1,57 @@
+// Rows of one statement, read whole into memory when opened, so several can
+// be open at once and none holds a connection.
+#pragma once
+
+#include "platform/variant.h"
+
+#include <string>
+#include <vector>
+
+namespace lanteva::db {
+
+class RecordSet : public Object {
+ public:
+  RecordSet() = default;
+  RecordSet(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows);
+
+  bool eof() const;
+  bool bof() const;
+  void move_next();
+  void move_first();
+  void move(long n);  // relative to the current row; clamps at bof/eof
+
+  // A field of the current row by column name, without regard to case:
+  // Null for SQL NULL, dates as date values. Unknown name or no current row
+  // raises VbError naming it.
+  const Variant& field(std::string_view name) const;
+  const Variant& operator[](std::string_view name) const { return field(name); }
+  bool has_column(std::string_view name) const;
+  const std::vector<std::string>& columns() const { return columns_; }
+
+  // Rows in the whole result (for a paged query: in the whole list, not
+  // only the page read).
+  long record_count() const;
+
+  // Paging as the pages use it: set page_size, read page_count, then
+  // set_absolute_page moves to the first row of that page.
+  void set_page_size(long rows);
+  long page_size() const { return page_size_; }
+  long page_count() const;
+  void set_absolute_page(long page);
+  long absolute_page() const;
+
+  // A paged query's record set: the rows of one page, the list's count.
+  static RecordSet page_of(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows,
+                           long total_rows, long page_size, long page);
+
+ private:
+  std::vector<std::string> columns_;
+  std::vector<std::vector<Variant>> rows_;
+  long position_ = 0;     // index into rows_; rows_.size() is eof
+  bool before_first_ = false;
+  long page_size_ = 10;
+  long total_rows_ = -1;  // -1: rows_.size()
+  long first_row_ = 0;    // row number of rows_[0] in the whole list (paged query)
+};
+
+}  // namespace lanteva::db

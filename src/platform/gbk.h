@@ -1,0 +1,28 @@
+// The site's character set at the edges: browsers send GBK (we read the wider
+// GB18030), pages go out as GBK, and the password digest takes each
+// character's code page 936 code.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lanteva {
+
+// GB18030 bytes to UTF-8; a byte sequence that is not valid becomes U+FFFD.
+std::string decode_gbk(std::string_view bytes);
+// UTF-8 to GBK bytes; a character GBK cannot hold is written as "&#N;"
+// (N its decimal code point).
+std::string encode_gbk(std::string_view utf8);
+// The code page 936 code of one character: the byte for ASCII, the 16-bit
+// code (lead byte high) for a double-byte character, nothing when GBK has no
+// code for it.
+std::optional<unsigned> cp936_code(char32_t c);
+
+// Query and form text: "+" is a blank, %XX a byte; the bytes are GBK.
+std::string percent_decode_gbk(std::string_view text);
+// For link addresses: GBK bytes, unreserved ASCII kept, blank as "+",
+// everything else %XX (upper-case hex).
+std::string percent_encode_gbk(std::string_view utf8);
+
+}  // namespace lanteva

@@ -1,0 +1,60 @@
+// The response of one page: buffered until Flush; Redirect drops what was
+// written and answers 302; End stops the page. Text goes out as GBK.
+#pragma once
+
+#include "platform/variant.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lanteva::host {
+
+// Thrown by Redirect and End to stop the page method; the host catches it
+// and sends what the response holds.
+struct PageEnd {};
+
+// Where a flushed response goes: the host's connection.
+class ResponseSink {
+ public:
+  virtual ~ResponseSink() = default;
+  // Headers go first, once; then the body in pieces (GBK bytes).
+  virtual void send_head(int status, const std::vector<std::pair<std::string, std::string>>& headers) = 0;
+  virtual void send_body_part(std::string_view bytes) = 0;
+  virtual bool connected() const = 0;
+};
+
+class Response : public Object {
+ public:
+  explicit Response(ResponseSink* sink = nullptr) : sink_(sink) {}
+
+  // Null and Empty write nothing; other values as text_of gives them.
+  void Write(const Variant& value);
+  void Write(std::string_view text);
+  [[noreturn]] void Redirect(std::string_view address);
+  [[noreturn]] void End();
+  void Flush();
+  bool IsClientConnected() const;
+
+  void add_header(std::string name, std::string value);
+
+  // What the host sends when the page is over.
+  int status() const { return status_; }
+  void set_status(int status) { status_ = status; }
+  const std::string& body() const { return buffer_; }  // UTF-8, not yet sent
+  const std::string& redirect_address() const { return location_; }
+  bool flushed() const { return flushed_; }
+  const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
+  std::string content_type = "text/html; charset=gb2312";
+
+ private:
+  ResponseSink* sink_;
+  int status_ = 200;
+  std::string buffer_;
+  std::string location_;
+  bool flushed_ = false;
+  std::vector<std::pair<std::string, std::string>> headers_;
+};
+
+}  // namespace lanteva::host

@@ -1,0 +1,41 @@
+// The server object of a page: paths under the site folder, object
+// creation by class name, escaping.
+#pragma once
+
+#include "platform/variant.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lanteva::host {
+
+class ServerUtility : public Object {
+ public:
+  // site_root: the folder the site's addresses map to; page_address: the
+  // address of the current page (relative paths start from its folder).
+  ServerUtility(std::filesystem::path site_root, std::string page_address);
+
+  // A site address to a file path under the site folder. A path that would
+  // leave the site folder raises VbError.
+  std::filesystem::path MapPath(std::string_view address) const;
+  // Objects of the class names the pages probe ("Scripting.FileSystemObject",
+  // "adodb.recordset", "ADODB.Stream", "MSXML2.XMLHTTP"; case ignored).
+  // Unknown names raise VbError. Tests can refuse every creation.
+  Variant CreateObject(std::string_view class_name) const;
+  void refuse_object_creation(bool refuse) { refuse_creation_ = refuse; }
+  // & < > " and ' as character references.
+  static std::string HTMLEncode(std::string_view text);
+  // GBK percent-encoding with "+" for a blank.
+  static std::string URLEncode(std::string_view text);
+
+  long ScriptTimeout = 90;  // seconds
+  const std::filesystem::path& site_root() const { return site_root_; }
+
+ private:
+  std::filesystem::path site_root_;
+  std::string page_address_;
+  bool refuse_creation_ = false;
+};
+
+}  // namespace lanteva::host
