@@ -125,14 +125,17 @@ std::optional<DateTime> DateTime::from_parts(int year, int month, int day, int h
     return std::nullopt;
   }
   if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-  const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+  const year_month_day ymd{std::chrono::year{year},
+                           std::chrono::month{static_cast<unsigned>(month)},
                            std::chrono::day{static_cast<unsigned>(day)}};
   if (!ymd.ok()) return std::nullopt;
   return DateTime(seconds_of(ymd, hour * 3600 + minute * 60 + second));
 }
 
 int DateTime::year() const { return static_cast<int>(civil(seconds_).year()); }
-int DateTime::month() const { return static_cast<int>(static_cast<unsigned>(civil(seconds_).month())); }
+int DateTime::month() const {
+  return static_cast<int>(static_cast<unsigned>(civil(seconds_).month()));
+}
 int DateTime::day() const { return static_cast<int>(static_cast<unsigned>(civil(seconds_).day())); }
 int DateTime::hour() const { return static_cast<int>(second_of_day(seconds_) / 3600); }
 int DateTime::minute() const { return static_cast<int>(second_of_day(seconds_) / 60 % 60); }
@@ -211,10 +214,10 @@ std::optional<DateTime> parse_date(std::string_view text) {
   }
   const auto hour = r.number(1, 2);
   if (!hour || !r.take(':')) return std::nullopt;
-  const auto minute = r.number(2, 2);
+  const auto minute = r.number(1, 2);
   if (!minute) return std::nullopt;
   std::optional<int> second = 0;
-  if (r.take(':')) second = r.number(2, 2);
+  if (r.take(':')) second = r.number(1, 2);
   if (!second || !r.done()) return std::nullopt;
   return DateTime::from_parts(*year, *month, *day, *hour, *minute, *second);
 }

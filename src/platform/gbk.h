@@ -22,7 +22,8 @@ std::optional<unsigned> cp936_code(char32_t c);
 // Query and form text: "+" is a blank, %XX a byte; the bytes are GBK.
 std::string percent_decode_gbk(std::string_view text);
 // For link addresses: GBK bytes, unreserved ASCII kept, blank as "+",
-// everything else %XX (upper-case hex).
+// everything else %XX (upper-case hex). A character GBK lacks goes as its
+// "&#N;" form, percent-encoded, as browsers send it from a GBK page.
 std::string percent_encode_gbk(std::string_view utf8);
 
 }  // namespace lanteva

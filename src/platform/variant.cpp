@@ -1,5 +1,6 @@
 #include "platform/variant.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -38,9 +39,8 @@ Number number_of_text(std::string_view text) {
     s.remove_prefix(1);
   }
   std::size_t pos = 0;
-  const std::size_t int_begin = pos;
   while (pos < s.size() && is_digit(s[pos])) ++pos;
-  const std::size_t int_digits = pos - int_begin;
+  const std::size_t int_digits = pos;
   std::size_t frac_begin = pos;
   std::size_t frac_digits = 0;
   if (pos < s.size() && s[pos] == '.') {
@@ -49,32 +49,33 @@ Number number_of_text(std::string_view text) {
     frac_digits = pos - frac_begin;
   }
   if (int_digits + frac_digits == 0) return fail(Failure::TypeMismatch);
+  const std::size_t mantissa_end = pos;
+  long exponent = 0;
   if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
     ++pos;
+    const bool negative_exponent = pos < s.size() && s[pos] == '-';
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) ++pos;
     const std::size_t exp_begin = pos;
-    while (pos < s.size() && is_digit(s[pos])) ++pos;
+    for (; pos < s.size() && is_digit(s[pos]); ++pos) {
+      exponent = std::min(exponent * 10 + (s[pos] - '0'), 100000L);
+    }
     if (pos == exp_begin) return fail(Failure::TypeMismatch);
+    if (negative_exponent) exponent = -exponent;
   }
   if (pos != s.size()) return fail(Failure::TypeMismatch);
 
   double value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Too small to hold reads as 0; too large is an overflow. Tell them apart
-    // by where the first significant digit sits.
-    std::size_t first = s.find_first_of("123456789");
-    if (first == std::string_view::npos || first >= int_begin + int_digits + (frac_digits ? 1 : 0) +
-                                                       frac_digits) {
-      value = 0;
-    } else {
-      const long position = first < int_digits ? static_cast<long>(int_digits - first) - 1
-                                                : -static_cast<long>(first - frac_begin) - 1;
-      const std::size_t e = s.find_first_of("eE");
-      const long exponent = e == std::string_view::npos ? 0 : std::strtol(s.data() + e + 1, nullptr, 10);
-      if (position + exponent > 0) return fail(Failure::Overflow);
-      value = 0;
+    // Too small to hold reads as 0, too large is an overflow: the decimal
+    // place of the first significant digit tells which.
+    const std::size_t first = s.substr(0, mantissa_end).find_first_of("123456789");
+    if (first != std::string_view::npos) {
+      const long place = first < int_digits ? static_cast<long>(int_digits - first) - 1
+                                            : -static_cast<long>(first - frac_begin) - 1;
+      if (place + exponent > 0) return fail(Failure::Overflow);
     }
+    value = 0;
   } else if (ec != std::errc() || end != s.data() + s.size()) {
     return fail(Failure::TypeMismatch);
   }
@@ -146,17 +147,13 @@ std::string describe(const Variant& v) {
 std::string double_text(double d) {
   if (d == 0) return "0";  // also -0
   char buffer[64];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15);
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15);
   std::string text(buffer, ec == std::errc() ? end : buffer);
   for (char& c : text) {
     if (c == 'e') c = 'E';
   }
   return text;
-}
-
-bool is_numeric_type(Variant::Type t) {
-  return t == Variant::Type::Int16 || t == Variant::Type::Int32 || t == Variant::Type::Double ||
-         t == Variant::Type::Boolean;
 }
 
 [[noreturn]] void cannot_compare(const Variant& v) {
@@ -207,7 +204,7 @@ bool IsNumeric(const Variant& v) {
     case Variant::Type::Double:
       return true;
     case Variant::Type::String:
-      return number_of_text(v.as_string()).failure != Failure::TypeMismatch;
+      return number_of_text(v.as_string()).failure == Failure::None;
     default:
       return false;
   }
@@ -300,10 +297,8 @@ std::optional<bool> vb_equals(const Variant& a, const Variant& b) {
     if (n.failure != Failure::None) return false;
     return n.value == number_of(ta == T::String ? b : a).value;
   }
-  if (is_numeric_type(ta) || is_numeric_type(tb) || ta == T::Date) {
-    return number_of(a).value == number_of(b).value;
-  }
-  return a == b;
+  // What is left are numbers, booleans and dates: they compare as numbers.
+  return number_of(a).value == number_of(b).value;
 }
 
 bool is_blank(const Variant& v) {

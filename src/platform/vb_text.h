@@ -1,6 +1,8 @@
 // The language's text functions on UTF-8 text. Lengths and positions count
 // characters as UTF-16 units (a character outside the BMP counts two), never
-// bytes; positions are 1-based as in the language.
+// bytes; positions are 1-based as in the language, and a position of 0
+// raises VbError as it does there. UTF-8 cannot hold half of a character
+// outside the BMP, so a cut through one leaves that character out.
 #pragma once
 
 #include <string>

@@ -1,0 +1,164 @@
+#include "platform/gbk.h"
+
+#include "platform/vb_text.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace lanteva {
+
+namespace {
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+// One iconv conversion. Opening one costs far more than converting a page,
+// so each thread keeps its own pair open (an iconv_t must not be shared).
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to +
+                               " (" + std::strerror(errno) + "); install the glibc gconv modules");
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Appends the conversion of `in` to `out` up to the first sequence that
+  // cannot be converted; returns how many bytes of `in` were used, which is
+  // in.size() when all of it was.
+  std::size_t convert(std::string_view in, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* source = const_cast<char*>(in.data());
+    std::size_t source_left = in.size();
+    char buffer[4096];
+    while (source_left > 0) {
+      char* target = buffer;
+      std::size_t target_left = sizeof buffer;
+      const std::size_t result = iconv(cd_, &source, &source_left, &target, &target_left);
+      out.append(buffer, static_cast<std::size_t>(target - buffer));
+      if (result == static_cast<std::size_t>(-1) && errno != E2BIG) break;
+    }
+    return in.size() - source_left;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+Converter& gb18030_decoder() {
+  thread_local Converter converter("UTF-8", "GB18030");
+  return converter;
+}
+
+Converter& gbk_encoder() {
+  thread_local Converter converter("GBK", "UTF-8");
+  return converter;
+}
+
+bool is_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool is_unreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c == '.' || c == '~';
+}
+
+}  // namespace
+
+std::string decode_gbk(std::string_view bytes) {
+  if (is_ascii(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  Converter& decoder = gb18030_decoder();
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    pos += decoder.convert(bytes.substr(pos), out);
+    if (pos < bytes.size()) {
+      // Only the bad lead byte is dropped: what follows may be a character.
+      out += kReplacementUtf8;
+      ++pos;
+    }
+  }
+  return out;
+}
+
+std::string encode_gbk(std::string_view utf8) {
+  if (is_ascii(utf8)) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  Converter& encoder = gbk_encoder();
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    pos += encoder.convert(utf8.substr(pos), out);
+    if (pos < utf8.size()) {
+      const Utf8Char c = utf8_char_at(utf8, pos);
+      out += "&#" + std::to_string(static_cast<unsigned long>(c.code)) + ";";
+      pos += c.length;
+    }
+  }
+  return out;
+}
+
+std::optional<unsigned> cp936_code(char32_t c) {
+  if (c < 0x80) return static_cast<unsigned>(c);
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  const std::string utf8 = to_utf8(c);
+  std::string bytes;
+  if (gbk_encoder().convert(utf8, bytes) != utf8.size()) return std::nullopt;
+  unsigned code = 0;
+  for (char b : bytes) code = (code << 8) | static_cast<unsigned char>(b);
+  return code;
+}
+
+std::string percent_decode_gbk(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      bytes += ' ';
+    } else if (c == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+               hex_value(text[i + 2]) >= 0) {
+      bytes += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      bytes += c;
+    }
+  }
+  return decode_gbk(bytes);
+}
+
+std::string percent_encode_gbk(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::string bytes = encode_gbk(utf8);
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (is_unreserved(b)) {
+      out += c;
+    } else if (b == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    }
+  }
+  return out;
+}
+
+}  // namespace lanteva

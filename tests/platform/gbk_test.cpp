@@ -1,0 +1,139 @@
+#include "platform/gbk.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace lanteva {
+namespace {
+
+const std::string kEmoji = "\xF0\x9F\x98\x80";  // U+1F600, outside GBK
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+TEST(Gbk, DecodeReadsGb18030AndReplacesBadBytes) {
+  struct Case {
+    std::string bytes, utf8;
+  };
+  const Case cases[] = {
+      {"abc", "abc"},
+      {"\xD6\xD0\xCE\xC4" "abc", "中文abc"},
+      {"\xC9\xCF", "上"},
+      {"\xA3\xA4", "\xEF\xBF\xA5"},                 // full-width yen
+      {"\x81\x30\x81\x30", "\xC2\x80"},             // four-byte form, U+0080
+      {"\x90\x30\x81\x30", "\xF0\x90\x80\x80"},     // four-byte form, U+10000
+      {"\xFF", kReplacement},
+      {"\xD6\xD0\xFF\xCE\xC4", "中" + kReplacement + "文"},
+      {"\x81 b", kReplacement + " b"},            // bad lead byte, the blank survives
+      {"a\xD6", "a" + kReplacement},              // cut off at the end
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decode_gbk(c.bytes), c.utf8) << c.utf8;
+  }
+}
+
+TEST(Gbk, EncodeWritesWhatGbkLacksAsCharacterReferences) {
+  struct Case {
+    std::string utf8, bytes;
+  };
+  const Case cases[] = {
+      {"abc<&>", "abc<&>"},
+      {"中文abc", "\xD6\xD0\xCE\xC4" "abc"},
+      {"\xE2\x82\xAC", "\x80"},                          // euro sign: code page 936 has it
+      {kEmoji, "&#128512;"},
+      {"a" + kEmoji + "中", "a&#128512;\xD6\xD0"},
+      {"\xC2\xA0", "&#160;"},                            // no-break space
+      {"\xE2\x80\x94", "\xA1\xAA"},                      // em dash
+      {"\xFF" "a", "&#65533;a"},                         // not UTF-8 at all
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(encode_gbk(c.utf8), c.bytes) << c.utf8;
+  }
+}
+
+TEST(Gbk, RoundTripKeepsGbkTextAndSpellsOutTheRest) {
+  const std::string text = "家教中心，欢迎！ABC 123 ￥";
+  EXPECT_EQ(decode_gbk(encode_gbk(text)), text);
+  EXPECT_EQ(decode_gbk(encode_gbk("笑" + kEmoji)), "笑&#128512;");
+}
+
+TEST(Gbk, Cp936CodeOfOneCharacter) {
+  struct Case {
+    char32_t c;
+    std::optional<unsigned> code;
+  };
+  const Case cases[] = {
+      {U'A', 0x41},       {U'\0', 0x00},      {U'中', 0xD6D0},   {U'上', 0xC9CF},
+      {U'，', 0xA3AC},     {U'\u20AC', 0x80},  {U'\U0001F600', std::nullopt},
+      {U'\u00A0', std::nullopt},  {0xD800, std::nullopt},  {0x110000, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp936_code(c.c), c.code) << std::hex << static_cast<unsigned>(c.c);
+  }
+}
+
+TEST(Gbk, PercentDecodeTakesPlusAndBytesThenGbk) {
+  struct Case {
+    const char* text;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"a+b", "a b"},
+      {"%D6%D0%CE%C4", "中文"},
+      {"%d6%d0x", "中x"},
+      {"%2B%25", "+%"},
+      {"100%", "100%"},
+      {"%zz", "%zz"},
+      {"%4", "%4"},
+      {"%41%", "A%"},
+      {"%%41", "%A"},
+      {"\xD6\xD0", "中"},
+      {"%FF", kReplacement},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(percent_decode_gbk(c.text), c.utf8) << c.text;
+  }
+}
+
+TEST(Gbk, PercentEncodeForLinks) {
+  struct Case {
+    std::string utf8;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"中 a-_.~", "%D6%D0+a-_.~"},
+      {"a&b=c/d?", "a%26b%3Dc%2Fd%3F"},
+      {"+%", "%2B%25"},
+      {kEmoji, "%26%23128512%3B"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(percent_encode_gbk(c.utf8), c.text) << c.utf8;
+  }
+  EXPECT_EQ(percent_decode_gbk(percent_encode_gbk("上海 = 中文&x")), "上海 = 中文&x");
+}
+
+TEST(Gbk, ThreadsConvertAtTheSameTimeWithoutMixingUp) {
+  const std::string utf8 = "中文abc，上海" + kEmoji;
+  const std::string bytes = encode_gbk(utf8);
+  const std::string bad = "\xD6\xD0\xFF\xCE\xC4\x81";
+  const std::string bad_decoded = decode_gbk(bad);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (encode_gbk(utf8) != bytes) ++wrong;
+        if (decode_gbk(bad) != bad_decoded) ++wrong;
+        if (cp936_code(U'中') != 0xD6D0u) ++wrong;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace lanteva
