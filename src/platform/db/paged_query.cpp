@@ -7,6 +7,17 @@
 #include <string>
 
 namespace lanteva::db {
+namespace {
+
+std::int64_t count_of(const Variant& counted) {
+  switch (counted.type()) {
+    case Variant::Type::Int32: return counted.as_int32();
+    case Variant::Type::Double: return static_cast<std::int64_t>(counted.as_double());
+    default: return 0;
+  }
+}
+
+}  // namespace
 
 std::int64_t rows_before_page(long page, long page_size) {
   if (page < 1 || page_size < 1) return 0;
@@ -27,7 +38,7 @@ RecordSet run_paged_query(const FetchRows& fetch, std::string_view select_sql, c
 
   const Rows counted =
       fetch("SELECT COUNT(*) FROM (" + std::string(select_sql) + ") AS paged", params);
-  const std::int64_t total = whole_number_of(counted.values.at(0).at(0));
+  const std::int64_t total = count_of(counted.values.at(0).at(0));
 
   // A page past the last reads from the end of the list: no rows, but the
   // columns, and no offset larger than the list reaches the statement.

@@ -33,7 +33,9 @@ class RecordSet : public Object {
   long record_count() const;
 
   // Paging as the pages use it: set page_size, read page_count, then
-  // set_absolute_page moves to the first row of that page.
+  // set_absolute_page moves to the first row of that page. A page outside
+  // 1..page_count (for a paged query, any but the page it holds) raises
+  // VbError; absolute_page is the current row's page.
   void set_page_size(long rows);
   long page_size() const { return page_size_; }
   long page_count() const;
@@ -45,6 +47,8 @@ class RecordSet : public Object {
                            long total_rows, long page_size, long page);
 
  private:
+  long size() const;
+
   std::vector<std::string> columns_;
   std::vector<std::vector<Variant>> rows_;
   long position_ = 0;     // index into rows_; rows_.size() is eof
@@ -52,6 +56,7 @@ class RecordSet : public Object {
   long page_size_ = 10;
   long total_rows_ = -1;  // -1: rows_.size()
   long first_row_ = 0;    // row number of rows_[0] in the whole list (paged query)
+  long held_page_ = 1;    // the page a paged query read
 };
 
 }  // namespace lanteva::db

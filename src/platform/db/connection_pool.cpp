@@ -1,0 +1,33 @@
+#include "platform/db/connection_pool.h"
+
+namespace lanteva::db {
+
+ConnectionPool::ConnectionPool(Open open) : open_(std::move(open)), shared_(std::make_shared<Shared>()) {}
+
+std::shared_ptr<Session> ConnectionPool::lease() {
+  std::unique_ptr<Connection> connection;
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->idle.empty()) {
+      connection = std::move(shared_->idle.back());
+      shared_->idle.pop_back();
+    }
+  }
+  if (!connection) connection = open_();  // outside the lock: connecting can be slow
+
+  Connection* leased = connection.release();
+  return std::shared_ptr<Session>(leased, [shared = shared_, leased](Session*) {
+    std::unique_ptr<Connection> returned(leased);
+    if (!returned->reusable()) return;
+    {
+      std::lock_guard lock(shared->mutex);
+      if (shared->idle.size() < kept_idle) {
+        shared->idle.push_back(std::move(returned));
+        return;
+      }
+    }
+    // A surplus connection closes here, outside the lock.
+  });
+}
+
+}  // namespace lanteva::db

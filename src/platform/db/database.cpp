@@ -1,0 +1,45 @@
+#include "platform/db/database.h"
+
+namespace lanteva::db {
+
+Variant Session::scalar(std::string_view sql, const Params& params) {
+  RecordSet rows = query(sql, params);
+  if (rows.eof() || rows.columns().empty()) return Variant();
+  return rows.field(rows.columns().front());
+}
+
+long Database::execute(std::string_view sql, const Params& params) { return lease()->execute(sql, params); }
+
+long long Database::insert(std::string_view sql, const Params& params, std::string_view id_column) {
+  return lease()->insert(sql, params, id_column);
+}
+
+RecordSet Database::query(std::string_view sql, const Params& params) { return lease()->query(sql, params); }
+
+RecordSet Database::query_page(std::string_view select_sql, const Params& params, long page_size,
+                               long page) {
+  return lease()->query_page(select_sql, params, page_size, page);
+}
+
+Variant Database::scalar(std::string_view sql, const Params& params) { return lease()->scalar(sql, params); }
+
+void Database::transaction(const std::function<void(Session&)>& body) {
+  const std::shared_ptr<Session> session = lease();
+  // SQLite: take the write lock at the start, so two writers queue on the
+  // busy timeout instead of one failing when it upgrades a read lock.
+  session->execute_script(engine() == Engine::sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+  try {
+    body(*session);
+    session->execute_script("COMMIT");
+  } catch (...) {
+    try {
+      session->execute_script("ROLLBACK");
+    } catch (const DbError&) {
+      // The first error is the one to report; a connection still inside a
+      // transaction is not reused by the pool.
+    }
+    throw;
+  }
+}
+
+}  // namespace lanteva::db

@@ -1,0 +1,151 @@
+#include "platform/db/postgres_session.h"
+
+#include "platform/db/numbered_placeholders.h"
+#include "platform/db/postgres_values.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <optional>
+
+namespace lanteva::db {
+namespace {
+
+std::string statement_text(std::string_view sql) { return "; statement: " + std::string(sql); }
+
+void ignore_notice(void*, const char*) {}  // "already exists, skipping" and the like
+
+}  // namespace
+
+void PostgresSession::ClearResult::operator()(pg_result* result) const { PQclear(result); }
+
+PostgresSession::PostgresSession(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+  if (PQstatus(conn_) != CONNECTION_OK) {
+    // libpq's message names host and port, never the password.
+    const std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    PQfinish(conn_);
+    throw DbError("PostgreSQL: cannot connect: " + message +
+                  "; check the connection string and that the server is running");
+  }
+  PQsetNoticeProcessor(conn_, ignore_notice, nullptr);
+  try {
+    if (PQsetClientEncoding(conn_, "UTF8") != 0) {
+      throw DbError("PostgreSQL: the server refuses the client encoding UTF8: " +
+                    std::string(PQerrorMessage(conn_)));
+    }
+    execute_script("SET DateStyle TO ISO, YMD");
+  } catch (...) {
+    PQfinish(conn_);
+    throw;
+  }
+}
+
+PostgresSession::~PostgresSession() { PQfinish(conn_); }
+
+void PostgresSession::fail(const pg_result* result, std::string_view sql) const {
+  // The primary message only: the detail line repeats key values, and bound
+  // values stay out of errors and logs.
+  const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  std::string message = primary ? primary : PQerrorMessage(conn_);
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  // A data exception quotes the rejected value: invalid input syntax for
+  // type integer: "...".
+  if (state && std::string_view(state).starts_with("22")) message = message.substr(0, message.find(": \""));
+  if (state) message += " (SQLSTATE " + std::string(state) + ")";
+  throw DbError("PostgreSQL: " + message + statement_text(sql));
+}
+
+PostgresSession::Result PostgresSession::run(std::string_view sql, const Params& params) {
+  const NumberedSql numbered = numbered_placeholders(sql);
+  if (numbered.placeholders != static_cast<int>(params.size())) {
+    throw DbError("PostgreSQL: the statement has " + std::to_string(numbered.placeholders) +
+                  " placeholders but " + std::to_string(params.size()) + " values were given" +
+                  statement_text(sql));
+  }
+  std::vector<std::optional<std::string>> texts;
+  texts.reserve(params.size());
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    texts.push_back(parameter_text(params[i], static_cast<int>(i + 1), sql));
+  }
+  std::vector<const char*> values;
+  values.reserve(texts.size());
+  for (const auto& text : texts) values.push_back(text ? text->c_str() : nullptr);
+
+  // No parameter types: each value is sent as text of unknown type and
+  // takes the type of the column or operator it meets.
+  Result result(PQexecParams(conn_, numbered.text.c_str(), static_cast<int>(values.size()), nullptr,
+                             values.data(), nullptr, nullptr, 0));
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result.get(), sql);
+  return result;
+}
+
+long PostgresSession::execute(std::string_view sql, const Params& params) {
+  const Result result = run(sql, params);
+  const std::string_view changed = PQcmdTuples(result.get());
+  long rows = 0;
+  std::from_chars(changed.data(), changed.data() + changed.size(), rows);
+  return rows;
+}
+
+long long PostgresSession::insert(std::string_view sql, const Params& params, std::string_view id_column) {
+  const std::string returning = std::string(sql) + " RETURNING " + std::string(id_column);
+  const Result result = run(returning, params);
+  if (PQntuples(result.get()) != 1 || PQgetisnull(result.get(), 0, 0)) {
+    throw DbError("PostgreSQL: the insert returned no id; is " + std::string(id_column) +
+                  " the table's key?" + statement_text(returning));
+  }
+  const std::string_view id = PQgetvalue(result.get(), 0, 0);
+  long long value = 0;
+  std::from_chars(id.data(), id.data() + id.size(), value);
+  return value;
+}
+
+RecordSet PostgresSession::query(std::string_view sql, const Params& params) {
+  Rows rows = fetch(sql, params);
+  return RecordSet(std::move(rows.columns), std::move(rows.values));
+}
+
+RecordSet PostgresSession::query_page(std::string_view select_sql, const Params& params, long page_size,
+                                      long page) {
+  return run_paged_query([this](std::string_view sql, const Params& p) { return fetch(sql, p); },
+                         select_sql, params, page_size, page);
+}
+
+void PostgresSession::execute_script(std::string_view sql) {
+  const std::string text(sql);
+  const Result result(PQexec(conn_, text.c_str()));
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result.get(), sql);
+}
+
+bool PostgresSession::reusable() const {
+  return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+}
+
+Rows PostgresSession::fetch(std::string_view sql, const Params& params) {
+  const Result result = run(sql, params);
+  Rows rows;
+  const int columns = PQnfields(result.get());
+  const int count = PQntuples(result.get());
+  for (int c = 0; c < columns; ++c) rows.columns.emplace_back(PQfname(result.get(), c));
+  rows.values.reserve(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    std::vector<Variant> row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      if (PQgetisnull(result.get(), r, c)) {
+        row.push_back(Variant::null());
+      } else {
+        const std::string_view text(PQgetvalue(result.get(), r, c),
+                                    static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
+        row.push_back(column_value(PQftype(result.get(), c), text));
+      }
+    }
+    rows.values.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace lanteva::db

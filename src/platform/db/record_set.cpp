@@ -1,0 +1,115 @@
+#include "platform/db/record_set.h"
+
+#include "platform/db/paged_query.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lanteva::db {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return std::tolower(x) == std::tolower(y);
+  });
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) {
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
+}
+
+}  // namespace
+
+RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+RecordSet RecordSet::page_of(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows,
+                             long total_rows, long page_size, long page) {
+  RecordSet set(std::move(columns), std::move(rows));
+  set.set_page_size(page_size);
+  set.total_rows_ = total_rows;
+  set.first_row_ = rows_before_page(page, page_size);
+  set.held_page_ = std::max(page, 1L);
+  return set;
+}
+
+bool RecordSet::eof() const { return rows_.empty() || (!before_first_ && position_ >= size()); }
+
+bool RecordSet::bof() const { return rows_.empty() || before_first_; }
+
+void RecordSet::move_next() { move(1); }
+
+void RecordSet::move_first() {
+  position_ = 0;
+  before_first_ = false;
+}
+
+void RecordSet::move(long n) {
+  const long from = before_first_ ? -1 : position_;
+  // Clamp n first, so no sum overflows.
+  const long target = from + std::clamp(n, -1 - from, size() - from);
+  before_first_ = target < 0;
+  position_ = std::max(target, 0L);
+}
+
+const Variant& RecordSet::field(std::string_view name) const {
+  const auto column = std::find_if(columns_.begin(), columns_.end(),
+                                   [&](const std::string& c) { return same_name(c, name); });
+  if (column == columns_.end()) {
+    throw VbError("the record set has no field \"" + std::string(name) + "\"; its fields are: " +
+                  joined(columns_));
+  }
+  if (eof() || bof()) {
+    throw VbError("no current row to read the field \"" + std::string(name) +
+                  "\" from: the record set is at its " + (bof() ? "start" : "end") +
+                  "; test eof() before reading");
+  }
+  return rows_[static_cast<std::size_t>(position_)][static_cast<std::size_t>(column - columns_.begin())];
+}
+
+bool RecordSet::has_column(std::string_view name) const {
+  return std::any_of(columns_.begin(), columns_.end(),
+                     [&](const std::string& c) { return same_name(c, name); });
+}
+
+long RecordSet::record_count() const { return total_rows_ < 0 ? size() : total_rows_; }
+
+void RecordSet::set_page_size(long rows) {
+  if (rows < 1) throw VbError("a page must hold at least one row, not " + std::to_string(rows));
+  page_size_ = rows;
+}
+
+long RecordSet::page_count() const { return (record_count() + page_size_ - 1) / page_size_; }
+
+void RecordSet::set_absolute_page(long page) {
+  if (total_rows_ >= 0) {
+    // A paged query holds one page only.
+    if (page != held_page_) {
+      throw VbError("this record set holds page " + std::to_string(held_page_) + " only, not page " +
+                    std::to_string(page) + "; query that page instead");
+    }
+    move_first();
+    return;
+  }
+  if (page < 1 || page > std::max(page_count(), 1L)) {
+    throw VbError("page " + std::to_string(page) + " is outside the pages 1 to " +
+                  std::to_string(std::max(page_count(), 1L)));
+  }
+  before_first_ = false;
+  position_ = std::min(static_cast<long>(rows_before_page(page, page_size_)), size());
+}
+
+long RecordSet::absolute_page() const {
+  if (total_rows_ >= 0 && (eof() || bof())) return held_page_;
+  if (before_first_) return 1;
+  return static_cast<long>((first_row_ + position_) / page_size_) + 1;
+}
+
+long RecordSet::size() const { return static_cast<long>(rows_.size()); }
+
+}  // namespace lanteva::db

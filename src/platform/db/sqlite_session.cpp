@@ -1,0 +1,85 @@
+#include "platform/db/sqlite_session.h"
+
+#include "platform/db/sqlite_statement.h"
+
+namespace lanteva::db {
+namespace {
+
+constexpr int busy_timeout_ms = 5000;
+
+}  // namespace
+
+SqliteSession::SqliteSession(const std::string& path) {
+  // The pool gives a connection to one thread at a time, so SQLite's own
+  // per-connection mutex is not needed.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw DbError("SQLite: cannot open the database file \"" + path + "\": " + message +
+                  "; check that the path names a file in a writable folder");
+  }
+  sqlite3_busy_timeout(db_, busy_timeout_ms);
+  try {
+    execute_script("PRAGMA journal_mode=WAL");
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+SqliteSession::~SqliteSession() { sqlite3_close(db_); }
+
+long SqliteSession::execute(std::string_view sql, const Params& params) {
+  const SqliteStatement statement = prepare_bound(db_, sql, params);
+  run_to_end(db_, statement.get(), sql);
+  return sqlite3_stmt_readonly(statement.get()) ? 0 : sqlite3_changes(db_);
+}
+
+long long SqliteSession::insert(std::string_view sql, const Params& params, std::string_view) {
+  const SqliteStatement statement = prepare_bound(db_, sql, params);
+  run_to_end(db_, statement.get(), sql);
+  return sqlite3_last_insert_rowid(db_);
+}
+
+RecordSet SqliteSession::query(std::string_view sql, const Params& params) {
+  Rows rows = fetch(sql, params);
+  return RecordSet(std::move(rows.columns), std::move(rows.values));
+}
+
+RecordSet SqliteSession::query_page(std::string_view select_sql, const Params& params, long page_size,
+                                    long page) {
+  return run_paged_query([this](std::string_view sql, const Params& p) { return fetch(sql, p); },
+                         select_sql, params, page_size, page);
+}
+
+void SqliteSession::execute_script(std::string_view sql) {
+  const std::string text(sql);
+  char* message = nullptr;
+  if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string reason = message ? message : sqlite3_errmsg(db_);
+    sqlite3_free(message);
+    throw DbError("SQLite: " + reason + "; statement: " + text);
+  }
+}
+
+bool SqliteSession::reusable() const { return sqlite3_get_autocommit(db_) != 0; }
+
+Rows SqliteSession::fetch(std::string_view sql, const Params& params) {
+  const SqliteStatement statement = prepare_bound(db_, sql, params);
+  Rows rows;
+  const int columns = sqlite3_column_count(statement.get());
+  for (int c = 0; c < columns; ++c) rows.columns.emplace_back(sqlite3_column_name(statement.get(), c));
+
+  int rc;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    std::vector<Variant> row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) row.push_back(column_value(statement.get(), c));
+    rows.values.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) throw_sqlite_error(db_, sql);
+  return rows;
+}
+
+}  // namespace lanteva::db

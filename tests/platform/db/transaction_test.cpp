@@ -1,0 +1,79 @@
+#include "support/test_databases.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace lanteva::db {
+namespace {
+
+using test_support::EngineTest;
+
+class DatabaseTransactions : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
+    db().execute("CREATE TABLE account (name TEXT, money DOUBLE PRECISION)");
+    db().execute("INSERT INTO account (name, money) VALUES (?, ?)", {"a", 0.0});
+  }
+
+  Variant money() { return db().scalar("SELECT money FROM account WHERE name = ?", {"a"}); }
+};
+
+TEST_P(DatabaseTransactions, CommitsAllOrRollsBackAll) {
+  db().transaction([](Session& session) {
+    session.execute("UPDATE account SET money = money + ?", {10.5});
+    session.execute("INSERT INTO account (name, money) VALUES (?, ?)", {"b", 1.0});
+  });
+  EXPECT_EQ(money(), Variant(10.5));
+
+  EXPECT_THROW(db().transaction([](Session& session) {
+    session.execute("UPDATE account SET money = money + ?", {100.0});
+    throw std::runtime_error("the page gave up");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(money(), Variant(10.5));
+
+  // A failing statement inside (which aborts a PostgreSQL transaction) rolls
+  // back too, and leaves the pool's connections usable.
+  EXPECT_THROW(db().transaction([](Session& session) {
+    session.execute("UPDATE account SET money = money + ?", {100.0});
+    session.execute("UPDATE nowhere SET money = 0");
+  }),
+               DbError);
+  EXPECT_EQ(money(), Variant(10.5));
+  EXPECT_EQ(db().execute("UPDATE account SET money = 0"), 2) << "rows changed";
+}
+
+TEST_P(DatabaseTransactions, ManyThreadsLoseNoUpdate) {
+  constexpr int threads = 8;
+  constexpr int each = 25;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      try {
+        auto database = Database::open(connection_string());
+        for (int i = 0; i < each; ++i) {
+          database->transaction([](Session& session) {
+            session.execute("UPDATE account SET money = money + ?", {1.0});
+            (void)session.scalar("SELECT money FROM account");
+          });
+        }
+      } catch (const DbError& error) {
+        ADD_FAILURE() << error.what();
+      }
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(money(), Variant(static_cast<double>(threads * each)));
+}
+
+TEST_P(DatabaseTransactions, OneConnectionStringIsOneSharedPool) {
+  EXPECT_EQ(Database::open(connection_string()).get(), &db());
+}
+
+LANTEVA_ON_BOTH_ENGINES(DatabaseTransactions);
+
+}  // namespace
+}  // namespace lanteva::db
