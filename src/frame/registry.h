@@ -6,6 +6,7 @@
 #include "frame/setup.h"
 #include "platform/variant.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,11 +41,16 @@ class Registry {
   std::vector<Route> routes_;
 };
 
+// A method body's first step: the language's error for a call with the
+// wrong number of arguments, naming the method and what it takes.
+void expect_arguments(const Arguments& arguments, std::size_t count, std::string_view method);
+
 // The registry with every subsystem's members and routes.
 const Registry& component_registry();
 
 // Each subsystem's contribution, called once by component_registry().
 void register_frame(Registry& registry);
+void register_services(Registry& registry);
 void register_settings(Registry& registry);
 void register_dictionaries(Registry& registry);
 

@@ -1,0 +1,48 @@
+#include "frame/page_runner.h"
+
+#include "frame/member_table.h"
+#include "frame/setup.h"
+
+namespace lanteva {
+
+namespace {
+
+// The page's end on every path, exceptions included.
+class PageEndGuard {
+ public:
+  PageEndGuard(setup& component, host::Application* application)
+      : component_(component), application_(application) {}
+  PageEndGuard(const PageEndGuard&) = delete;
+  PageEndGuard& operator=(const PageEndGuard&) = delete;
+  ~PageEndGuard() {
+    component_.OnEndPage();
+    if (application_ != nullptr) application_->release_page_lock();
+  }
+
+ private:
+  setup& component_;
+  host::Application* application_;
+};
+
+}  // namespace
+
+PageOutcome run_page(const std::shared_ptr<host::ScriptingContext>& context,
+                     const std::vector<std::string>& methods) {
+  setup component;
+  component.OnStartPage(context);
+  PageEndGuard end_page(component, context->application.get());
+
+  PageOutcome outcome;
+  try {
+    for (const std::string& name : methods) {
+      Arguments none;
+      call_member(component, name, none);
+    }
+  } catch (const host::PageEnd&) {
+    outcome.ended_early = true;
+    outcome.ended_by_redirect = !context->response->redirect_address().empty();
+  }
+  return outcome;
+}
+
+}  // namespace lanteva

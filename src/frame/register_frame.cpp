@@ -1,0 +1,30 @@
+#include "frame/registry.h"
+
+namespace lanteva {
+
+// The page hooks are not here: the host calls them around every page.
+void register_frame(Registry& registry) {
+  registry.method("about", [](setup& component, Arguments& arguments) {
+    expect_arguments(arguments, 0, "about");
+    component.about();
+    return Variant();
+  });
+  registry.method("lanInit", [](setup& component, Arguments& arguments) {
+    expect_arguments(arguments, 5, "lanInit");
+    return component.lanInit(arguments[0], arguments[1], arguments[2], arguments[3], arguments[4]);
+  });
+  registry.method("dlurl", [](setup& component, Arguments& arguments) {
+    expect_arguments(arguments, 1, "dlurl");
+    component.dlurl(arguments[0]);
+    return Variant();
+  });
+  registry.method("my_index", [](setup& component, Arguments& arguments) {
+    expect_arguments(arguments, 0, "my_index");
+    component.my_index();
+    return Variant();
+  });
+
+  registry.route("/my_index.asp", {"my_index"}, Access::public_page);
+}
+
+}  // namespace lanteva
