@@ -1,0 +1,106 @@
+#include "dictionaries/entry_actions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lanteva::dictionaries {
+namespace {
+
+// Tried in this order; the first whose form fields are all non-empty tells
+// which columns the duplicate test compares. The fenlei column compares the
+// category number, so a category that is no number counts as 0.
+const std::vector<std::vector<std::string_view>> add_rules = {
+    {"shengf", "fdian"},    // city
+    {"chenshi", "addr"},    // district
+    {"guoji"},              // nationality
+    {"shenfei", "fenlei"},  // identity
+    {"chenshi", "school"},  // school
+    {"km"}, {"nomey"}, {"birthday"}, {"nj"}, {"kuochen"}, {"zzmm"}, {"waiyutc"},
+};
+
+std::string_view column_of(std::string_view form_field) {
+  return std::find_if(entry_columns.begin(), entry_columns.end(),
+                      [&](const EntryColumn& c) { return c.form_field == form_field; })
+      ->column;
+}
+
+const std::vector<std::string_view>* first_applicable_rule(const PostedEntry& entry) {
+  for (const auto& rule : add_rules) {
+    if (std::all_of(rule.begin(), rule.end(), [&](auto field) { return !entry.text(field).empty(); })) {
+      return &rule;
+    }
+  }
+  return nullptr;
+}
+
+bool already_stored(db::Session& session, const std::vector<std::string_view>& rule,
+                    const PostedEntry& entry) {
+  std::string sql = "SELECT COUNT(*) FROM j_addr WHERE ";
+  db::Params params;
+  for (const std::string_view field : rule) {
+    if (!params.empty()) sql += " AND ";
+    sql += std::string(column_of(field)) + " = ?";
+    params.push_back(entry.stored_value(field));
+  }
+  return CDbl(session.scalar(sql, params)) > 0;
+}
+
+void insert_entry(db::Session& session, const PostedEntry& entry) {
+  std::string columns, placeholders;
+  db::Params params;
+  for (const EntryColumn& c : entry_columns) {
+    if (!params.empty()) {
+      columns += ", ";
+      placeholders += ", ";
+    }
+    columns += c.column;
+    placeholders += "?";
+    params.push_back(entry.stored_value(c.form_field));
+  }
+  session.execute("INSERT INTO j_addr (" + columns + ") VALUES (" + placeholders + ")", params);
+}
+
+std::optional<std::int32_t> whole_number(std::string_view text) {
+  const std::optional<double> number = TryCDbl(Variant(text));
+  if (!number || std::floor(*number) != *number) return std::nullopt;
+  if (*number < std::numeric_limits<std::int32_t>::min() ||
+      *number > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(*number);
+}
+
+}  // namespace
+
+void delete_entry(db::Database& database, std::string_view add_id) {
+  if (const auto id = whole_number(add_id)) {
+    database.execute("DELETE FROM j_addr WHERE add_id = ?", {*id});
+  }
+}
+
+std::string_view add_entry(db::Database& database, const PostedEntry& entry) {
+  const auto* rule = first_applicable_rule(entry);
+  if (!rule) return alert_empty_entry;
+
+  std::string_view outcome = alert_entry_added;
+  // The test and the insert in one transaction, so two posts of one entry
+  // cannot both pass the test. SQLite's BEGIN IMMEDIATE already queues
+  // writers; PostgreSQL needs the table lock (reads stay free).
+  database.transaction([&](db::Session& session) {
+    if (session.engine() == db::Engine::postgresql) {
+      session.execute("LOCK TABLE j_addr IN SHARE ROW EXCLUSIVE MODE");
+    }
+    if (already_stored(session, *rule, entry)) {
+      outcome = alert_duplicate_entry;
+    } else {
+      insert_entry(session, entry);
+    }
+  });
+  return outcome;
+}
+
+}  // namespace lanteva::dictionaries

@@ -1,0 +1,78 @@
+// The identity view ("guolei"): teacher identities, each with one of four
+// categories, shown as tick boxes that belong to no form.
+#include "dictionaries/dictionary_view.h"
+
+#include <array>
+
+namespace lanteva::dictionaries {
+namespace {
+
+struct IdentityCategory {
+  int value;
+  std::string_view label;
+  std::string_view list_width;
+};
+
+constexpr std::array<IdentityCategory, 4> identity_categories = {{
+    {1, "在校大学生", "15%"},  // UniversityStudent
+    {2, "在职教师", "15%"},    // InServiceTeacher
+    {3, "外藉教员", "13%"},    // ForeignTeacher
+    {4, "海外归国", "13%"},    // OverseasReturnee
+}};
+
+void write_add_form(const ViewContext& view) {
+  std::string choices;
+  for (const IdentityCategory& category : identity_categories) {
+    choices += "<td><input type=\"radio\" name=\"fenlei\" value=\"" + std::to_string(category.value) +
+               "\">" + std::string(category.label) + "</td>\n";
+  }
+  view.write(
+      "<form name=\"form1\" method=\"post\" action=\"admin_ctiy.asp?action=guolei\">\n"
+      "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" background=\"Image/bj3.jpg\">\n"
+      "<tr>\n"
+      "<td rowspan=\"2\"><span class=\"back_rivelmot\">身份添加：</span></td>\n"
+      "<td rowspan=\"2\"><input name=\"shenfei\" type=\"text\" size=\"20\"></td>\n"
+      "<td colspan=\"4\" align=\"center\">所 属 类 别</td>\n"
+      "<td rowspan=\"2\"><input type=\"submit\" name=\"ok\" id=\"ok\" value=\"添加\"></td>\n"
+      "</tr>\n"
+      "<tr>\n" + choices +
+      "</tr>\n"
+      "</table>\n"
+      "</form>\n");
+}
+
+std::string category_boxes(const Variant& stored_category) {
+  std::string cells;
+  for (const IdentityCategory& category : identity_categories) {
+    const bool ticked = vb_equals(stored_category, Variant(category.value)).value_or(false);
+    cells += "<td width=\"" + std::string(category.list_width) + "\" nowrap><input type=\"checkbox\"" +
+             (ticked ? " checked" : "") + ">" + std::string(category.label) + "</td>";
+  }
+  return cells;
+}
+
+}  // namespace
+
+void write_identity_view(const ViewContext& view) {
+  open_view(view);
+  write_add_form(view);
+
+  open_list(view,
+            "<td colspan=\"5\" class=\"back_rivelmot\">教 员 身 份</td>"
+            "<td class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">身份管理</td>");
+  db::RecordSet identities = read_list_page(
+      view, "SELECT add_id, j_shenfen, j_fenlei FROM j_addr WHERE j_shenfen <> '' ORDER BY add_id DESC");
+  for (; !identities.eof(); identities.move_next()) {
+    view.write("<tr><td width=\"31%\">" + page_text(identities["j_shenfen"]) + "</td>" +
+               category_boxes(identities["j_fenlei"]) + "<td align=\"center\">" +
+               delete_link("admin_ctiy.asp?action=guolei&dele=del&add_id=", identities,
+                           "<span class=\"back_rivelmot\">删除身份</span>") +
+               "</td></tr>\n");
+  }
+  close_list(view);
+
+  write_list_footer(view, identities, {{"action", "guolei"}});
+  close_view(view);
+}
+
+}  // namespace lanteva::dictionaries
