@@ -1,22 +1,10 @@
 #include "frame/escape.h"
 
+#include "platform/host/server_utility.h"
+
 namespace lanteva::frame {
 
-std::string html_escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string html_escape(std::string_view text) { return host::ServerUtility::HTMLEncode(text); }
 
 namespace {
 

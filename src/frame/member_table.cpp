@@ -196,8 +196,9 @@ void set_property(setup& component, std::string_view name, Variant value) {
   property.write(component, property.name, std::move(value));
 }
 
-Variant call_member(setup& component, std::string_view name, Arguments& arguments) {
-  if (const MethodBody* body = component_registry().find_method(name)) return (*body)(component, arguments);
+Variant call_member(setup& component, std::string_view name, Arguments& arguments,
+                    const Registry& registry) {
+  if (const MethodBody* body = registry.find_method(name)) return (*body)(component, arguments);
   if (const PropertyAccess* property = find_property(name)) {
     if (!arguments.empty()) {
       throw VbError("Wrong number of arguments: setup." + std::string(property->name) +

@@ -37,7 +37,9 @@ void set_property(setup& component, std::string_view name, Variant value);
 
 // Calls a member by name. A property with no arguments gives its value. A
 // member of the interface whose method is not built yet, or a name outside
-// the interface, raises VbError saying which.
-Variant call_member(setup& component, std::string_view name, Arguments& arguments);
+// the interface, raises VbError saying which. Methods are looked up in
+// `registry` (tests of the host pass their own).
+Variant call_member(setup& component, std::string_view name, Arguments& arguments,
+                    const Registry& registry = component_registry());
 
 }  // namespace lanteva

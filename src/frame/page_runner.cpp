@@ -27,7 +27,7 @@ class PageEndGuard {
 }  // namespace
 
 PageOutcome run_page(const std::shared_ptr<host::ScriptingContext>& context,
-                     const std::vector<std::string>& methods) {
+                     const std::vector<std::string>& methods, const Registry& registry) {
   setup component;
   component.OnStartPage(context);
   PageEndGuard end_page(component, context->application.get());
@@ -36,7 +36,7 @@ PageOutcome run_page(const std::shared_ptr<host::ScriptingContext>& context,
   try {
     for (const std::string& name : methods) {
       Arguments none;
-      call_member(component, name, none);
+      call_member(component, name, none, registry);
     }
   } catch (const host::PageEnd&) {
     outcome.ended_early = true;

@@ -2,6 +2,7 @@
 // around the page's methods, called by name in order.
 #pragma once
 
+#include "frame/registry.h"
 #include "platform/host/scripting_context.h"
 
 #include <memory>
@@ -19,8 +20,10 @@ struct PageOutcome {
 // arguments, and OnEndPage however the page ends. The end of a page by
 // Response.End or Redirect is a normal end; any other exception passes to
 // the caller (the host answers with its error page). A Lock on the
-// application that the page left held is given up.
+// application that the page left held is given up. Methods are found in
+// `registry` (the host's tests pass their own).
 PageOutcome run_page(const std::shared_ptr<host::ScriptingContext>& context,
-                     const std::vector<std::string>& methods);
+                     const std::vector<std::string>& methods,
+                     const Registry& registry = component_registry());
 
 }  // namespace lanteva

@@ -32,6 +32,10 @@ class Response : public Object {
   // Null and Empty write nothing; other values as text_of gives them.
   void Write(const Variant& value);
   void Write(std::string_view text);
+  // Text of every kind goes to the string_view form (a Variant would also
+  // accept it, which would make the call ambiguous).
+  void Write(const std::string& text) { Write(std::string_view(text)); }
+  void Write(const char* text) { Write(std::string_view(text)); }
   [[noreturn]] void Redirect(std::string_view address);
   [[noreturn]] void End();
   void Flush();

@@ -10,6 +10,17 @@
 
 namespace lanteva::host {
 
+// What CreateObject gives: an object standing for one of the known class
+// names, until the platform layer behind that name takes its place.
+class CreatedObject : public Object {
+ public:
+  explicit CreatedObject(std::string class_name) : class_name_(std::move(class_name)) {}
+  const std::string& class_name() const { return class_name_; }
+
+ private:
+  std::string class_name_;
+};
+
 class ServerUtility : public Object {
  public:
   // site_root: the folder the site's addresses map to; page_address: the

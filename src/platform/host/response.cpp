@@ -1,0 +1,45 @@
+#include "platform/host/response.h"
+
+#include "platform/gbk.h"
+
+namespace lanteva::host {
+
+void Response::Write(const Variant& value) {
+  if (value.is_empty() || value.is_null()) return;
+  buffer_ += text_of(value);
+}
+
+void Response::Write(std::string_view text) { buffer_ += text; }
+
+void Response::Redirect(std::string_view address) {
+  // Once the head is out a 302 can no longer reach the browser.
+  if (flushed_) throw VbError("Response.Redirect after Response.Flush: the HTTP headers are already sent");
+  buffer_.clear();
+  status_ = 302;
+  location_ = std::string(address);
+  throw PageEnd{};
+}
+
+void Response::End() { throw PageEnd{}; }
+
+void Response::Flush() {
+  if (sink_ == nullptr) return;  // nowhere to send: keep buffering
+  if (!flushed_) {
+    auto head = headers_;
+    head.emplace_back("Content-Type", content_type);
+    sink_->send_head(status_, head);
+    flushed_ = true;
+  }
+  if (!buffer_.empty()) {
+    sink_->send_body_part(encode_gbk(buffer_));
+    buffer_.clear();
+  }
+}
+
+bool Response::IsClientConnected() const { return sink_ == nullptr || sink_->connected(); }
+
+void Response::add_header(std::string name, std::string value) {
+  headers_.emplace_back(std::move(name), std::move(value));
+}
+
+}  // namespace lanteva::host

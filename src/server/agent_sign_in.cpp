@@ -1,0 +1,51 @@
+#include "frame/md5.h"
+#include "platform/vb_text.h"
+#include "server/access_gate.h"
+#include "server/sign_in_form.h"
+#include "server/sign_in_pages.h"
+
+namespace lanteva::server {
+
+namespace {
+
+constexpr std::string_view title = "代理登录";
+constexpr std::string_view form_action = "inddl.asp?id=0";
+
+}  // namespace
+
+void agent_sign_in(Visit& visit) {
+  auto& request = visit.request();
+  auto& response = visit.response();
+  if (text_of(request.ServerVariables("REQUEST_METHOD")) != "POST") {
+    response.Write(sign_in_form_html({title, form_action, "", false}));
+    return;
+  }
+
+  std::string user = Trim(text_of(request.Form("username")));
+  std::string password = Trim(text_of(request.Form("password")));
+  // SELECT *: the agent's region columns come with the agent subsystem's
+  // schema, and the session takes whichever of them exist.
+  auto account = visit.database()->query("SELECT * FROM j_admin WHERE juser = ? AND dj = 'yes' AND pass = ?",
+                                         {Variant(user), Variant(frame::md5_digest(password))});
+  if (user.empty() || account.eof()) {
+    response.Write(sign_in_form_html({title, form_action, "", true}));
+    return;
+  }
+
+  visit.start_new_session();
+  auto& session = visit.session();
+  session.set("duser", account.field("juser"));
+  session.set("dpass", account.field("pass"));
+  session.set("duserid", account.field("id"));
+  for (const char* region : {"adqdl", "adqy", "shengf"}) {
+    if (account.has_column(region)) session.set(region, account.field(region));
+  }
+  response.Redirect(agent_home_address);
+}
+
+void agent_sign_out(Visit& visit) {
+  visit.end_session();
+  visit.response().Redirect(agent_sign_in_redirect());
+}
+
+}  // namespace lanteva::server

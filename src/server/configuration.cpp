@@ -1,0 +1,64 @@
+#include "server/configuration.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+namespace lanteva::server {
+
+void add_configuration_options(CLI::App& app, Configuration& c) {
+  app.set_config("--config", "", "Read settings from this TOML or INI file (flags given too win)");
+  // A misspelt key would otherwise leave its default in place unnoticed.
+  app.allow_config_extras(CLI::config_extras_mode::error);
+  app.add_option("--listen", c.listen, "Address and port to listen on, host:port")->capture_default_str();
+  app.add_option("--data", c.data, "Data folder: the default database and site folder live here")
+      ->capture_default_str();
+  app.add_option("--db", c.db, "Connection string: sqlite:PATH or postgresql://... (default sqlite:<data>/lanteva.db)");
+  app.add_option("--site", c.site, "Site folder that page addresses map to (default <data>/site)");
+  app.add_option("--assets", c.assets, "Folder of the site's own client files (default the source tree's site/)");
+  app.add_option("--workers", c.workers, "Threads that run pages (default the hardware threads)");
+  app.add_option("--session-timeout", c.session_timeout_minutes, "Minutes a visitor's session lives idle")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-header-bytes", c.max_header_bytes, "Largest request head; larger gets 431")
+      ->capture_default_str();
+  app.add_option("--max-body-bytes", c.max_body_bytes, "Largest request body; larger gets 413")->capture_default_str();
+  app.add_option("--request-timeout", c.request_timeout_seconds,
+                 "Seconds to wait for a whole request (idle keep-alive connections close after it)")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--sql-server", c.sql_server, "Start-up setting strSQLServer (only shown to pages)");
+  app.add_option("--sql-user", c.sql_user, "Start-up setting strSQLUser");
+  app.add_option("--sql-password", c.sql_password, "Start-up setting strSQLPassword");
+  app.add_option("--sql-database", c.sql_database, "Start-up setting strSQLDataBase");
+}
+
+void resolve_defaults(Configuration& c) {
+  if (c.db.empty()) c.db = "sqlite:" + (c.data / "lanteva.db").string();
+  if (c.site.empty()) c.site = c.data / "site";
+  if (c.assets.empty()) c.assets = std::filesystem::path(LANTEVA_SOURCE_DIR) / "site";
+  if (c.workers == 0) c.workers = std::max(1u, std::thread::hardware_concurrency());
+}
+
+ListenAddress parse_listen_address(const std::string& text) {
+  std::string host;
+  std::string port;
+  if (!text.empty() && text.front() == '[') {
+    auto close = text.find("]:");
+    if (close == std::string::npos) throw std::invalid_argument("--listen \"" + text + "\": expected [address]:port");
+    host = text.substr(1, close - 1);
+    port = text.substr(close + 2);
+  } else {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos) throw std::invalid_argument("--listen \"" + text + "\": expected host:port");
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  if (host.empty() || port.empty() || port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5 ||
+      std::stoul(port) > 65535) {
+    throw std::invalid_argument("--listen \"" + text + "\": expected host:port with a port from 0 to 65535");
+  }
+  return {host, static_cast<unsigned short>(std::stoul(port))};
+}
+
+}  // namespace lanteva::server

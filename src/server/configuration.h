@@ -1,0 +1,43 @@
+// Every setting of the program in one place: command-line flags, which may
+// also come from a TOML or INI file given with --config (the example in
+// config/lanteva.example.toml lists each with its default).
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace lanteva::server {
+
+struct Configuration {
+  std::string listen = "127.0.0.1:8080";
+  std::filesystem::path data = "./data";
+  std::string db;                   // "" until resolved: sqlite:<data>/lanteva.db
+  std::filesystem::path site;       // "" until resolved: <data>/site
+  std::filesystem::path assets;     // "" until resolved: the repository's site/ folder
+  unsigned workers = 0;             // 0 until resolved: the hardware threads
+  unsigned session_timeout_minutes = 20;
+  std::size_t max_header_bytes = 8 * 1024;
+  std::size_t max_body_bytes = 16 * 1024 * 1024;
+  unsigned request_timeout_seconds = 30;
+  // The four start-up settings the component builds its connection text from.
+  std::string sql_server, sql_user, sql_password, sql_database;
+};
+
+// Adds the flags to app (and --config); the values land in configuration.
+void add_configuration_options(CLI::App& app, Configuration& configuration);
+
+// Fills the settings whose defaults derive from others.
+void resolve_defaults(Configuration& configuration);
+
+struct ListenAddress {
+  std::string host;
+  unsigned short port = 0;
+};
+// "host:port" or "[v6]:port"; throws std::invalid_argument saying what is wrong.
+ListenAddress parse_listen_address(const std::string& text);
+
+}  // namespace lanteva::server

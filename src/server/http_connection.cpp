@@ -1,0 +1,300 @@
+#include "server/http_connection.h"
+
+#include "server/access_log.h"
+#include "server/header_parameters.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <future>
+
+namespace lanteva::server {
+
+using tcp = net::ip::tcp;
+
+namespace {
+
+std::string path_of(std::string_view target) { return std::string(target.substr(0, target.find('?'))); }
+
+}  // namespace
+
+// What a flushing page writes through, from its worker thread: each piece
+// is written on the connection's strand and waited for, so the page goes on
+// only once the bytes are out (or the peer is gone).
+class Connection::StreamSink : public host::ResponseSink {
+ public:
+  StreamSink(std::shared_ptr<Connection> connection, bool head_only, unsigned version, bool keep_alive)
+      : connection_(std::move(connection)), head_only_(head_only), version_(version), keep_alive_(keep_alive) {}
+
+  void send_head(int status, const std::vector<std::pair<std::string, std::string>>& headers) override {
+    status_ = status;
+    head_sent_ = true;
+    std::string head = version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    head += std::to_string(status) + " ";
+    head += std::string(http::obsolete_reason(static_cast<http::status>(status))) + "\r\n";
+    for (const auto& [name, value] : headers) head += header_safe(name) + ": " + header_safe(value) + "\r\n";
+    head += "Server: lanteva\r\n";
+    if (chunked()) head += "Transfer-Encoding: chunked\r\n";
+    if (!keep_alive()) head += "Connection: close\r\n";
+    head += "\r\n";
+    write(std::move(head));
+  }
+
+  void send_body_part(std::string_view bytes) override {
+    if (head_only_ || bytes.empty()) return;  // an empty chunk would end the body
+    bytes_ += bytes.size();
+    if (!chunked()) return write(std::string(bytes));
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    write(std::string(size) + std::string(bytes) + "\r\n");
+  }
+
+  bool connected() const override { return !failed_ && connection_->peer_still_there(); }
+
+  bool head_sent() const { return head_sent_; }
+  int status() const { return status_; }
+  std::size_t bytes() const { return bytes_; }
+  // HTTP/1.0 has no chunks: its body ends when the connection does.
+  bool chunked() const { return version_ == 11; }
+  bool keep_alive() const { return keep_alive_ && version_ == 11 && !failed_; }
+  std::string terminator() const { return chunked() && !head_only_ && !failed_ ? "0\r\n\r\n" : ""; }
+
+ private:
+  void write(std::string data) {
+    if (failed_) return;
+    std::promise<beast::error_code> done;
+    auto written = done.get_future();
+    auto connection = connection_;
+    net::post(connection->stream_.get_executor(), [connection, &data, &done] {
+      connection->stream_.expires_after(connection->shared_.options.request_timeout);
+      net::async_write(connection->stream_, net::buffer(data),
+                       [&done](beast::error_code ec, std::size_t) { done.set_value(ec); });
+    });
+    if (written.get()) failed_ = true;
+  }
+
+  std::shared_ptr<Connection> connection_;
+  bool head_only_;
+  unsigned version_;
+  bool keep_alive_;
+  bool head_sent_ = false;
+  bool failed_ = false;
+  int status_ = 200;
+  std::size_t bytes_ = 0;
+};
+
+Connection::Connection(tcp::socket socket, ConnectionShared& shared)
+    : stream_(std::move(socket)), shared_(shared), read_deadline_(stream_.get_executor()) {
+  beast::error_code ec;
+  auto remote = stream_.socket().remote_endpoint(ec);
+  if (!ec) peer_ = {remote.address().to_string(), remote.port(), {}, 0};
+  auto local = stream_.socket().local_endpoint(ec);
+  if (!ec) {
+    peer_.local_address = local.address().to_string();
+    peer_.local_port = local.port();
+  }
+}
+
+void Connection::start() {
+  net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_head(); });
+}
+
+void Connection::close_from_outside() {
+  net::post(stream_.get_executor(), [self = shared_from_this()] { self->close_now(); });
+}
+
+// Asked from the page's thread while no read is pending on the socket: a
+// peek tells an orderly close from a quiet peer.
+bool Connection::peer_still_there() {
+  if (closed_) return false;
+  char byte;
+  auto n = ::recv(stream_.socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n == 0) return false;  // the peer shut the connection
+  return n > 0 || errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+void Connection::read_head() {
+  stream_.expires_never();  // reads run against read_deadline_, which can still answer 408
+  parser_.emplace();
+  parser_->header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
+  parser_->body_limit(shared_.options.max_body_bytes);
+  arm_read_deadline();
+  http::async_read_header(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::on_head, shared_from_this()));
+}
+
+void Connection::arm_read_deadline() {
+  read_timed_out_ = false;
+  unsigned generation = ++read_generation_;
+  read_deadline_.expires_after(shared_.options.request_timeout);
+  read_deadline_.async_wait([weak = weak_from_this(), generation](beast::error_code ec) {
+    auto self = weak.lock();
+    if (ec || !self || generation != self->read_generation_) return;
+    self->read_timed_out_ = true;
+    beast::error_code ignored;
+    self->stream_.socket().cancel(ignored);
+  });
+}
+
+void Connection::on_head(beast::error_code ec, std::size_t) {
+  if (ec) return on_read_error(ec);
+  if (equals_nocase(view_of(parser_->get()[http::field::expect]), "100-continue") && !parser_->is_done()) {
+    auto go_on = std::make_shared<std::string>("HTTP/1.1 100 Continue\r\n\r\n");
+    net::async_write(stream_, net::buffer(*go_on), [self = shared_from_this(), go_on](beast::error_code ec, std::size_t) {
+      if (ec) return self->close_now();
+      self->read_body();
+    });
+    return;
+  }
+  read_body();
+}
+
+void Connection::read_body() {
+  http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::on_body, shared_from_this()));
+}
+
+void Connection::on_body(beast::error_code ec, std::size_t) {
+  if (ec) return on_read_error(ec);
+  ++read_generation_;
+  read_deadline_.cancel();
+  request_ = parser_->release();
+  request_started_ = std::chrono::steady_clock::now();
+  net::post(shared_.workers, [self = shared_from_this()] { self->run_page(); });
+}
+
+void Connection::on_read_error(beast::error_code ec) {
+  ++read_generation_;
+  read_deadline_.cancel();
+  bool begun = parser_ && parser_->got_some();
+  const auto& limits = shared_.options;
+  if (read_timed_out_) {
+    if (!begun) return close_now();  // an idle keep-alive connection
+    return send_and_close(plain_reply(http::status::request_timeout, "408 Request Timeout: the request did not arrive in time"));
+  }
+  if (ec == http::error::header_limit) {
+    return send_and_close(plain_reply(http::status::request_header_fields_too_large,
+                                      "431 Request Header Fields Too Large: the request head is over " +
+                                          std::to_string(limits.max_header_bytes) + " bytes"));
+  }
+  if (ec == http::error::body_limit) {
+    return send_and_close(plain_reply(http::status::payload_too_large, "413 Content Too Large: the request body is over " +
+                                                                           std::to_string(limits.max_body_bytes) + " bytes"));
+  }
+  if (!begun || ec == http::error::end_of_stream || ec == http::error::partial_message ||
+      ec == net::error::connection_reset || ec == net::error::operation_aborted || ec == net::error::eof) {
+    return close_now();
+  }
+  send_and_close(plain_reply(http::status::bad_request, "400 Bad Request: " + ec.message()));
+}
+
+// A page that failed after its head went out can only end its stream.
+Reply Connection::failure_reply(const StreamSink& sink) {
+  if (sink.head_sent()) return StreamedReply{};
+  return plain_reply(http::status::internal_server_error,
+                     "500 Internal Server Error: the page failed; the server log says why");
+}
+
+void Connection::run_page() {
+  bool head_only = request_.method() == http::verb::head;
+  auto sink = std::make_shared<StreamSink>(shared_from_this(), head_only, request_.version(), request_.keep_alive());
+  Reply reply;
+  try {
+    reply = shared_.handler(request_, peer_, *sink);
+  } catch (const std::exception& error) {
+    log_line("error: " + path_of(view_of(request_.target())) + ": " + error.what());
+    reply = failure_reply(*sink);
+  } catch (...) {
+    log_line("error: " + path_of(view_of(request_.target())) + ": an exception of unknown type");
+    reply = failure_reply(*sink);
+  }
+  net::post(stream_.get_executor(), [self = shared_from_this(), reply = std::move(reply), sink]() mutable {
+    self->send_reply(std::move(reply), sink);
+  });
+}
+
+template <class Body>
+void Connection::write_message(http::response<Body> message, std::size_t body_bytes) {
+  message.version(request_.version());
+  message.keep_alive(request_.keep_alive());
+  message.set(http::field::server, "lanteva");
+  bool keep_alive = message.keep_alive();
+  int status = message.result_int();
+  stream_.expires_after(shared_.options.request_timeout);
+  if (request_.method() == http::verb::head) {
+    auto head = std::make_shared<http::response<http::empty_body>>(std::move(message.base()));
+    http::async_write(stream_, *head, [self = shared_from_this(), head, keep_alive, status](beast::error_code ec, std::size_t) {
+      self->after_reply(ec, keep_alive, status, 0);
+    });
+    return;
+  }
+  auto shared = std::make_shared<http::response<Body>>(std::move(message));
+  http::async_write(stream_, *shared,
+                    [self = shared_from_this(), shared, keep_alive, status, body_bytes](beast::error_code ec, std::size_t) {
+                      self->after_reply(ec, keep_alive, status, body_bytes);
+                    });
+}
+
+void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
+  if (auto* text = std::get_if<TextReply>(&reply)) {
+    text->prepare_payload();
+    auto size = text->body().size();
+    return write_message(std::move(*text), size);
+  }
+  if (auto* file = std::get_if<FileReply>(&reply)) {
+    file->prepare_payload();
+    auto size = static_cast<std::size_t>(file->body().size());
+    return write_message(std::move(*file), size);
+  }
+  auto ending = std::make_shared<std::string>(sink->terminator());
+  stream_.expires_after(shared_.options.request_timeout);
+  net::async_write(stream_, net::buffer(*ending), [self = shared_from_this(), ending, sink](beast::error_code ec, std::size_t) {
+    self->after_reply(ec, sink->keep_alive(), sink->status(), sink->bytes());
+  });
+}
+
+void Connection::after_reply(beast::error_code ec, bool keep_alive, int status, std::size_t bytes) {
+  log_access(peer_.remote_address, view_of(request_.method_string()), path_of(view_of(request_.target())), status, bytes,
+             std::chrono::steady_clock::now() - request_started_);
+  if (ec) return close_now();
+  if (!keep_alive) return close_gracefully();
+  request_ = {};
+  read_head();
+}
+
+void Connection::send_and_close(TextReply reply) {
+  reply.keep_alive(false);
+  reply.set(http::field::server, "lanteva");
+  auto shared = std::make_shared<TextReply>(std::move(reply));
+  stream_.expires_after(shared_.options.request_timeout);
+  http::async_write(stream_, *shared, [self = shared_from_this(), shared](beast::error_code ec, std::size_t) {
+    log_access(self->peer_.remote_address, "-", "-", shared->result_int(), shared->body().size(),
+               std::chrono::steady_clock::duration::zero());
+    if (ec) return self->close_now();
+    self->close_gracefully();
+  });
+}
+
+// Closing with unread request bytes would reset the connection and could
+// lose the answer just written; read and drop them for a moment first.
+void Connection::close_gracefully() {
+  beast::error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(std::chrono::seconds(2));
+  drain();
+}
+
+void Connection::drain() {
+  stream_.async_read_some(net::buffer(drain_buffer_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    if (ec) return self->close_now();
+    self->drain();
+  });
+}
+
+void Connection::close_now() {
+  if (closed_.exchange(true)) return;
+  read_deadline_.cancel();
+  beast::error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  stream_.socket().close(ignored);
+}
+
+}  // namespace lanteva::server

@@ -1,0 +1,69 @@
+// One client connection: reads requests with limits and a deadline, hands
+// each to a page worker and writes the reply, keeping the connection open
+// while both sides want it.
+#pragma once
+
+#include "server/http_server.h"
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace lanteva::server {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+
+struct ConnectionShared {
+  RequestHandler handler;
+  TransportOptions options;
+  net::thread_pool& workers;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(net::ip::tcp::socket socket, ConnectionShared& shared);
+  void start();
+  // From any thread: drops the connection; a page still running sees it gone.
+  void close_from_outside();
+
+ private:
+  class StreamSink;
+
+  void read_head();
+  void on_head(beast::error_code ec, std::size_t bytes);
+  void read_body();
+  void on_body(beast::error_code ec, std::size_t bytes);
+  void on_read_error(beast::error_code ec);
+  void arm_read_deadline();
+  void run_page();
+  static Reply failure_reply(const StreamSink& sink);
+  void send_reply(Reply reply, std::shared_ptr<StreamSink> sink);
+  void after_reply(beast::error_code ec, bool keep_alive, int status, std::size_t bytes);
+  template <class Body>
+  void write_message(http::response<Body> message, std::size_t body_bytes);
+  void send_and_close(TextReply reply);
+  void close_now();
+  bool peer_still_there();
+  void close_gracefully();
+  void drain();
+
+  beast::tcp_stream stream_;
+  ConnectionShared& shared_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  HttpRequest request_;
+  Peer peer_;
+  net::steady_timer read_deadline_;
+  unsigned read_generation_ = 0;
+  bool read_timed_out_ = false;
+  std::chrono::steady_clock::time_point request_started_;
+  std::array<char, 4096> drain_buffer_{};
+  std::atomic<bool> closed_{false};
+};
+
+}  // namespace lanteva::server

@@ -1,0 +1,39 @@
+// What passes between the HTTP transport and the site: the request as read,
+// who sent it, and the reply to write.
+#pragma once
+
+#include <boost/beast/http.hpp>
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace lanteva::server {
+
+namespace http = boost::beast::http;
+
+using HttpRequest = http::request<http::string_body>;
+using TextReply = http::response<http::string_body>;
+using FileReply = http::response<http::file_body>;
+
+struct Peer {
+  std::string remote_address;
+  unsigned short remote_port = 0;
+  std::string local_address;
+  unsigned short local_port = 0;
+};
+
+// The page flushed: its head and body went out through the sink, and the
+// transport only ends the stream.
+struct StreamedReply {};
+
+using Reply = std::variant<TextReply, FileReply, StreamedReply>;
+
+// Beast's own string_view to the standard one.
+inline std::string_view view_of(boost::beast::string_view text) { return {text.data(), text.size()}; }
+
+// The short plain-text answers of the transport and the gate (403, 404,
+// 408, 413, 431...).
+TextReply plain_reply(http::status status, std::string text);
+
+}  // namespace lanteva::server

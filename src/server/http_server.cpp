@@ -1,0 +1,129 @@
+#include "server/http_server.h"
+
+#include "server/access_log.h"
+#include "server/http_connection.h"
+
+#include <future>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace lanteva::server {
+
+using tcp = net::ip::tcp;
+
+namespace {
+// Connections are cheap asynchronous state; two threads are plenty to move
+// their bytes while the workers run pages.
+constexpr unsigned io_threads = 2;
+}  // namespace
+
+class HttpServer::Impl {
+ public:
+  Impl(RequestHandler handler, TransportOptions options)
+      : options_(options),
+        work_(net::make_work_guard(io_)),
+        acceptor_(net::make_strand(io_)),
+        retry_timer_(acceptor_.get_executor()),
+        workers_(options.workers),
+        shared_{std::move(handler), options, workers_} {}
+
+  ~Impl() { stop(); }
+
+  unsigned short start() {
+    beast::error_code ec;
+    tcp::resolver resolver(io_);
+    auto found = resolver.resolve(options_.listen.host, std::to_string(options_.listen.port),
+                                  tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+    if (ec || found.empty()) throw std::runtime_error(where() + ": the address does not resolve: " + ec.message());
+    tcp::endpoint endpoint = found.begin()->endpoint();
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) throw std::runtime_error(where() + ": cannot listen: " + ec.message());
+    auto port = acceptor_.local_endpoint().port();
+
+    net::dispatch(acceptor_.get_executor(), [this] { accept(); });
+    for (unsigned i = 0; i < io_threads; ++i) threads_.emplace_back([this] { io_.run(); });
+    running_ = true;
+    return port;
+  }
+
+  void stop() {
+    if (!running_.exchange(false)) return;
+    std::promise<void> closed;
+    net::post(acceptor_.get_executor(), [&] {
+      beast::error_code ignored;
+      acceptor_.close(ignored);
+      retry_timer_.cancel();
+      closed.set_value();
+    });
+    closed.get_future().wait();
+    {
+      std::lock_guard lock(connections_mutex_);
+      for (auto& weak : connections_) {
+        if (auto connection = weak.lock()) connection->close_from_outside();
+      }
+      connections_.clear();
+    }
+    workers_.join();  // pages still running finish; their writes fail fast on closed sockets
+    work_.reset();
+    io_.stop();
+    for (auto& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+ private:
+  std::string where() const { return "--listen " + options_.listen.host + ":" + std::to_string(options_.listen.port); }
+
+  void accept() {
+    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
+      if (ec) {
+        // Out of file descriptors and the like: wait a little instead of spinning.
+        log_line("accept failed: " + ec.message());
+        retry_timer_.expires_after(std::chrono::milliseconds(100));
+        retry_timer_.async_wait([this](beast::error_code wait_error) {
+          if (!wait_error) accept();
+        });
+        return;
+      }
+      auto connection = std::make_shared<Connection>(std::move(socket), shared_);
+      track(connection);
+      connection->start();
+      accept();
+    });
+  }
+
+  void track(const std::shared_ptr<Connection>& connection) {
+    std::lock_guard lock(connections_mutex_);
+    connections_.remove_if([](const auto& weak) { return weak.expired(); });
+    connections_.push_back(connection);
+  }
+
+  TransportOptions options_;
+  net::io_context io_;
+  net::executor_work_guard<net::io_context::executor_type> work_;
+  tcp::acceptor acceptor_;
+  net::steady_timer retry_timer_;
+  net::thread_pool workers_;
+  ConnectionShared shared_;
+  std::vector<std::thread> threads_;
+  std::mutex connections_mutex_;
+  std::list<std::weak_ptr<Connection>> connections_;
+  std::atomic<bool> running_{false};
+};
+
+HttpServer::HttpServer(RequestHandler handler, TransportOptions options)
+    : impl_(std::make_unique<Impl>(std::move(handler), options)) {}
+
+HttpServer::~HttpServer() = default;
+
+unsigned short HttpServer::start() { return impl_->start(); }
+
+void HttpServer::stop() { impl_->stop(); }
+
+}  // namespace lanteva::server

@@ -1,0 +1,48 @@
+// The HTTP/1.1 transport: connections and their I/O on a small Asio pool,
+// requests handed to a pool of page workers, so that idle keep-alive
+// connections never hold a page thread.
+#pragma once
+
+#include "platform/host/response.h"
+#include "server/configuration.h"
+#include "server/http_exchange.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace lanteva::server {
+
+struct TransportOptions {
+  ListenAddress listen;
+  unsigned workers = 4;
+  std::size_t max_header_bytes = 8 * 1024;
+  std::size_t max_body_bytes = 16 * 1024 * 1024;
+  // How long a connection may take to send a whole request, and how long
+  // an idle keep-alive connection stays open.
+  std::chrono::milliseconds request_timeout = std::chrono::seconds(30);
+};
+
+// Runs on a worker thread; a page that flushes writes through the sink and
+// answers StreamedReply.
+using RequestHandler = std::function<Reply(const HttpRequest&, const Peer&, host::ResponseSink&)>;
+
+class HttpServer {
+ public:
+  HttpServer(RequestHandler handler, TransportOptions options);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds, starts the threads and accepts; returns the bound port (useful
+  // with port 0). Throws std::runtime_error when the address cannot be bound.
+  unsigned short start();
+  // Stops accepting, closes every connection and waits for running pages.
+  void stop();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lanteva::server

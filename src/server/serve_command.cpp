@@ -1,0 +1,57 @@
+#include "frame/registry.h"
+#include "platform/host/session.h"
+#include "server/access_log.h"
+#include "server/commands.h"
+#include "server/http_server.h"
+#include "server/site.h"
+#include "server/start_up.h"
+
+#include <csignal>
+#include <filesystem>
+
+namespace lanteva::server {
+
+int serve_command(Configuration c) {
+  resolve_defaults(c);
+  auto listen = parse_listen_address(c.listen);
+  std::filesystem::create_directories(c.data);
+  std::filesystem::create_directories(c.site);
+
+  // Blocked before any thread starts, so that every thread inherits the
+  // mask and only sigwait below receives them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  auto application = start_application(c);
+  migrate_database(c.db);
+
+  SiteServices services{component_registry(), application,
+                        host::make_memory_session_store(std::chrono::minutes(c.session_timeout_minutes)), c.site};
+  Site site(std::move(services), {c.site, c.assets});
+  TransportOptions transport{listen, c.workers, c.max_header_bytes, c.max_body_bytes,
+                             std::chrono::seconds(c.request_timeout_seconds)};
+  HttpServer server([&site](const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) {
+    return site.handle(request, peer, sink);
+  }, transport);
+  auto port = server.start();
+  log_line("lanteva serving http://" + listen.host + ":" + std::to_string(port) + "/ (site " + c.site.string() +
+           ", assets " + c.assets.string() + ", " + std::to_string(c.workers) + " workers)");
+
+  int received = 0;
+  sigwait(&stop_signals, &received);
+  log_line(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+  server.stop();
+  return 0;
+}
+
+int migrate_command(Configuration c) {
+  resolve_defaults(c);
+  std::filesystem::create_directories(c.data);
+  migrate_database(c.db);
+  return 0;
+}
+
+}  // namespace lanteva::server

@@ -1,0 +1,67 @@
+#include "server/site.h"
+
+#include "server/access_gate.h"
+#include "frame/page_runner.h"
+#include "server/sign_in_pages.h"
+
+namespace lanteva::server {
+
+namespace {
+
+// Redirect stops the page it is called from; the host's own pages and
+// the gate call it the same way.
+template <class Steps>
+void until_page_end(Steps steps) {
+  try {
+    steps();
+  } catch (const host::PageEnd&) {
+  }
+}
+
+}  // namespace
+
+Site::Site(SiteServices services, std::vector<std::filesystem::path> static_roots)
+    : services_(std::move(services)), static_files_(std::move(static_roots)) {}
+
+Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) const {
+  auto target = split_target(view_of(request.target()));
+  if (!target) return plain_reply(http::status::bad_request, "400 Bad Request: the address must be a path");
+
+  const SignInPage* sign_in = find_sign_in_page(target->path);
+  bool open_form = sign_in != nullptr && sign_in->is_form && request.method() == http::verb::get;
+  if (is_back_office_path(target->path) && !open_form && is_cross_site(request)) {
+    return plain_reply(http::status::forbidden,
+                       "403 Forbidden: the back office answers only requests started from its own pages");
+  }
+
+  if (sign_in != nullptr) {
+    Visit visit(services_, request, *target, peer, sink);
+    until_page_end([&] { sign_in->serve(visit); });
+    return visit.finish();
+  }
+  if (const Route* route = services_.registry.find_route(target->path)) {
+    return serve_page(*route, request, *target, peer, sink);
+  }
+  if (request.method() == http::verb::get || request.method() == http::verb::head) {
+    if (auto file = static_files_.find(target->path)) return std::move(*file);
+  }
+  return plain_reply(http::status::not_found, "404 Not Found: no page or file at this address");
+}
+
+Reply Site::serve_page(const Route& route, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
+                       host::ResponseSink& sink) const {
+  Visit visit(services_, request, target, peer, sink);
+  auto& session = visit.session();
+  if (route.access == Access::staff && !staff_signed_in(session, *visit.database())) {
+    until_page_end([&] { visit.response().Redirect(staff_sign_in_redirect(view_of(request.target()))); });
+    return visit.finish();
+  }
+  if (route.access == Access::agent && !agent_signed_in(session, *visit.database())) {
+    until_page_end([&] { visit.response().Redirect(agent_sign_in_redirect()); });
+    return visit.finish();
+  }
+  run_page(visit.context(), route.methods, services_.registry);
+  return visit.finish();
+}
+
+}  // namespace lanteva::server

@@ -1,0 +1,27 @@
+// The site behind the transport: the sign-in pages, the component's pages
+// behind their access gate, and the static files.
+#pragma once
+
+#include "server/http_exchange.h"
+#include "server/static_files.h"
+#include "server/visit.h"
+
+namespace lanteva::server {
+
+class Site {
+ public:
+  // static_roots: searched in order for files no page answers.
+  Site(SiteServices services, std::vector<std::filesystem::path> static_roots);
+
+  // One request, on a page worker's thread.
+  Reply handle(const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) const;
+
+ private:
+  Reply serve_page(const Route& route, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
+                   host::ResponseSink& sink) const;
+
+  SiteServices services_;
+  StaticFiles static_files_;
+};
+
+}  // namespace lanteva::server

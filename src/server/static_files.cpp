@@ -1,0 +1,102 @@
+#include "server/static_files.h"
+
+#include "platform/host/key_compare.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace lanteva::server {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ends_with_nocase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && host::same_key(text.substr(text.size() - suffix.size()), suffix);
+}
+
+bool contains_nocase(std::string_view text, std::string_view part) {
+  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+    if (host::same_key(text.substr(i, part.size()), part)) return true;
+  }
+  return false;
+}
+
+// ".db" with its journal files ("-wal", "-shm", "-journal") and ".dat", the
+// collection run's lists.
+bool is_data_file(std::string_view name) {
+  return ends_with_nocase(name, ".dat") || ends_with_nocase(name, ".db") || contains_nocase(name, ".db-");
+}
+
+std::string_view content_type_of(const fs::path& file) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> types = {{
+      {".html", "text/html"}, {".htm", "text/html"}, {".css", "text/css"},
+      {".js", "application/javascript"}, {".json", "application/json"}, {".txt", "text/plain"},
+      {".xml", "text/xml"}, {".gif", "image/gif"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},
+      {".png", "image/png"}, {".bmp", "image/bmp"}, {".ico", "image/x-icon"}, {".svg", "image/svg+xml"},
+      {".webp", "image/webp"}, {".swf", "application/x-shockwave-flash"}, {".pdf", "application/pdf"},
+      {".zip", "application/zip"}, {".rar", "application/vnd.rar"},
+  }};
+  std::string extension = file.extension().string();
+  for (const auto& [suffix, type] : types) {
+    if (host::same_key(extension, suffix)) return type;
+  }
+  return "application/octet-stream";
+}
+
+// The file under root, unless it is missing, not a plain file, or a link
+// leading out of root.
+std::optional<fs::path> locate(const fs::path& root, const fs::path& relative) {
+  std::error_code ec;
+  fs::path candidate = root / relative;
+  if (!fs::is_regular_file(candidate, ec)) return std::nullopt;
+  fs::path real_root = fs::canonical(root, ec);
+  if (ec) return std::nullopt;
+  fs::path real_file = fs::canonical(candidate, ec);
+  if (ec) return std::nullopt;
+  auto [root_end, file_it] = std::mismatch(real_root.begin(), real_root.end(), real_file.begin(), real_file.end());
+  if (root_end != real_root.end()) return std::nullopt;
+  return real_file;
+}
+
+// Whether an address may name a served file at all: no "..", no hidden
+// segment, no backslash, not a data file.
+bool servable_address(std::string_view path) {
+  if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
+  std::string_view last;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    auto segment = path.substr(start, end - start);
+    start = end + 1;
+    if (segment.empty()) continue;
+    if (segment.front() == '.') return false;  // "..", "." and hidden files alike
+    last = segment;
+  }
+  return !last.empty() && !is_data_file(last);
+}
+
+}  // namespace
+
+StaticFiles::StaticFiles(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
+
+std::optional<FileReply> StaticFiles::find(std::string_view path) const {
+  if (!servable_address(path)) return std::nullopt;
+  fs::path relative = fs::path(std::string(path)).relative_path();
+  for (const auto& root : roots_) {
+    auto file = locate(root, relative);
+    if (!file) continue;
+    FileReply reply(http::status::ok, 11);
+    boost::beast::error_code ec;
+    reply.body().open(file->c_str(), boost::beast::file_mode::scan, ec);
+    if (ec) continue;
+    reply.set(http::field::content_type, std::string(content_type_of(*file)));
+    reply.prepare_payload();
+    return reply;
+  }
+  return std::nullopt;
+}
+
+}  // namespace lanteva::server

@@ -1,0 +1,92 @@
+#include "server/visit.h"
+
+#include "platform/gbk.h"
+#include "server/header_parameters.h"
+#include "frame/page_runner.h"
+#include "server/request_builder.h"
+#include "server/session_cookie.h"
+
+namespace lanteva::server {
+
+namespace {
+
+// A Location value that is one header line of printable ASCII: the address
+// in GBK, every other byte percent-encoded.
+std::string location_value(std::string_view address) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char byte : encode_gbk(address)) {
+    if (byte > 0x20 && byte < 0x7f) {
+      out += static_cast<char>(byte);
+    } else {
+      out += '%';
+      out += digits[byte >> 4];
+      out += digits[byte & 0x0f];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Visit::Visit(const SiteServices& services, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
+             host::ResponseSink& sink)
+    : services_(services), context_(std::make_shared<host::ScriptingContext>()) {
+  context_->application = services.application;
+  context_->request = build_request(request, target, peer);
+  context_->response = std::make_shared<host::Response>(&sink);
+  context_->server = std::make_shared<host::ServerUtility>(services.site_root, target.path);
+  std::string id = text_of(context_->request->cookies.get(session_cookie_name));
+  if (!id.empty()) context_->session = services.sessions->find(id);
+}
+
+host::SessionState& Visit::session() {
+  if (!context_->session) begin_session();
+  return *context_->session;
+}
+
+void Visit::begin_session() {
+  context_->session = services_.sessions->create();
+  context_->response->add_header("Set-Cookie", session_cookie(context_->session->id()));
+  if (services_.registry.find_method("about") != nullptr) {
+    run_page(context_, {"about"}, services_.registry);
+  }
+}
+
+void Visit::start_new_session() {
+  if (context_->session) services_.sessions->erase(context_->session->id());
+  begin_session();
+}
+
+void Visit::end_session() {
+  if (context_->session) context_->session->Abandon();
+}
+
+std::shared_ptr<db::Database> Visit::database() const {
+  return db::Database::open(text_of(context_->application->get("connstr")));
+}
+
+Reply Visit::finish() {
+  auto& response = *context_->response;
+  if (context_->session && context_->session->abandoned()) {
+    services_.sessions->erase(context_->session->id());
+    if (!response.flushed()) response.add_header("Set-Cookie", expired_session_cookie());
+  }
+  if (response.flushed()) {
+    response.Flush();
+    return StreamedReply{};
+  }
+
+  TextReply reply(static_cast<http::status>(response.status()), 11);
+  for (const auto& [name, value] : response.headers()) reply.insert(header_safe(name), header_safe(value));
+  if (!response.redirect_address().empty()) {
+    reply.set(http::field::location, location_value(response.redirect_address()));
+  } else {
+    reply.set(http::field::content_type, header_safe(response.content_type));
+    reply.body() = encode_gbk(response.body());
+  }
+  reply.prepare_payload();
+  return reply;
+}
+
+}  // namespace lanteva::server

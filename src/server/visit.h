@@ -1,0 +1,55 @@
+// One request's host objects as a page sees them: the decoded request, a
+// buffered response that can stream through the connection, the server
+// utility, the site-wide values and the visitor's session, found by its
+// cookie or started (which runs `about` once, before the page).
+#pragma once
+
+#include "frame/registry.h"
+#include "platform/db/database.h"
+#include "platform/host/scripting_context.h"
+#include "server/http_exchange.h"
+#include "server/request_target.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace lanteva::server {
+
+struct SiteServices {
+  const Registry& registry;
+  std::shared_ptr<host::Application> application;
+  std::shared_ptr<host::SessionStore> sessions;
+  std::filesystem::path site_root;
+};
+
+class Visit {
+ public:
+  // Finds the visitor's session; starts none yet.
+  Visit(const SiteServices& services, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
+        host::ResponseSink& sink);
+
+  const std::shared_ptr<host::ScriptingContext>& context() const { return context_; }
+  host::Request& request() const { return *context_->request; }
+  host::Response& response() const { return *context_->response; }
+  host::SessionState& session();  // starts one when the visitor has none
+
+  // A fresh session in place of the current one, which goes with all its
+  // values: a sign-in must not keep an id someone else may have planted.
+  void start_new_session();
+  // The visitor's session ends with this request.
+  void end_session();
+
+  // The database of the application value "connstr".
+  std::shared_ptr<db::Database> database() const;
+
+  // After the page: drops an abandoned session and gives what to send.
+  Reply finish();
+
+ private:
+  void begin_session();
+
+  const SiteServices& services_;
+  std::shared_ptr<host::ScriptingContext> context_;
+};
+
+}  // namespace lanteva::server

@@ -1,0 +1,57 @@
+// A staff member signs in through the GBK sign-in form with a Chinese
+// password, reaches the back office, and signs out again.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, runLanteva, startServer } from './support.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer();
+  const created = await runLanteva(['create-admin', '--data', server.dataDir, 'boss'], '密码123\n');
+  assert.equal(created.code, 0, created.stderr);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+const at = (path) => new URL(path, server.url).href;
+
+async function signIn(page, password) {
+  await page.fill('input[name="username"]', 'boss');
+  await page.fill('input[name="password"]', password);
+  const [response] = await Promise.all([page.waitForNavigation(), page.click('input[type="submit"]')]);
+  return response;
+}
+
+test('a signed-out visitor is sent to the sign-in page and back after signing in', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+
+  await page.goto(at('vemo/admin_denglu/sysweb.asp'));
+  assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/login.asp');
+  assert.equal(new URL(page.url()).searchParams.get('return'), '/vemo/admin_denglu/sysweb.asp');
+
+  await signIn(page, '密码12');
+  assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/login.asp');
+  assert.equal(await page.textContent('#error'), '用户名或密码错误');
+
+  const reached = await signIn(page, '密码123');
+  assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/sysweb.asp');
+  assert.equal(reached.status(), 200);
+  assert.equal(await page.title(), '系统设置');
+
+  const [cookie] = (await context.cookies()).filter((c) => c.name === 'LANTEVASESSION');
+  assert.equal(cookie.httpOnly, true);
+  assert.equal(cookie.sameSite, 'Strict');
+
+  await page.goto(at('vemo/admin_denglu/logout.asp'));
+  assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/login.asp');
+  await page.goto(at('vemo/admin_denglu/sysweb.asp'));
+  assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/login.asp');
+  await context.close();
+});

@@ -1,0 +1,71 @@
+#include "platform/host/session.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+
+namespace lanteva::host {
+namespace {
+
+TEST(SessionState, KeysIgnoreCaseAndNeverSetReadsEmpty) {
+  SessionState session("id");
+  EXPECT_TRUE(session.get("admin__user").is_empty());
+  session.set("admin__user", Variant("boss"));
+  session.set("ADMIN__USER", Variant("chief"));
+  EXPECT_EQ(session.get("Admin__User"), Variant("chief"));
+  EXPECT_EQ(session.keys(), std::vector<std::string>{"admin__user"});
+  session.remove("admin__USER");
+  EXPECT_TRUE(session.get("admin__user").is_empty());
+}
+
+TEST(MemorySessionStore, GivesUnguessableIdsAndFindsTheSameSessionAgain) {
+  auto store = make_memory_session_store(std::chrono::minutes(20));
+  std::set<std::string> ids;
+  for (int i = 0; i < 100; ++i) {
+    auto session = store->create();
+    EXPECT_EQ(session->id().size(), 32u);
+    EXPECT_EQ(session->id().find_first_not_of("0123456789abcdef"), std::string::npos);
+    ids.insert(session->id());
+  }
+  EXPECT_EQ(ids.size(), 100u);
+
+  auto session = store->create();
+  session->set("duser", Variant("agent"));
+  EXPECT_EQ(store->find(session->id()), session);
+  EXPECT_EQ(store->find("0123456789abcdef0123456789abcdef"), nullptr);
+  store->erase(session->id());
+  EXPECT_EQ(store->find(session->id()), nullptr);
+}
+
+TEST(MemorySessionStore, AnIdleSessionExpires) {
+  auto store = make_memory_session_store(std::chrono::seconds(2));
+  auto session = store->create();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_NE(store->find(session->id()), nullptr);  // touched: the idle time starts again
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_NE(store->find(session->id()), nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  EXPECT_EQ(store->find(session->id()), nullptr);
+}
+
+TEST(MemorySessionStore, ServesManyThreadsAtOnce) {
+  auto store = make_memory_session_store(std::chrono::minutes(20));
+  std::vector<std::thread> threads;
+  std::atomic<int> found{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        auto session = store->create();
+        session->set("n", Variant(std::int32_t{i}));
+        if (store->find(session->id()) == session) ++found;
+        if (i % 2) store->erase(session->id());
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(found, 8 * 200);
+}
+
+}  // namespace
+}  // namespace lanteva::host

@@ -1,0 +1,87 @@
+#include "frame/md5.h"
+#include "support/test_databases.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace lanteva {
+namespace {
+
+struct Run {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string read_whole(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The built program with these arguments and this standard input.
+Run lanteva(const std::vector<std::string>& arguments, const std::string& input = "") {
+  auto folder = std::filesystem::temp_directory_path() / ("lanteva_run_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "in", std::ios::binary) << input;
+  std::string command = quoted(LANTEVA_BINARY);
+  for (const auto& argument : arguments) command += " " + quoted(argument);
+  command += " <" + quoted((folder / "in").string()) + " >" + quoted((folder / "out").string()) + " 2>" +
+             quoted((folder / "err").string());
+  int raw = std::system(command.c_str());
+  Run run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_whole(folder / "out"), read_whole(folder / "err")};
+  std::filesystem::remove_all(folder);
+  return run;
+}
+
+class CommandsTest : public test_support::EngineTest {};
+
+TEST_P(CommandsTest, CreateAdminStoresTheDigestOfTheTrimmedPasswordOnce) {
+  auto made = lanteva({"create-admin", "--db", connection_string(), "boss"}, " 密码123 \n");
+  ASSERT_EQ(made.status, 0) << made.err;
+  auto row = db().query("SELECT pass, dj FROM j_admin WHERE juser = 'boss'");
+  ASSERT_FALSE(row.eof());
+  EXPECT_EQ(row.field("pass"), Variant(frame::md5_digest("密码123")));
+  EXPECT_EQ(row.field("dj"), Variant("1"));
+
+  auto again = lanteva({"create-admin", "--db", connection_string(), "boss"}, "other\n");
+  EXPECT_NE(again.status, 0);
+  EXPECT_NE(again.err.find("exists already"), std::string::npos) << again.err;
+
+  auto empty = lanteva({"create-admin", "--db", connection_string(), "chief"}, "   \n");
+  EXPECT_NE(empty.status, 0);
+  EXPECT_NE(empty.err.find("password is empty"), std::string::npos) << empty.err;
+  EXPECT_TRUE(db().query("SELECT id FROM j_admin WHERE juser = 'chief'").eof());
+}
+
+TEST_P(CommandsTest, MigrateCreatesTheTablesAndCallRunsAMemberByName) {
+  auto migrated = lanteva({"migrate", "--db", connection_string()});
+  ASSERT_EQ(migrated.status, 0) << migrated.err;
+  EXPECT_TRUE(db().query("SELECT id FROM j_admin").eof());
+
+  auto digest = lanteva({"call", "--db", connection_string(), "MD5", "abc"});
+  EXPECT_EQ(digest.status, 0) << digest.err;
+  EXPECT_EQ(digest.out, "900150983cd24fb0d6963f7d28e17f72\n");
+
+  auto unknown = lanteva({"call", "--db", connection_string(), "no_such_member"});
+  EXPECT_NE(unknown.status, 0);
+  EXPECT_NE(unknown.err.find("no_such_member"), std::string::npos) << unknown.err;
+}
+
+LANTEVA_ON_BOTH_ENGINES(CommandsTest);
+
+}  // namespace
+}  // namespace lanteva

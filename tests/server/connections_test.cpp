@@ -1,0 +1,115 @@
+#include "frame/setup.h"
+#include "server/loopback.h"
+#include "support/test_databases.h"
+
+#include <gtest/gtest.h>
+
+namespace lanteva {
+namespace {
+
+using test_support::LoopbackOptions;
+using test_support::LoopbackServer;
+using test_support::RawConnection;
+using namespace std::chrono_literals;
+
+const Registry& hello_registry() {
+  static const Registry registry = [] {
+    Registry r;
+    r.method("hello", [](setup& page, Arguments&) {
+      page.Response->Write("hello");
+      return Variant();
+    });
+    r.route("/hello.asp", {"hello"}, Access::public_page);
+    return r;
+  }();
+  return registry;
+}
+
+const std::string hello_request = "GET /hello.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+class ConnectionsTest : public ::testing::Test {
+ protected:
+  LoopbackServer& start(LoopbackOptions options = {}) {
+    scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite);
+    server = std::make_unique<LoopbackServer>(hello_registry(), scratch->connection_string(), options);
+    return *server;
+  }
+
+  std::unique_ptr<test_support::ScratchDatabase> scratch;
+  std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_F(ConnectionsTest, KeepAliveServesSeveralRequestsOnOneConnection) {
+  RawConnection connection(start().port());
+  connection.write(hello_request);
+  EXPECT_TRUE(connection.read_until("hello").ends_with("\r\n\r\nhello"));
+  // Pipelined, the last one asking to close so that the whole is read.
+  connection.write(hello_request + "GET /hello.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  std::string all = connection.read_all();
+  std::size_t answers = 0;
+  for (auto at = all.find("HTTP/1.1 200 OK"); at != std::string::npos; at = all.find("HTTP/1.1 200 OK", at + 1)) ++answers;
+  EXPECT_EQ(answers, 3u);
+}
+
+TEST_F(ConnectionsTest, IdleKeepAliveConnectionsHoldNoPageWorker) {
+  LoopbackOptions options;
+  options.workers = 2;
+  auto& running = start(options);
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 200; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(running.port()));
+    if (i % 2 == 0) {  // half have had a request and wait for the next
+      idle.back()->write(hello_request);
+      idle.back()->read_until("hello");
+    }
+  }
+
+  auto started = std::chrono::steady_clock::now();
+  RawConnection fresh(running.port());
+  fresh.write(hello_request);
+  EXPECT_TRUE(fresh.read_until("hello", 2s).ends_with("hello"));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+
+  idle[1]->write(hello_request);
+  EXPECT_TRUE(idle[1]->read_until("hello", 2s).ends_with("hello")) << "an idle connection still works";
+}
+
+TEST_F(ConnectionsTest, OversizedHeadsAndBodiesAreRefusedWithTheirStatus) {
+  LoopbackOptions options;
+  options.max_header_bytes = 4096;
+  options.max_body_bytes = 1000;
+  auto& running = start(options);
+
+  RawConnection big_head(running.port());
+  big_head.write("GET /hello.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: a=" + std::string(5000, 'x') + "\r\n\r\n");
+  EXPECT_TRUE(big_head.read_all().starts_with("HTTP/1.1 431 Request Header Fields Too Large\r\n"));
+
+  RawConnection big_body(running.port());
+  big_body.write("POST /hello.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                 "Content-Length: 5000\r\n\r\n" + std::string(5000, 'a'));
+  std::string refused = big_body.read_all();
+  EXPECT_TRUE(refused.starts_with("HTTP/1.1 413 Payload Too Large\r\n")) << refused;
+  EXPECT_NE(refused.find("text/plain"), std::string::npos);
+
+  RawConnection fitting(running.port());
+  fitting.write("POST /hello.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'a'));
+  EXPECT_TRUE(fitting.read_until("hello").starts_with("HTTP/1.1 200 OK\r\n"));
+}
+
+TEST_F(ConnectionsTest, AHalfSentRequestTimesOutWith408AndAnIdleOneIsClosedQuietly) {
+  LoopbackOptions options;
+  options.request_timeout = 300ms;
+  auto& running = start(options);
+
+  RawConnection half(running.port());
+  half.write("GET /hello.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  EXPECT_TRUE(half.read_all(3s).starts_with("HTTP/1.1 408 Request Timeout\r\n"));
+
+  RawConnection idle(running.port());
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(idle.read_all(3s), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "closed by the server, not by the test's wait";
+}
+
+}  // namespace
+}  // namespace lanteva

@@ -1,0 +1,138 @@
+#include "server/loopback.h"
+
+#include "platform/gbk.h"
+#include "platform/host/session.h"
+#include "server/session_cookie.h"
+
+#include <poll.h>
+
+#include <atomic>
+#include <random>
+
+namespace lanteva::test_support {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace {
+
+std::filesystem::path fresh_folder() {
+  static std::atomic<int> counter{0};
+  static const unsigned salt = std::random_device{}();
+  auto folder = std::filesystem::temp_directory_path() /
+                ("lanteva_loopback_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(counter++) + "_" + std::to_string(salt % 100000));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(const Registry& registry, const std::string& connection_string, LoopbackOptions options)
+    : folder_(fresh_folder()),
+      site_root_(folder_ / "site"),
+      assets_root_(folder_ / "assets") {
+  std::filesystem::create_directories(site_root_);
+  std::filesystem::create_directories(assets_root_);
+  auto application = host::make_memory_application();
+  application->set("connstr", Variant(connection_string));
+  server::SiteServices services{registry, application, host::make_memory_session_store(std::chrono::minutes(20)),
+                                site_root_};
+  site_ = std::make_unique<server::Site>(std::move(services), std::vector{site_root_, assets_root_});
+  server::TransportOptions transport{{"127.0.0.1", 0}, options.workers, options.max_header_bytes,
+                                     options.max_body_bytes, options.request_timeout};
+  server_ = std::make_unique<server::HttpServer>(
+      [site = site_.get()](const server::HttpRequest& request, const server::Peer& peer, host::ResponseSink& sink) {
+        return site->handle(request, peer, sink);
+      },
+      transport);
+  port_ = server_->start();
+}
+
+LoopbackServer::~LoopbackServer() {
+  server_->stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+Answer Visitor::get(const std::string& target, const Headers& headers) { return send(http::verb::get, target, "", headers); }
+
+Answer Visitor::post(const std::string& target, const std::string& body, const Headers& headers) {
+  Headers with_type = headers;
+  with_type.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+  return send(http::verb::post, target, body, with_type);
+}
+
+Answer Visitor::send(http::verb method, const std::string& target, const std::string& body, const Headers& headers) {
+  net::io_context io;
+  tcp::socket socket(io);
+  socket.connect({net::ip::make_address("127.0.0.1"), port_});
+  http::request<http::string_body> request(method, target, 11);
+  request.set(http::field::host, host);
+  if (!cookie.empty()) request.set(http::field::cookie, cookie);
+  for (const auto& [name, value] : headers) request.set(name, value);
+  request.body() = body;
+  request.prepare_payload();
+  http::write(socket, request);
+
+  boost::beast::flat_buffer buffer;
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(64 * 1024 * 1024);
+  if (method == http::verb::head) parser.skip(true);
+  http::read(socket, buffer, parser);
+  Answer answer = parser.release();
+  for (const auto& field : answer) {
+    if (field.name() != http::field::set_cookie) continue;
+    std::string value(field.value());
+    std::string prefix = std::string(server::session_cookie_name) + "=";
+    if (value.rfind(prefix, 0) != 0) continue;
+    std::string pair = value.substr(0, value.find(';'));
+    cookie = value.find("Max-Age=0") != std::string::npos ? "" : pair;
+  }
+  return answer;
+}
+
+RawConnection::RawConnection(unsigned short port) : socket_(io_) {
+  socket_.connect({net::ip::make_address("127.0.0.1"), port});
+}
+
+void RawConnection::write(const std::string& bytes) { net::write(socket_, net::buffer(bytes)); }
+
+bool RawConnection::read_more(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return false;
+  pollfd ready{socket_.native_handle(), POLLIN, 0};
+  if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+  char chunk[4096];
+  boost::system::error_code ec;
+  auto n = socket_.read_some(net::buffer(chunk), ec);
+  if (ec) return false;
+  received_.append(chunk, n);
+  return true;
+}
+
+std::string RawConnection::read_until(const std::string& marker, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (received_.find(marker) == std::string::npos && read_more(deadline)) {
+  }
+  return received_;
+}
+
+std::string RawConnection::read_all(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (read_more(deadline)) {
+  }
+  return received_;
+}
+
+void RawConnection::close() {
+  boost::system::error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+}
+
+std::string text_of_gbk(const Answer& answer) { return decode_gbk(answer.body()); }
+
+std::string header(const Answer& answer, http::field field) { return std::string(answer[field]); }
+
+}  // namespace lanteva::test_support

@@ -1,0 +1,188 @@
+#include "frame/schema_steps.h"
+#include "frame/setup.h"
+#include "platform/db/schema.h"
+#include "platform/gbk.h"
+#include "server/loopback.h"
+#include "support/test_databases.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace lanteva {
+namespace {
+
+using test_support::header;
+using test_support::LoopbackServer;
+using test_support::RawConnection;
+using test_support::text_of_gbk;
+using test_support::Visitor;
+namespace http = boost::beast::http;
+using namespace std::chrono_literals;
+
+// Pages over the real server, each test with a registry of its own.
+class PagesOverHttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite);
+    db::migrate(scratch->database(), frame::all_schema_steps());
+  }
+
+  // A public page at `address` whose one method is `body`.
+  void page(const std::string& address, MethodBody body) {
+    registry.method(address, std::move(body));
+    registry.route(address, {address}, Access::public_page);
+  }
+
+  LoopbackServer& start() {
+    server = std::make_unique<LoopbackServer>(registry, scratch->connection_string());
+    return *server;
+  }
+
+  std::unique_ptr<test_support::ScratchDatabase> scratch;
+  Registry registry;
+  std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_F(PagesOverHttpTest, GbkRequestTextReachesThePageAndTheAnswerGoesOutInGbk) {
+  page("/echo.asp", [](setup& p, Arguments&) {
+    p.Response->Write(text_of(p.Request->Form("name")) + "|" + text_of(p.Request->QueryString("q")) + "|" +
+                      text_of((*p.Request)("lm")) + "|😀");
+    return Variant();
+  });
+  Visitor v(start().port());
+  auto answer = v.post("/echo.asp?q=%C9%CF%BA%A3&lm=1&lm=2", "name=%D5%C5%C8%FD");
+  EXPECT_EQ(answer.result_int(), 200);
+  EXPECT_EQ(header(answer, http::field::content_type), "text/html; charset=gb2312");
+  EXPECT_EQ(answer.body(), encode_gbk("张三|上海|1, 2|") + "&#128512;");
+
+  std::string multipart = "--b1\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\n" + encode_gbk("李四") +
+                          "\r\n--b1\r\nContent-Disposition: form-data; name=\"f\"; filename=\"x.bin\"\r\n\r\n\x01\x02" +
+                          "\r\n--b1--\r\n";
+  auto posted = v.send(http::verb::post, "/echo.asp", multipart, {{"Content-Type", "multipart/form-data; boundary=b1"}});
+  EXPECT_EQ(posted.body(), encode_gbk("李四|||") + "&#128512;");
+}
+
+TEST_F(PagesOverHttpTest, RedirectSendsOnlyTheMoveAndEndSendsWhatWasWritten) {
+  page("/leave.asp", [](setup& p, Arguments&) {
+    p.Response->Write("never shown");
+    p.Response->Redirect("/vemo/city.asp?city=上海");
+    return Variant();
+  });
+  page("/stop.asp", [](setup& p, Arguments&) {
+    p.Response->Write("kept");
+    p.Response->End();
+    p.Response->Write("never run");
+    return Variant();
+  });
+  Visitor v(start().port());
+  auto moved = v.get("/leave.asp");
+  EXPECT_EQ(moved.result_int(), 302);
+  EXPECT_EQ(header(moved, http::field::location), "/vemo/city.asp?city=%C9%CF%BA%A3");
+  EXPECT_EQ(moved.body(), "");
+
+  auto stopped = v.get("/stop.asp");
+  EXPECT_EQ(stopped.result_int(), 200);
+  EXPECT_EQ(stopped.body(), "kept");
+}
+
+TEST_F(PagesOverHttpTest, FlushStreamsChunksWhileThePageRuns) {
+  std::promise<void> go_on;
+  std::shared_future<void> go = go_on.get_future().share();
+  page("/stream.asp", [go](setup& p, Arguments&) {
+    p.Response->Write("第一段");
+    p.Response->Flush();
+    go.wait_for(5s);
+    p.Response->Write("second");
+    return Variant();
+  });
+  RawConnection connection(start().port());
+  connection.write("GET /stream.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+
+  const std::string first = encode_gbk("第一段");
+  std::string head_and_first = connection.read_until(first);
+  EXPECT_NE(head_and_first.find("HTTP/1.1 200 OK\r\n"), std::string::npos);
+  EXPECT_NE(head_and_first.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
+  EXPECT_NE(head_and_first.find("Content-Type: text/html; charset=gb2312\r\n"), std::string::npos);
+  EXPECT_NE(head_and_first.find("\r\n\r\n6\r\n" + first), std::string::npos) << "the first part came before the page ended";
+
+  go_on.set_value();
+  std::string all = connection.read_until("0\r\n\r\n");
+  EXPECT_TRUE(all.ends_with(first + "\r\n6\r\nsecond\r\n0\r\n\r\n")) << all;
+
+  connection.write("GET /stream.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_TRUE(connection.read_all().ends_with("0\r\n\r\n")) << "the connection stays usable after a stream";
+}
+
+TEST_F(PagesOverHttpTest, APageSeesTheClientLeave) {
+  std::promise<bool> saw_client_leave;
+  page("/watch.asp", [&saw_client_leave](setup& p, Arguments&) {
+    p.Response->Write("x");
+    p.Response->Flush();
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (p.Response->IsClientConnected() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    saw_client_leave.set_value(!p.Response->IsClientConnected());
+    return Variant();
+  });
+  auto left = saw_client_leave.get_future();
+  RawConnection connection(start().port());
+  connection.write("GET /watch.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  connection.read_until("\r\n1\r\nx\r\n");
+  connection.close();
+  ASSERT_EQ(left.wait_for(6s), std::future_status::ready);
+  EXPECT_TRUE(left.get());
+}
+
+TEST_F(PagesOverHttpTest, AFailingPageAnswers500AndTheServerGoesOn) {
+  page("/fail.asp", [](setup&, Arguments&) -> Variant { throw VbError("Type mismatch: secret detail"); });
+  page("/fine.asp", [](setup& p, Arguments&) {
+    p.Response->Write("ok");
+    return Variant();
+  });
+  Visitor v(start().port());
+  auto failed = v.get("/fail.asp");
+  EXPECT_EQ(failed.result_int(), 500);
+  EXPECT_EQ(failed.body().find("secret detail"), std::string::npos) << "the visitor sees no internals";
+  EXPECT_EQ(v.get("/fine.asp").body(), "ok");
+  EXPECT_EQ(v.get("/unknown.asp").result_int(), 404);
+}
+
+TEST_F(PagesOverHttpTest, AboutRunsOnceWhenAVisitorsSessionStartsBeforeThePage) {
+  std::atomic<int> abouts{0};
+  registry.method("about", [&abouts](setup& p, Arguments&) {
+    ++abouts;
+    p.Session->set("myurl", Variant("set by about " + std::to_string(abouts)));
+    return Variant();
+  });
+  page("/show.asp", [](setup& p, Arguments&) {
+    p.Response->Write(text_of(p.Session->get("myurl")));
+    return Variant();
+  });
+  auto& running = start();
+  Visitor first(running.port());
+  EXPECT_EQ(first.get("/show.asp").body(), "set by about 1");
+  EXPECT_EQ(first.get("/show.asp").body(), "set by about 1");
+  EXPECT_EQ(abouts, 1);
+  Visitor second(running.port());
+  EXPECT_EQ(second.get("/show.asp").body(), "set by about 2");
+}
+
+TEST_F(PagesOverHttpTest, TheFrontDoorIsRoutedWithTheComponentsStartUp) {
+  scratch->database().execute("INSERT INTO j_web (webdlurl, webdlshi, webdlqy) VALUES ('abc', '上海', '浦东')");
+  LoopbackServer running(component_registry(), scratch->connection_string());
+  Visitor sub_site(running.port());
+  sub_site.host = "abc.example.com";
+  auto answer = sub_site.get("/my_index.asp");
+  EXPECT_EQ(answer.result_int(), 302);
+  EXPECT_EQ(header(answer, http::field::location), "/vemo/city.asp") << "about kept the prefix for the front door";
+
+  Visitor local(running.port());
+  EXPECT_EQ(header(local.get("/MY_INDEX.ASP"), http::field::location), "/vemo.asp");
+}
+
+}  // namespace
+}  // namespace lanteva
