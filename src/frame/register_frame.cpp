@@ -2,8 +2,21 @@
 
 namespace lanteva {
 
-// The page hooks are not here: the host calls them around every page.
 void register_frame(Registry& registry) {
+  // The host calls the hooks around every page; by name they serve scripts
+  // and tests that drive a component themselves.
+  registry.method("OnStartPage", [](setup& component, Arguments& arguments) {
+    expect_arguments(arguments, 1, "OnStartPage");
+    auto context = arguments[0].object_as<host::ScriptingContext>();
+    if (!context) throw VbError("Type mismatch: OnStartPage takes the page's scripting context");
+    component.OnStartPage(context);
+    return Variant();
+  });
+  registry.method("OnEndPage", [](setup& component, Arguments& arguments) {
+    expect_arguments(arguments, 0, "OnEndPage");
+    component.OnEndPage();
+    return Variant();
+  });
   registry.method("about", [](setup& component, Arguments& arguments) {
     expect_arguments(arguments, 0, "about");
     component.about();

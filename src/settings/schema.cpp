@@ -44,6 +44,11 @@ CREATE TABLE j_admin (
   juser text, pass text, dj text, lmid text, newssl integer
 );
 )sql"},
+      // The site's settings row, so that a new site can be configured from
+      // the settings page, which shows no form without it.
+      {"settings.2",
+       "INSERT INTO j_web (sysid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM j_web WHERE sysid = 1)",
+       "INSERT INTO j_web (sysid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM j_web WHERE sysid = 1)"},
   };
 }
 

@@ -140,7 +140,6 @@ TEST(Properties, ObjectMembersTakeOnlyAnObjectOfTheirKind) {
 // An interface method no subsystem has built yet, if there still is one.
 std::string_view some_unbuilt_method() {
   for (const InterfaceMethod& entry : method_entries()) {
-    if (entry.name == "OnStartPage" || entry.name == "OnEndPage") continue;  // the host calls these
     if (component_registry().find_method(entry.name) == nullptr) return entry.name;
   }
   return {};
@@ -205,6 +204,21 @@ TEST(ComponentRegistry, RefusesANameOrAddressGivenTwice) {
   EXPECT_THROW(registry.method("ABOUT", [](setup&, Arguments&) { return Variant(); }), std::logic_error);
   registry.route("/a.asp", {"about"}, Access::public_page);
   EXPECT_THROW(registry.route("/A.ASP", {"about"}, Access::staff), std::logic_error);
+}
+
+TEST(CallMember, RunsThePageHooksByName) {
+  setup component;
+  const auto context = test_support::make_test_context("sqlite:unused.db");
+  Arguments start = {Variant(std::static_pointer_cast<Object>(context))};
+  call_member(component, "OnStartPage", start);
+  EXPECT_EQ(component.Request, context->request);
+
+  Arguments none;
+  call_member(component, "OnEndPage", none);
+  EXPECT_EQ(component.Request, nullptr);
+
+  Arguments not_a_context = {"text"};
+  EXPECT_THROW(call_member(component, "OnStartPage", not_a_context), VbError);
 }
 
 }  // namespace

@@ -86,7 +86,15 @@ class SiteSettingsPageTest : public test_support::SettingsPageTest {
   long settings_rows() const { return CLng(db().scalar("SELECT COUNT(*) FROM j_web")); }
 };
 
+TEST_P(SiteSettingsPageTest, ANewSiteHasAnEmptySettingsRowToFillIn) {
+  EXPECT_EQ(settings_rows(), 1);
+  const auto shown = view();
+  EXPECT_NE(shown.body.find("系 统 基 本 设 置"), std::string::npos);
+  EXPECT_NE(shown.body.find("name=\"webname\""), std::string::npos);
+}
+
 TEST_P(SiteSettingsPageTest, WithoutTheRowTheViewIsEmptyAndASaveCreatesIt) {
+  db().execute("DELETE FROM j_web");
   const auto empty = view();
   EXPECT_NE(empty.body.find("<title>系统设置</title>"), std::string::npos);
   EXPECT_EQ(empty.body.find("<form"), std::string::npos);
@@ -137,7 +145,7 @@ TEST_P(SiteSettingsPageTest, OnlyTheExactActionAndCaptionSave) {
     SCOPED_TRACE(std::string(c.action) + "|" + c.caption);
     const auto out = save(with(settings_form(), "ok", c.caption), c.action);
     EXPECT_EQ(out.body.find("alert("), std::string::npos);
-    EXPECT_EQ(settings_rows(), 0);
+    EXPECT_EQ(stored("webname"), "");
   }
 }
 
@@ -163,7 +171,7 @@ TEST_P(SiteSettingsPageTest, ANumericSettingThatIsNotDigitsRefusesTheSaveNamingT
 }
 
 TEST_P(SiteSettingsPageTest, OnlyAnAdministratorSeesOrSavesTheSettings) {
-  db().execute("INSERT INTO j_web (sysid, webname) VALUES (1, '家教网')");
+  db().execute("UPDATE j_web SET webname = '家教网' WHERE sysid = 1");
   add_account("li", "2");
   add_account("dl", "yes");
   for (const char* who : {"li", "dl", "nobody"}) {
