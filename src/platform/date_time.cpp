@@ -55,24 +55,30 @@ bool interval_is(std::string_view interval, std::string_view name) {
                 " does not know the interval \"" + std::string(interval) + "\"");
 }
 
-DateTime checked(std::int64_t seconds) {
-  const int year = static_cast<int>(civil(seconds).year());
-  if (year < kFirstYear || year > kLastYear) {
-    throw VbError("Invalid procedure call or argument: the date falls outside the years " +
-                  std::to_string(kFirstYear) + " to " + std::to_string(kLastYear));
-  }
-  return DateTime::from_seconds(seconds);
+[[noreturn]] void outside_years() {
+  throw VbError("Invalid procedure call or argument: the date falls outside the years " +
+                std::to_string(kFirstYear) + " to " + std::to_string(kLastYear));
 }
 
-DateTime add_months(DateTime date, std::int64_t months) {
+// from + number * unit seconds. The range is tested before multiplying, so a
+// huge number neither overflows nor wraps round to a year that looks valid.
+DateTime add_seconds(std::int64_t from, std::int64_t number, std::int64_t unit) {
+  static const std::int64_t first = DateTime::from_parts(kFirstYear, 1, 1)->seconds();
+  static const std::int64_t last = DateTime::from_parts(kLastYear, 12, 31, 23, 59, 59)->seconds();
+  if (number > (last - from) / unit || number < (first - from) / unit) outside_years();
+  return DateTime::from_seconds(from + number * unit);
+}
+
+DateTime add_months(DateTime date, std::int64_t number, std::int64_t months_per_unit) {
   using namespace std::chrono;
-  const std::int64_t total = date.year() * std::int64_t{12} + (date.month() - 1) + months;
-  const std::int64_t year_number = floor_div(total, 12);
-  if (year_number < kFirstYear || year_number > kLastYear) {
-    throw VbError("Invalid procedure call or argument: adding " + std::to_string(months) +
-                  " months leaves the years " + std::to_string(kFirstYear) + " to " +
-                  std::to_string(kLastYear));
+  constexpr std::int64_t months_held = (kLastYear - kFirstYear + 1) * std::int64_t{12};
+  if (number > months_held / months_per_unit || number < -months_held / months_per_unit) {
+    outside_years();
   }
+  const std::int64_t total =
+      date.year() * std::int64_t{12} + (date.month() - 1) + number * months_per_unit;
+  const std::int64_t year_number = floor_div(total, 12);
+  if (year_number < kFirstYear || year_number > kLastYear) outside_years();
   const year y{static_cast<int>(year_number)};
   const month m{static_cast<unsigned>(total - year_number * 12 + 1)};
   const day last = year_month_day_last{y, month_day_last{m}}.day();
@@ -178,12 +184,12 @@ void set_clock(std::function<DateTime()> clock) {
 
 DateTime DateAdd(std::string_view interval, std::int64_t number, DateTime date) {
   const std::int64_t s = date.seconds();
-  if (interval_is(interval, "s")) return checked(s + number);
-  if (interval_is(interval, "n")) return checked(s + number * 60);
-  if (interval_is(interval, "h")) return checked(s + number * 3600);
-  if (interval_is(interval, "d")) return checked(s + number * kSecondsPerDay);
-  if (interval_is(interval, "m")) return add_months(date, number);
-  if (interval_is(interval, "yyyy")) return add_months(date, number * 12);
+  if (interval_is(interval, "s")) return add_seconds(s, number, 1);
+  if (interval_is(interval, "n")) return add_seconds(s, number, 60);
+  if (interval_is(interval, "h")) return add_seconds(s, number, 3600);
+  if (interval_is(interval, "d")) return add_seconds(s, number, kSecondsPerDay);
+  if (interval_is(interval, "m")) return add_months(date, number, 1);
+  if (interval_is(interval, "yyyy")) return add_months(date, number, 12);
   unknown_interval("DateAdd", interval);
 }
 

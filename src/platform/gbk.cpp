@@ -12,6 +12,7 @@ namespace lanteva {
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
 
 // One iconv conversion. Opening one costs far more than converting a page,
 // so each thread keeps its own pair open (an iconv_t must not be shared).
@@ -39,8 +40,9 @@ class Converter {
       char* target = buffer;
       std::size_t target_left = sizeof buffer;
       const std::size_t result = iconv(cd_, &source, &source_left, &target, &target_left);
+      const bool stopped = result == static_cast<std::size_t>(-1) && errno != E2BIG;
       out.append(buffer, static_cast<std::size_t>(target - buffer));
-      if (result == static_cast<std::size_t>(-1) && errno != E2BIG) break;
+      if (stopped) break;
     }
     return in.size() - source_left;
   }
@@ -88,8 +90,10 @@ std::string decode_gbk(std::string_view bytes) {
   for (std::size_t pos = 0; pos < bytes.size();) {
     pos += decoder.convert(bytes.substr(pos), out);
     if (pos < bytes.size()) {
-      // Only the bad lead byte is dropped: what follows may be a character.
-      out += kReplacementUtf8;
+      // Code page 936 has the euro sign at 0x80, where GB18030 has nothing;
+      // GBK pages (ours too) send it so. Only the bad lead byte is dropped:
+      // what follows may be a character.
+      out += bytes[pos] == '\x80' ? kEuroUtf8 : kReplacementUtf8;
       ++pos;
     }
   }

@@ -9,7 +9,8 @@
 
 namespace lanteva {
 
-// GB18030 bytes to UTF-8; a byte sequence that is not valid becomes U+FFFD.
+// GB18030 bytes to UTF-8; a byte sequence that is not valid becomes U+FFFD,
+// except the lone byte 0x80, code page 936's euro sign.
 std::string decode_gbk(std::string_view bytes);
 // UTF-8 to GBK bytes; a character GBK cannot hold is written as "&#N;"
 // (N its decimal code point).

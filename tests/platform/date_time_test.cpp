@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -147,7 +148,32 @@ TEST(DateTime, DateAddKeepsTheTimeAndClipsMonthEnds) {
         << c.from.text() << " + " << c.number << c.interval;
   }
   EXPECT_THROW(DateAdd("w", 1, at(2026, 1, 1)), VbError);
-  EXPECT_THROW(DateAdd("yyyy", 1, at(9999, 6, 1)), VbError);
+}
+
+TEST(DateTime, DateAddStopsAtTheYearsDatesCanHold) {
+  EXPECT_EQ(DateAdd("d", 1, at(9999, 12, 30, 23, 59, 59)), at(9999, 12, 31, 23, 59, 59));
+  EXPECT_EQ(DateAdd("s", -1, at(100, 1, 1, 0, 0, 1)), at(100, 1, 1));
+  struct Case {
+    const char* interval;
+    std::int64_t number;
+    DateTime from;
+  };
+  // 30 days times the largest CLng wrapped round to a date in 2025.
+  const Case cases[] = {
+      {"s", 1, at(9999, 12, 31, 23, 59, 59)},
+      {"d", -1, at(100, 1, 1)},
+      {"yyyy", 1, at(9999, 6, 1)},
+      {"d", 30 * std::int64_t{2147483647}, at(2026, 1, 1)},
+      {"d", -30 * std::int64_t{2147483648}, at(2026, 1, 1)},
+      {"s", INT64_MAX, at(2026, 1, 1)},
+      {"h", INT64_MIN, at(2026, 1, 1)},
+      {"m", INT64_MAX, at(2026, 1, 1)},
+      {"yyyy", INT64_MIN, at(2026, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(DateAdd(c.interval, c.number, c.from), VbError)
+        << c.from.text() << " + " << c.number << c.interval;
+  }
 }
 
 TEST(DateTime, NowComesFromTheSettableClock) {

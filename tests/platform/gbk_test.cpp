@@ -23,6 +23,7 @@ TEST(Gbk, DecodeReadsGb18030AndReplacesBadBytes) {
       {"\xA3\xA4", "\xEF\xBF\xA5"},                 // full-width yen
       {"\x81\x30\x81\x30", "\xC2\x80"},             // four-byte form, U+0080
       {"\x90\x30\x81\x30", "\xF0\x90\x80\x80"},     // four-byte form, U+10000
+      {"\x80", "\xE2\x82\xAC"},                     // euro sign of code page 936
       {"\xFF", kReplacement},
       {"\xD6\xD0\xFF\xCE\xC4", "中" + kReplacement + "文"},
       {"\x81 b", kReplacement + " b"},            // bad lead byte, the blank survives
@@ -54,7 +55,7 @@ TEST(Gbk, EncodeWritesWhatGbkLacksAsCharacterReferences) {
 }
 
 TEST(Gbk, RoundTripKeepsGbkTextAndSpellsOutTheRest) {
-  const std::string text = "家教中心，欢迎！ABC 123 ￥";
+  const std::string text = "家教中心，欢迎！ABC 123 ￥ €";
   EXPECT_EQ(decode_gbk(encode_gbk(text)), text);
   EXPECT_EQ(decode_gbk(encode_gbk("笑" + kEmoji)), "笑&#128512;");
 }

@@ -84,7 +84,10 @@ void RecordSet::set_page_size(long rows) {
   page_size_ = rows;
 }
 
-long RecordSet::page_count() const { return (record_count() + page_size_ - 1) / page_size_; }
+long RecordSet::page_count() const {
+  // Not (count + size - 1) / size: that overflows for a huge page size.
+  return record_count() / page_size_ + (record_count() % page_size_ != 0 ? 1 : 0);
+}
 
 void RecordSet::set_absolute_page(long page) {
   if (total_rows_ >= 0) {

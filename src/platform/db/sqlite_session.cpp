@@ -32,8 +32,11 @@ SqliteSession::~SqliteSession() { sqlite3_close(db_); }
 
 long SqliteSession::execute(std::string_view sql, const Params& params) {
   const SqliteStatement statement = prepare_bound(db_, sql, params);
+  const sqlite3_int64 changed_before = sqlite3_total_changes64(db_);
   run_to_end(db_, statement.get(), sql);
-  return sqlite3_stmt_readonly(statement.get()) ? 0 : sqlite3_changes(db_);
+  // sqlite3_changes still holds the count of the last INSERT, UPDATE or
+  // DELETE after a statement that changes no rows (a CREATE, a SELECT).
+  return sqlite3_total_changes64(db_) == changed_before ? 0 : sqlite3_changes(db_);
 }
 
 long long SqliteSession::insert(std::string_view sql, const Params& params, std::string_view) {

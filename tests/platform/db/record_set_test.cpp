@@ -79,6 +79,10 @@ TEST(RecordSet, PagesRowsHeldInMemory) {
   even.set_page_size(10);
   EXPECT_EQ(even.page_count(), 2);
   EXPECT_EQ(RecordSet({"n"}, {}).page_count(), 0);
+
+  RecordSet one_page = numbers(3);
+  one_page.set_page_size(LONG_MAX);
+  EXPECT_EQ(one_page.page_count(), 1);
 }
 
 TEST(RecordSet, APageOfAListCountsTheWholeList) {

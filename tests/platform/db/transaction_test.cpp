@@ -75,5 +75,14 @@ TEST_P(DatabaseTransactions, OneConnectionStringIsOneSharedPool) {
 
 LANTEVA_ON_BOTH_ENGINES(DatabaseTransactions);
 
+TEST(SqliteConnections, UseTheWalJournalAndWaitWhenBusy) {
+  const auto scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite);
+  // Read on a second connection while the first holds the write lock.
+  scratch->database().transaction([&](Session&) {
+    EXPECT_EQ(scratch->database().scalar("PRAGMA journal_mode"), Variant("wal"));
+    EXPECT_GT(CLng(scratch->database().scalar("PRAGMA busy_timeout")), 0);
+  });
+}
+
 }  // namespace
 }  // namespace lanteva::db

@@ -58,6 +58,26 @@ TEST_P(DatabaseValues, StoredValuesComeBackAsThePagesReadThem) {
       << "bound text and dates match what was stored";
 }
 
+TEST_P(DatabaseValues, ExecuteCountsTheRowsEachStatementChanged) {
+  struct Case {
+    const char* sql;
+    Params values;
+    long changed;
+  };
+  // In order: a statement that changes no rows must not report the count
+  // of the one before it.
+  const Case cases[] = {
+      {"INSERT INTO item (n) VALUES (?), (?), (?)", {1, 2, 3}, 3},
+      {"CREATE INDEX item_n ON item (n)", {}, 0},
+      {"UPDATE item SET s = ? WHERE n >= ?", {"x", 2}, 2},
+      {"UPDATE item SET s = ? WHERE n > ?", {"y", 9}, 0},
+      {"DELETE FROM item", {}, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(db().execute(c.sql, c.values), c.changed) << c.sql;
+  }
+}
+
 TEST_P(DatabaseValues, EmptyAndNullAreStoredAsSqlNull) {
   add({Variant(), Variant::null(), Variant(), Variant::null(), Variant(), Variant::null()});
 
