@@ -263,10 +263,19 @@ void Connection::after_reply(beast::error_code ec, bool keep_alive, int status, 
 void Connection::send_and_close(TextReply reply) {
   reply.keep_alive(false);
   reply.set(http::field::server, "lanteva");
+  // A request refused for its size or its slowness names its page once its
+  // request line has been read.
+  std::string method = "-";
+  std::string path = "-";
+  if (parser_ && !parser_->get().target().empty()) {
+    method = std::string(view_of(parser_->get().method_string()));
+    path = path_of(view_of(parser_->get().target()));
+  }
   auto shared = std::make_shared<TextReply>(std::move(reply));
   stream_.expires_after(shared_.options.request_timeout);
-  http::async_write(stream_, *shared, [self = shared_from_this(), shared](beast::error_code ec, std::size_t) {
-    log_access(self->peer_.remote_address, "-", "-", shared->result_int(), shared->body().size(),
+  http::async_write(stream_, *shared, [self = shared_from_this(), shared, method = std::move(method),
+                                       path = std::move(path)](beast::error_code ec, std::size_t) {
+    log_access(self->peer_.remote_address, method, path, shared->result_int(), shared->body().size(),
                std::chrono::steady_clock::duration::zero());
     if (ec) return self->close_now();
     self->close_gracefully();

@@ -93,6 +93,9 @@ std::optional<FileReply> StaticFiles::find(std::string_view path) const {
     reply.body().open(file->c_str(), boost::beast::file_mode::scan, ec);
     if (ec) continue;
     reply.set(http::field::content_type, std::string(content_type_of(*file)));
+    // Uploaded pictures come from visitors: a browser must not take one for
+    // a script or a page because of what its bytes look like.
+    reply.set("X-Content-Type-Options", "nosniff");
     reply.prepare_payload();
     return reply;
   }

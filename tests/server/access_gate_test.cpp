@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace lanteva {
 namespace {
 
@@ -101,6 +103,9 @@ TEST_P(AccessGateTest, StaffSignInGivesANewSessionAndReturnsToTheAskedPage) {
   EXPECT_EQ(signed_in.result_int(), 302);
   EXPECT_EQ(header(signed_in, http::field::location), "/vemo/admin_denglu/whoami.asp?id=5");
   EXPECT_NE(v.cookie, planted);
+  EXPECT_TRUE(std::regex_match(header(signed_in, http::field::set_cookie),
+                               std::regex("LANTEVASESSION=[0-9a-f]{32}; Path=/; HttpOnly; SameSite=Strict")))
+      << header(signed_in, http::field::set_cookie);
 
   auto page = v.get("/vemo/admin_denglu/whoami.asp");
   EXPECT_EQ(page.result_int(), 200);

@@ -81,6 +81,30 @@ TEST_P(CommandsTest, MigrateCreatesTheTablesAndCallRunsAMemberByName) {
   EXPECT_NE(unknown.err.find("no_such_member"), std::string::npos) << unknown.err;
 }
 
+TEST_P(CommandsTest, CommandsTakeTheirSettingsFromTheConfigFile) {
+  auto folder = std::filesystem::temp_directory_path() / ("lanteva_config_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto config = (folder / "lanteva.toml").string();
+  std::ofstream(config) << "db = \"" << connection_string() << "\"\ndata = \"" << (folder / "data").string() << "\"\n";
+
+  auto migrated = lanteva({"--config", config, "migrate"});
+  EXPECT_EQ(migrated.status, 0) << migrated.err;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "data"));
+  auto made = lanteva({"create-admin", "--config", config, "boss"}, "pw\n");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_FALSE(db().query("SELECT id FROM j_admin WHERE juser = 'boss'").eof());
+
+  auto example = lanteva({"migrate", "--config", std::string(LANTEVA_SOURCE_DIR) + "/config/lanteva.example.toml", "--db",
+                          connection_string(), "--data", (folder / "example").string()});
+  EXPECT_EQ(example.status, 0) << "every key of the example is a setting: " << example.err;
+
+  std::ofstream(config) << "lisen = \"127.0.0.1:1\"\n";
+  auto misspelt = lanteva({"--config", config, "migrate"});
+  EXPECT_NE(misspelt.status, 0);
+  EXPECT_NE(misspelt.err.find("lisen"), std::string::npos) << misspelt.err;
+  std::filesystem::remove_all(folder);
+}
+
 LANTEVA_ON_BOTH_ENGINES(CommandsTest);
 
 }  // namespace

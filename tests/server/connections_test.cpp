@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace lanteva {
 namespace {
 
@@ -109,6 +111,30 @@ TEST_F(ConnectionsTest, AHalfSentRequestTimesOutWith408AndAnIdleOneIsClosedQuiet
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(idle.read_all(3s), "");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "closed by the server, not by the test's wait";
+}
+
+TEST_F(ConnectionsTest, EachRequestIsLoggedOnceWithoutItsQueryOrSessionId) {
+  LoopbackOptions options;
+  options.max_body_bytes = 1000;
+  auto& running = start(options);
+  testing::internal::CaptureStderr();
+
+  RawConnection page(running.port());
+  page.write("GET /hello.asp?username=boss&password=secret HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  std::string answer = page.read_all();
+  RawConnection too_big(running.port());
+  too_big.write("POST /upload.asp?password=secret HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5000\r\n\r\n" +
+                std::string(5000, 'a'));
+  too_big.read_all();
+  std::string log = testing::internal::GetCapturedStderr();
+
+  auto cookie = answer.find("LANTEVASESSION=");
+  ASSERT_NE(cookie, std::string::npos) << answer;
+  std::string session_id = answer.substr(cookie + 15, 32);
+  EXPECT_TRUE(std::regex_match(log, std::regex("127\\.0\\.0\\.1 GET /hello\\.asp 200 5 [0-9]+ms\n"
+                                               "127\\.0\\.0\\.1 POST /upload\\.asp 413 [0-9]+ [0-9]+ms\n")))
+      << log;
+  EXPECT_EQ(log.find(session_id), std::string::npos);
 }
 
 }  // namespace

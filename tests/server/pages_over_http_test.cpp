@@ -151,6 +151,24 @@ TEST_F(PagesOverHttpTest, AFailingPageAnswers500AndTheServerGoesOn) {
   EXPECT_EQ(v.get("/unknown.asp").result_int(), 404);
 }
 
+TEST_F(PagesOverHttpTest, MapPathStartsFromThePagesFolderAndStaysInTheSite) {
+  page("/vemo/pics/map.asp", [](setup& p, Arguments&) {
+    p.Response->Write(p.Server->MapPath(text_of(p.Request->QueryString("p"))).string());
+    return Variant();
+  });
+  auto& running = start();
+  Visitor v(running.port());
+  const auto site = running.site_root();
+  EXPECT_EQ(text_of_gbk(v.get("/vemo/pics/map.asp?p=uppic/a.jpg")), (site / "vemo/pics/uppic/a.jpg").string());
+  EXPECT_EQ(text_of_gbk(v.get("/vemo/pics/map.asp?p=/inc/showpage.js")), (site / "inc/showpage.js").string());
+  EXPECT_EQ(text_of_gbk(v.get("/vemo/pics/map.asp?p=../../x.db")), (site / "x.db").string());
+  for (const char* away : {"../../../secret.txt", "%2F..%2Fsecret.txt", "..%5C..%5C..%5Csecret.txt"}) {
+    auto refused = v.get(std::string("/vemo/pics/map.asp?p=") + away);
+    EXPECT_EQ(refused.result_int(), 500) << away;
+    EXPECT_EQ(refused.body().find(running.folder().string()), std::string::npos) << away;
+  }
+}
+
 TEST_F(PagesOverHttpTest, AboutRunsOnceWhenAVisitorsSessionStartsBeforeThePage) {
   std::atomic<int> abouts{0};
   registry.method("about", [&abouts](setup& p, Arguments&) {

@@ -77,6 +77,7 @@ TEST(RequestBuilder, CookiesAndServerVariables) {
   EXPECT_EQ(request->ServerVariables("HTTP_REFERER"), Variant("http://abc.example.com/from.asp"));
   EXPECT_EQ(request->ServerVariables("REMOTE_ADDR"), Variant("10.0.0.9"));
   EXPECT_EQ(request->ServerVariables("REQUEST_METHOD"), Variant("GET"));
+  EXPECT_EQ(request->ServerVariables("URL"), Variant("/vemo/x.asp"));
   EXPECT_EQ(request->ServerVariables("SCRIPT_NAME"), Variant("/vemo/x.asp"));
   EXPECT_EQ(request->ServerVariables("QUERY_STRING"), Variant("q=1"));
   EXPECT_EQ(request->ServerVariables("HTTP_USER_AGENT"), Variant(""));

@@ -48,12 +48,14 @@ TEST_F(StaticFilesTest, FilesComeFromTheSiteFolderThenTheAssets) {
   auto picture = v.get("/vemo/uppic/a.jpg");
   EXPECT_EQ(picture.result_int(), 200);
   EXPECT_EQ(header(picture, http::field::content_type), "image/jpeg");
+  EXPECT_EQ(picture["X-Content-Type-Options"], "nosniff");
   EXPECT_EQ(picture.body(), std::string("\xff\xd8\xff\x00jpeg", 8));
 
   EXPECT_EQ(v.get("/inc/showpage.js").body(), "site's own copy");
   auto script = v.get("/inc/Gatherer.JS");
   EXPECT_EQ(script.body(), "function gather() {}");
   EXPECT_EQ(header(script, http::field::content_type), "application/javascript");
+  EXPECT_EQ(script["X-Content-Type-Options"], "nosniff");
 
   auto head = v.send(http::verb::head, "/vemo/uppic/a.jpg", "", {});
   EXPECT_EQ(head.result_int(), 200);
