@@ -59,8 +59,4 @@ std::int32_t page_count(std::int32_t record_count, std::int32_t page_size) {
   return record_count / page_size + (record_count % page_size != 0 ? 1 : 0);
 }
 
-std::int32_t rows_before(std::int16_t page, std::int32_t page_size) {
-  return (static_cast<std::int32_t>(std::max<std::int16_t>(page, 1)) - 1) * page_size;
-}
-
 }  // namespace lanteva::frame

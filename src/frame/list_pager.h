@@ -51,8 +51,4 @@ std::int16_t requested_page(const Variant& value);
 // Pages of a list: the record count divided by the page size, rounded up.
 std::int32_t page_count(std::int32_t record_count, std::int32_t page_size);
 
-// Rows skipped before a page, (page - 1) * page size, in 32 bits so that
-// every page up to 32767 is valid.
-std::int32_t rows_before(std::int16_t page, std::int32_t page_size);
-
 }  // namespace lanteva::frame

@@ -10,7 +10,7 @@ namespace {
 
 std::vector<std::string_view> labels_of(std::string_view host_name) {
   std::vector<std::string_view> labels;
-  if (host_name.empty()) return labels;  // as Split gives no piece for ""
+  if (host_name.empty()) return labels;  // as Split gives nothing for ""
   std::size_t start = 0;
   for (;;) {
     const auto dot = host_name.find('.', start);

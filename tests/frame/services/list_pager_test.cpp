@@ -102,12 +102,10 @@ TEST(ListPager, ReadsTheRequestedPage) {
   }
 }
 
-TEST(ListPager, CountsPagesAndSkippedRows) {
+TEST(ListPager, CountsPages) {
   EXPECT_EQ(page_count(0, 20), 0);
   EXPECT_EQ(page_count(40, 20), 2);
   EXPECT_EQ(page_count(41, 20), 3);
-  EXPECT_EQ(rows_before(1, 20), 0);
-  EXPECT_EQ(rows_before(32767, 20), 655320);  // past the 16-bit range
 }
 
 }  // namespace
