@@ -168,8 +168,10 @@ std::string settings_form(const db::RecordSet& row) {
     form += "<tr>\r\n" + label_cell(line.left_label) + "<td>" + text_field(row, line.left_column, 40) +
             "</td>\r\n" + right_cells(row, line.right_label, line.right_column, line.unit) + "</tr>\r\n";
   }
+  // The browser drops one line break after the opening tag, so a list that
+  // begins with a line break still posts back whole.
   form += "<tr>\r\n" + label_cell("非法词过滤：") +
-          "<td rowspan=\"2\"><textarea name=\"webkey\" id=\"webkey\" cols=\"40\" rows=\"5\">" +
+          "<td rowspan=\"2\"><textarea name=\"webkey\" id=\"webkey\" cols=\"40\" rows=\"5\">\r\n" +
           stored_text(row, "webkey") + "</textarea></td>\r\n" +
           right_cells(row, "学员坏评减点：", "webpinb", "坏评所减点数") + "</tr>\r\n";
   form +=

@@ -111,7 +111,7 @@ TEST_P(SiteSettingsPageTest, WithoutTheRowTheViewIsEmptyAndASaveCreatesIt) {
   const auto shown = view();
   EXPECT_NE(shown.body.find("系 统 基 本 设 置"), std::string::npos);
   EXPECT_NE(shown.body.find("value=\"上海家教\""), std::string::npos);
-  EXPECT_NE(shown.body.find("cols=\"40\" rows=\"5\">赌博\r\n色情</textarea>"), std::string::npos);
+  EXPECT_NE(shown.body.find("cols=\"40\" rows=\"5\">\r\n赌博\r\n色情</textarea>"), std::string::npos);
   EXPECT_NE(shown.body.find("value=\"8\""), std::string::npos);
   EXPECT_NE(shown.body.find("打8折"), std::string::npos);
   EXPECT_NE(shown.body.find("（前边不要加www.）"), std::string::npos);
@@ -123,16 +123,20 @@ TEST_P(SiteSettingsPageTest, ASaveRewritesTheOneRowWithTrimmedTextsShownEscaped)
 
   auto form = with(settings_form(), "webtitle", "  \"家教\" & <更多>  ");
   form = with(form, "webtgzj", "");
+  form = with(form, "webkey", " \r\n赌博\t ");
   const auto saved = save(form);
   EXPECT_EQ(saved.body.rfind(saved_alert, 0), 0u);
   EXPECT_EQ(stored("webtitle"), "\"家教\" & <更多>");
   EXPECT_EQ(stored("webtgzj"), "");
+  EXPECT_EQ(stored("webkey"), "\r\n赌博\t") << "only spaces are trimmed";
   EXPECT_EQ(settings_rows(), 2);
   EXPECT_EQ(text_of(db().scalar("SELECT webname FROM j_web WHERE webdlurl = 'abc'")), "分站");
 
   const auto shown = view();
   EXPECT_NE(shown.body.find("value=\"&quot;家教&quot; &amp; &lt;更多&gt;\""), std::string::npos);
   EXPECT_NE(shown.body.find("name=\"webtgzj\" type=\"text\" id=\"webtgzj\" value=\"\""), std::string::npos);
+  EXPECT_NE(shown.body.find("rows=\"5\">\r\n\r\n赌博\t</textarea>"), std::string::npos)
+      << "the leading line break survives the browser's parse";
 }
 
 TEST_P(SiteSettingsPageTest, OnlyTheExactActionAndCaptionSave) {

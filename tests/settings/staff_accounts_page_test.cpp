@@ -72,6 +72,7 @@ TEST_P(StaffAccountsPageTest, TheViewShowsTheOwnFormAndOnlyAnAdministratorTheLis
   EXPECT_EQ(nobody.body.find("<form"), std::string::npos);
   EXPECT_NE(nobody.body.find("charset=gb2312"), std::string::npos);
 
+  add_account("li", "1");  // a later row with the same name lends li no rights
   const auto reviewer = page("li", {});
   EXPECT_NE(reviewer.body.find("action=\"?action=save&id=" + std::to_string(li) + "\""), std::string::npos);
   EXPECT_NE(reviewer.body.find("value=\"li\" readonly>"), std::string::npos);
@@ -149,6 +150,10 @@ TEST_P(StaffAccountsPageTest, AnAdministratorAddsRenamesSetsPasswordsAndDeletes)
   EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_admin")), 2);
   EXPECT_EQ(page("boss", {{"action", "del"}, {"id", "999"}}).redirect, "?");
   EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_admin")), 2);
+
+  EXPECT_EQ(page("boss", {{"action", "del"}, {"id", std::to_string(boss)}}).redirect, "?");
+  EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_admin")), 1);
+  EXPECT_EQ(page("boss", {}).body.find("<form"), std::string::npos) << "nobody is signed in as boss now";
 }
 
 TEST_P(StaffAccountsPageTest, ANonAdministratorSetsItsOwnPasswordButKeepsItsLoginName) {
