@@ -1,6 +1,6 @@
 // What the views of the dictionary page share: the request they serve and
-// the pieces of the layout every view writes (the view's table, the list
-// paged twenty a row, the delete link, the footer).
+// the parts of the layout every view writes (the view's table, the list
+// paged twenty to a page, the delete link, the footer).
 #pragma once
 
 #include "dictionaries/dictionary_request.h"

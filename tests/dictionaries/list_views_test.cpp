@@ -2,8 +2,11 @@
 // paging that every view's list shares.
 #include "dictionary_page.h"
 
+#include "platform/gbk.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace lanteva::test_support {
@@ -18,9 +21,11 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 }
 
 TEST_P(ListViewsTest, OnlyAnExactKeyChoosesAView) {
-  for (const char* action : {"", "CTIY", "KM", "ctiy "}) {
-    SCOPED_TRACE(action);
-    const PageResult out = open({{"action", action}});
+  const std::vector<TextPairs> no_view = {
+      {}, {{"action", ""}}, {{"action", "CTIY"}}, {{"action", "KM"}}, {{"action", "ctiy "}}};
+  for (const TextPairs& query : no_view) {
+    SCOPED_TRACE(query.empty() ? "no action" : query.front().second);
+    const PageResult out = open(query);
     EXPECT_TRUE(out.body.starts_with(
         "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"));
     EXPECT_EQ(count_of(out.body, "class=\"td_rivelmot\""), 12u);
@@ -107,6 +112,43 @@ TEST_P(ListViewsTest, ALongListIsPagedTwentyARowNewestFirst) {
 
   const std::string footer99 = footer_of(open({{"action", "km"}, {"page", "99"}}).body);
   EXPECT_EQ(links_containing(footer99, "page="), (std::vector<std::string>{page_link(1), page_link(98)}));
+}
+
+struct FooterCase {
+  TextPairs query;  // the view as the menu or the province menu opens it
+  std::string columns;
+  std::vector<std::string> oldest, entry;  // one oldest entry, then 20 newer ones
+  std::string page2;                       // the footer's link to page 2, as written
+};
+
+TEST_P(ListViewsTest, FooterLinksStayInTheViewWithItsKeysInOrder) {
+  const std::vector<FooterCase> cases = {
+      {{{"action", "ctiy"}, {"sheng", "江苏"}}, "j_sheng, j_fdian", {"江苏", "最旧"}, {"江苏", "城"},
+       "admin_ctiy.asp?page=2&amp;sheng=" + percent_encode_gbk("江苏") + "&amp;action=ctiy"},
+      {{{"action", "ctiy"}}, "j_sheng, j_fdian", {"浙江", "最旧"}, {"浙江", "城"},
+       "admin_ctiy.asp?page=2&amp;sheng=&amp;action=ctiy"},
+      {{{"action", "guolei"}}, "j_shenfen, j_fenlei", {"最旧", "3"}, {"身份", "3"},
+       "admin_ctiy.asp?page=2&amp;action=guolei"},
+      {{{"action", "waiyutc"}}, "j_waiyutc", {"最旧"}, {"外语"}, "admin_ctiy.asp?page=2&amp;action=waiyutc"},
+  };
+  for (const FooterCase& view : cases) {
+    SCOPED_TRACE(view.page2);
+    db().execute("DELETE FROM j_addr");
+    store(view.columns, {view.oldest});
+    store(view.columns, std::vector<std::vector<std::string>>(20, view.entry));
+
+    const PageResult first = open(view.query);
+    EXPECT_EQ(list_rows(first.body).size(), 20u);
+    // The page number, next and last all lead to page 2.
+    EXPECT_EQ(links_containing(footer_of(first.body), "page=2"),
+              (std::vector<std::string>{view.page2, view.page2, view.page2}));
+
+    TextPairs second = view.query;
+    second.emplace_back("page", "2");
+    const std::vector<Cells> rows = list_rows(open(second).body);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(std::find(rows[0].begin(), rows[0].end(), "最旧"), rows[0].end());
+  }
 }
 
 TEST_P(ListViewsTest, IdentitiesShowTheirCategoryAsATickedBox) {

@@ -91,6 +91,11 @@ TEST_P(CityEntryViewsTest, TheCityMenuListsTheProvincesCitiesAndTheCityNarrowsTh
                                    ">无锡</option>\n" + city_option("苏州") + ">苏州</option>\n</select>";
     EXPECT_NE(province.body.find(menu_start), std::string::npos);
     EXPECT_EQ(province.body.find("杭州</option>"), std::string::npos);
+    // With no city chosen the delete links carry an empty "cty" and lead back here.
+    for (const std::string& link : links_containing(province.body, "dele=del")) {
+      EXPECT_TRUE(link.starts_with("admin_ctiy.asp?action=" + action + "&amp;sheng=" + jiangsu +
+                                   "&amp;cty=&amp;dele=del&amp;add_id="));
+    }
 
     // A city given without a province: an empty city menu, that city's
     // entries, and an add under it.
