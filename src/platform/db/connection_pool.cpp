@@ -2,6 +2,17 @@
 
 namespace lanteva::db {
 
+RecordSet Connection::query(std::string_view sql, const Params& params) {
+  Rows rows = fetch(sql, params);
+  return RecordSet(std::move(rows.columns), std::move(rows.values));
+}
+
+RecordSet Connection::query_page(std::string_view select_sql, const Params& params, long page_size,
+                                 long page) {
+  return run_paged_query([this](std::string_view sql, const Params& p) { return fetch(sql, p); },
+                         select_sql, params, page_size, page);
+}
+
 ConnectionPool::ConnectionPool(Open open) : open_(std::move(open)), shared_(std::make_shared<Shared>()) {}
 
 std::shared_ptr<Session> ConnectionPool::lease() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/paged_query.h"
 
 #include <cstddef>
 #include <functional>
@@ -14,11 +15,18 @@
 
 namespace lanteva::db {
 
-// A Session that knows whether it can serve the next lease.
+// A Session that knows whether it can serve the next lease. Engines supply
+// fetch; reading a record set and a page of one is the same for both.
 class Connection : public Session {
  public:
+  RecordSet query(std::string_view sql, const Params& params = {}) override;
+  RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
+                       long page) override;
   // False once broken or left inside a transaction: the pool closes it.
   virtual bool reusable() const = 0;
+
+ protected:
+  virtual Rows fetch(std::string_view sql, const Params& params) = 0;
 };
 
 class ConnectionPool {

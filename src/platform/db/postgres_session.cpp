@@ -102,17 +102,6 @@ long long PostgresSession::insert(std::string_view sql, const Params& params, st
   return value;
 }
 
-RecordSet PostgresSession::query(std::string_view sql, const Params& params) {
-  Rows rows = fetch(sql, params);
-  return RecordSet(std::move(rows.columns), std::move(rows.values));
-}
-
-RecordSet PostgresSession::query_page(std::string_view select_sql, const Params& params, long page_size,
-                                      long page) {
-  return run_paged_query([this](std::string_view sql, const Params& p) { return fetch(sql, p); },
-                         select_sql, params, page_size, page);
-}
-
 void PostgresSession::execute_script(std::string_view sql) {
   const std::string text(sql);
   const Result result(PQexec(conn_, text.c_str()));

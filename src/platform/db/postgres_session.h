@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/db/connection_pool.h"
-#include "platform/db/paged_query.h"
 
 #include <memory>
 #include <string>
@@ -23,9 +22,6 @@ class PostgresSession final : public Connection {
   Engine engine() const override { return Engine::postgresql; }
   long execute(std::string_view sql, const Params& params = {}) override;
   long long insert(std::string_view sql, const Params& params, std::string_view id_column) override;
-  RecordSet query(std::string_view sql, const Params& params = {}) override;
-  RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
-                       long page) override;
   void execute_script(std::string_view sql) override;
   bool reusable() const override;
 
@@ -37,7 +33,7 @@ class PostgresSession final : public Connection {
 
   // Runs one statement with its values; a failure raises DbError.
   Result run(std::string_view sql, const Params& params);
-  Rows fetch(std::string_view sql, const Params& params);
+  Rows fetch(std::string_view sql, const Params& params) override;
   [[noreturn]] void fail(const pg_result* result, std::string_view sql) const;
 
   pg_conn* conn_ = nullptr;

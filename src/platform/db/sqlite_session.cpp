@@ -45,17 +45,6 @@ long long SqliteSession::insert(std::string_view sql, const Params& params, std:
   return sqlite3_last_insert_rowid(db_);
 }
 
-RecordSet SqliteSession::query(std::string_view sql, const Params& params) {
-  Rows rows = fetch(sql, params);
-  return RecordSet(std::move(rows.columns), std::move(rows.values));
-}
-
-RecordSet SqliteSession::query_page(std::string_view select_sql, const Params& params, long page_size,
-                                    long page) {
-  return run_paged_query([this](std::string_view sql, const Params& p) { return fetch(sql, p); },
-                         select_sql, params, page_size, page);
-}
-
 void SqliteSession::execute_script(std::string_view sql) {
   const std::string text(sql);
   char* message = nullptr;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "platform/db/connection_pool.h"
-#include "platform/db/paged_query.h"
 
 #include <string>
 
@@ -21,14 +20,11 @@ class SqliteSession final : public Connection {
   Engine engine() const override { return Engine::sqlite; }
   long execute(std::string_view sql, const Params& params = {}) override;
   long long insert(std::string_view sql, const Params& params, std::string_view id_column) override;
-  RecordSet query(std::string_view sql, const Params& params = {}) override;
-  RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
-                       long page) override;
   void execute_script(std::string_view sql) override;
   bool reusable() const override;
 
  private:
-  Rows fetch(std::string_view sql, const Params& params);
+  Rows fetch(std::string_view sql, const Params& params) override;
 
   sqlite3* db_ = nullptr;
 };
