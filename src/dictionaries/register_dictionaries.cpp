@@ -1,13 +1,10 @@
-#include "frame/registry.h"
+#include "dictionaries/subsystem.h"
 
-namespace lanteva {
+namespace lanteva::dictionaries {
 
-void register_dictionaries(Registry& r) {
-  r.method("admin_city", [](setup& page, Arguments&) {
-    page.admin_city();
-    return Variant();
-  });
-  r.route("/vemo/admin_denglu/admin_ctiy.asp", {"admin_city"}, Access::staff);
+void register_members(Registry& r) {
+  r.method<&setup::admin_city>("admin_city");
+  r.page("/vemo/admin_denglu/admin_ctiy.asp", "admin_city");
 }
 
-}  // namespace lanteva
+}  // namespace lanteva::dictionaries

@@ -7,19 +7,37 @@
 
 namespace lanteva {
 
+namespace {
+
+bool starts_with_folder(std::string_view address, std::string_view folder) {
+  return address.size() > folder.size() && host::same_key(address.substr(0, folder.size()), folder);
+}
+
+}  // namespace
+
+Access access_of_address(std::string_view address) {
+  if (starts_with_folder(address, "/vemo/admin_denglu/")) return Access::staff;
+  if (starts_with_folder(address, "/vemo/fzdl/")) return Access::agent;
+  return Access::public_page;
+}
+
 // A name or address given twice would leave one of the two unreachable, so
 // it is refused at start-up rather than found by a visitor.
-void Registry::method(std::string name, MethodBody body) {
+void Registry::add_method(std::string name, MethodBody body) {
   if (find_method(name) != nullptr) {
     throw std::logic_error("the method " + name + " is registered twice; remove one of the registrations");
   }
   methods_.emplace_back(std::move(name), std::move(body));
 }
 
-void Registry::route(std::string address, std::vector<std::string> methods, Access access) {
+void Registry::page(std::string address, std::vector<std::string> methods) {
+  if (address.empty() || address.front() != '/') {
+    throw std::logic_error("the page address " + address + " must start with \"/\"");
+  }
   if (find_route(address) != nullptr) {
     throw std::logic_error("the page address " + address + " is registered twice; remove one of the routes");
   }
+  const Access access = access_of_address(address);
   routes_.push_back(Route{std::move(address), std::move(methods), access});
 }
 
@@ -39,19 +57,6 @@ void expect_arguments(const Arguments& arguments, std::size_t count, std::string
   if (arguments.size() == count) return;
   throw VbError("Wrong number of arguments: " + std::string(method) + " takes " + std::to_string(count) +
                 (count == 1 ? " argument" : " arguments") + ", not " + std::to_string(arguments.size()));
-}
-
-const Registry& component_registry() {
-  // Built once, on first use; C++ lets only one thread run the initialiser.
-  static const Registry registry = [] {
-    Registry built;
-    register_frame(built);
-    register_services(built);
-    register_settings(built);
-    register_dictionaries(built);
-    return built;
-  }();
-  return registry;
 }
 
 }  // namespace lanteva

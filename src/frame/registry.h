@@ -1,6 +1,12 @@
 // One list of what the component offers: its members by name (for the
 // host, `lanteva call` and tests) and the site addresses of its pages.
-// Each subsystem adds its own in its register_*.cpp.
+// Each subsystem registers its own, one line a member or page:
+//
+//   r.method<&setup::zcls>("zcls");
+//   r.page("/vemo/admin_denglu/zcls.asp", "zcls");
+//
+// The argument count comes from the member's type; a page's access comes
+// from its folder.
 #pragma once
 
 #include "frame/setup.h"
@@ -8,8 +14,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace lanteva {
@@ -20,16 +28,96 @@ using MethodBody = std::function<Variant(setup&, Arguments&)>;
 // Who may reach a page.
 enum class Access { public_page, staff, agent };
 
+// The access of a site address: "/vemo/admin_denglu/" staff, "/vemo/fzdl/"
+// agent, anything else public. Case is ignored, as the host ignores it.
+Access access_of_address(std::string_view address);
+
 struct Route {
   std::string address;               // e.g. "/vemo/admin_denglu/sysweb.asp" (case ignored)
   std::vector<std::string> methods;  // called in order on one instance
   Access access;
 };
 
+// The language's error for a call with the wrong number of arguments,
+// naming the method and what it takes.
+void expect_arguments(const Arguments& arguments, std::size_t count, std::string_view method);
+
+namespace registry_detail {
+
+template <class Parameter>
+decltype(auto) argument_as(Variant& argument) {
+  using Plain = std::remove_cvref_t<Parameter>;
+  if constexpr (std::is_same_v<Plain, Variant>) {
+    return (argument);
+  } else {
+    // A host object handed over by name (OnStartPage's context).
+    auto object = argument.object_as<typename Plain::element_type>();
+    if (!object) throw VbError("Type mismatch: an object of another kind was given");
+    return object;
+  }
+}
+
+template <class Result>
+Variant result_of(Result&& result) {
+  return Variant(std::forward<Result>(result));
+}
+
+template <class Method>
+struct MemberShape;
+
+template <class Result, class... Parameters>
+struct MemberShape<Result (setup::*)(Parameters...)> {
+  static constexpr std::size_t arity = sizeof...(Parameters);
+
+  template <auto member, std::size_t... index>
+  static Variant call(setup& component, Arguments& arguments, std::index_sequence<index...>) {
+    if constexpr (std::is_void_v<Result>) {
+      (component.*member)(argument_as<Parameters>(arguments[index])...);
+      return Variant();
+    } else {
+      return result_of((component.*member)(argument_as<Parameters>(arguments[index])...));
+    }
+  }
+};
+
+}  // namespace registry_detail
+
 class Registry {
  public:
-  void method(std::string name, MethodBody body);
-  void route(std::string address, std::vector<std::string> methods, Access access);
+  // A member of setup, called by name with as many arguments as it takes.
+  template <auto member>
+  void method(std::string name) {
+    using Shape = registry_detail::MemberShape<decltype(member)>;
+    add_method(name, [name](setup& component, Arguments& arguments) {
+      expect_arguments(arguments, Shape::arity, name);
+      return Shape::template call<member>(component, arguments, std::make_index_sequence<Shape::arity>{});
+    });
+  }
+
+  // A property procedure pair: with one argument it writes, with none it
+  // reads. Either may be nullptr for a write-only or read-only property.
+  template <auto writer, auto reader>
+  void property(std::string name) {
+    add_method(name, [name](setup& component, Arguments& arguments) -> Variant {
+      if constexpr (writer != nullptr) {
+        if (arguments.size() == 1) {
+          (component.*writer)(arguments[0]);
+          return Variant();
+        }
+      }
+      if constexpr (reader != nullptr) {
+        if (arguments.empty()) return (component.*reader)();
+      }
+      throw VbError("Wrong number of arguments or invalid property assignment: " + name);
+    });
+  }
+
+  // A member whose body is not a plain member of setup (tests, scripts).
+  void add_method(std::string name, MethodBody body);
+
+  // A page at a site address; the methods run in order on one instance.
+  void page(std::string address, std::vector<std::string> methods);
+  void page(std::string address, std::string method) { page(std::move(address), std::vector{std::move(method)}); }
 
   // nullptr when the name is not built (or not a member at all).
   const MethodBody* find_method(std::string_view name) const;
@@ -41,17 +129,7 @@ class Registry {
   std::vector<Route> routes_;
 };
 
-// A method body's first step: the language's error for a call with the
-// wrong number of arguments, naming the method and what it takes.
-void expect_arguments(const Arguments& arguments, std::size_t count, std::string_view method);
-
-// The registry with every subsystem's members and routes.
+// The registry with every subsystem's members and routes (src/subsystems.cpp).
 const Registry& component_registry();
-
-// Each subsystem's contribution, called once by component_registry().
-void register_frame(Registry& registry);
-void register_services(Registry& registry);
-void register_settings(Registry& registry);
-void register_dictionaries(Registry& registry);
 
 }  // namespace lanteva

@@ -1,6 +1,6 @@
 #include "server/start_up.h"
 
-#include "frame/schema_steps.h"
+#include "subsystems.h"
 #include "platform/db/database.h"
 #include "platform/db/schema.h"
 #include "server/access_log.h"
@@ -30,7 +30,7 @@ std::shared_ptr<host::Application> start_application(const Configuration& c) {
 
 void migrate_database(const std::string& connection_string) {
   auto database = db::Database::open(connection_string);
-  auto applied = db::migrate(*database, frame::all_schema_steps());
+  auto applied = db::migrate(*database, all_schema_steps());
   std::string line = "schema of " + loggable_connection(connection_string) + ": ";
   if (applied.empty()) {
     line += "up to date";

@@ -1,18 +1,12 @@
-#include "frame/registry.h"
+#include "settings/subsystem.h"
 
-namespace lanteva {
+namespace lanteva::settings {
 
-void register_settings(Registry& r) {
-  r.method("sysweb", [](setup& page, Arguments&) {
-    page.sysweb();
-    return Variant();
-  });
-  r.method("admin_admin", [](setup& page, Arguments&) {
-    page.admin_admin();
-    return Variant();
-  });
-  r.route("/vemo/admin_denglu/sysweb.asp", {"sysweb"}, Access::staff);
-  r.route("/vemo/admin_denglu/admin_admin.asp", {"admin_admin"}, Access::staff);
+void register_members(Registry& r) {
+  r.method<&setup::sysweb>("sysweb");
+  r.method<&setup::admin_admin>("admin_admin");
+  r.page("/vemo/admin_denglu/sysweb.asp", "sysweb");
+  r.page("/vemo/admin_denglu/admin_admin.asp", "admin_admin");
 }
 
-}  // namespace lanteva
+}  // namespace lanteva::settings

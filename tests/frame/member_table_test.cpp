@@ -200,10 +200,22 @@ TEST(ComponentRegistry, EveryRouteCallsBuiltInterfaceMethods) {
 
 TEST(ComponentRegistry, RefusesANameOrAddressGivenTwice) {
   Registry registry;
-  registry.method("about", [](setup&, Arguments&) { return Variant(); });
-  EXPECT_THROW(registry.method("ABOUT", [](setup&, Arguments&) { return Variant(); }), std::logic_error);
-  registry.route("/a.asp", {"about"}, Access::public_page);
-  EXPECT_THROW(registry.route("/A.ASP", {"about"}, Access::staff), std::logic_error);
+  registry.add_method("about", [](setup&, Arguments&) { return Variant(); });
+  EXPECT_THROW(registry.add_method("ABOUT", [](setup&, Arguments&) { return Variant(); }), std::logic_error);
+  registry.page("/a.asp", "about");
+  EXPECT_THROW(registry.page("/A.ASP", "about"), std::logic_error);
+  EXPECT_THROW(registry.page("a.asp", "about"), std::logic_error);
+}
+
+TEST(ComponentRegistry, PageAccessFollowsItsFolder) {
+  for (auto [address, access] : {std::pair{"/vemo/admin_denglu/zcls.asp", Access::staff},
+                                 std::pair{"/VEMO/Admin_Denglu/x.asp", Access::staff},
+                                 std::pair{"/vemo/fzdl/shdl.asp", Access::agent},
+                                 std::pair{"/vemo/admin_denglu", Access::public_page},
+                                 std::pair{"/vemo/fzdlx/a.asp", Access::public_page},
+                                 std::pair{"/my_index.asp", Access::public_page}}) {
+    EXPECT_EQ(access_of_address(address), access) << address;
+  }
 }
 
 TEST(CallMember, RunsThePageHooksByName) {

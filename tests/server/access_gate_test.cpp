@@ -23,16 +23,16 @@ namespace http = boost::beast::http;
 const Registry& gate_registry() {
   static const Registry registry = [] {
     Registry r;
-    r.method("whoami", [](setup& page, Arguments&) {
+    r.add_method("whoami", [](setup& page, Arguments&) {
       auto& s = *page.Session;
       page.Response->Write("staff=" + text_of(s.get("admin__user")) + " agent=" + text_of(s.get("duser")) + "/" +
                            text_of(s.get("dpass")) + "/" + text_of(s.get("duserid")) + "/" +
                            text_of(s.get("adqy")));
       return Variant();
     });
-    r.route("/vemo/admin_denglu/whoami.asp", {"whoami"}, Access::staff);
-    r.route("/vemo/fzdl/whoami.asp", {"whoami"}, Access::agent);
-    r.route("/whoami.asp", {"whoami"}, Access::public_page);
+    r.page("/vemo/admin_denglu/whoami.asp", "whoami");
+    r.page("/vemo/fzdl/whoami.asp", "whoami");
+    r.page("/whoami.asp", "whoami");
     return r;
   }();
   return registry;

@@ -17,11 +17,11 @@ using namespace std::chrono_literals;
 const Registry& hello_registry() {
   static const Registry registry = [] {
     Registry r;
-    r.method("hello", [](setup& page, Arguments&) {
+    r.add_method("hello", [](setup& page, Arguments&) {
       page.Response->Write("hello");
       return Variant();
     });
-    r.route("/hello.asp", {"hello"}, Access::public_page);
+    r.page("/hello.asp", "hello");
     return r;
   }();
   return registry;

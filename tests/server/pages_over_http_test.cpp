@@ -1,4 +1,4 @@
-#include "frame/schema_steps.h"
+#include "subsystems.h"
 #include "frame/setup.h"
 #include "platform/db/schema.h"
 #include "platform/gbk.h"
@@ -27,13 +27,13 @@ class PagesOverHttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite);
-    db::migrate(scratch->database(), frame::all_schema_steps());
+    db::migrate(scratch->database(), all_schema_steps());
   }
 
   // A public page at `address` whose one method is `body`.
   void page(const std::string& address, MethodBody body) {
-    registry.method(address, std::move(body));
-    registry.route(address, {address}, Access::public_page);
+    registry.add_method(address, std::move(body));
+    registry.page(address, address);
   }
 
   LoopbackServer& start() {
@@ -171,7 +171,7 @@ TEST_F(PagesOverHttpTest, MapPathStartsFromThePagesFolderAndStaysInTheSite) {
 
 TEST_F(PagesOverHttpTest, AboutRunsOnceWhenAVisitorsSessionStartsBeforeThePage) {
   std::atomic<int> abouts{0};
-  registry.method("about", [&abouts](setup& p, Arguments&) {
+  registry.add_method("about", [&abouts](setup& p, Arguments&) {
     ++abouts;
     p.Session->set("myurl", Variant("set by about " + std::to_string(abouts)));
     return Variant();

@@ -1,6 +1,6 @@
 #include "support/test_databases.h"
 
-#include "frame/schema_steps.h"
+#include "subsystems.h"
 #include "platform/db/schema.h"
 
 #include <unistd.h>
@@ -86,7 +86,7 @@ void EngineTest::SetUp() {
 void MigratedEngineTest::SetUp() {
   EngineTest::SetUp();
   if (IsSkipped()) return;
-  db::migrate(db(), frame::all_schema_steps());
+  db::migrate(db(), all_schema_steps());
 }
 
 }  // namespace lanteva::test_support

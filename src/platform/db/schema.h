@@ -1,20 +1,30 @@
 // Versioned schema: each subsystem folder lists the steps that create and
-// extend its tables, for both engines; migrate applies the steps not yet
-// recorded in the table schema_steps, in order, each in its own transaction.
+// extend its tables, one DDL text for both engines; migrate applies the
+// steps not yet recorded in the table schema_steps, in order, each in its
+// own transaction.
+//
+// The few types that differ per engine are written as tokens:
+//   {key}       the table's key: a whole number, never reused
+//   {datetime}  a date and time (DATETIME text in SQLite, timestamp(0))
+//   {money}     an amount of money (double precision on both)
+// Everything else is written in the SQL both engines share.
 #pragma once
 
 #include "platform/db/database.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lanteva::db {
 
 struct SchemaStep {
-  std::string id;            // unique and never changed once released, e.g. "settings.1"
-  std::string sqlite_sql;    // one or more statements separated by ";"
-  std::string postgres_sql;
+  std::string id;   // unique and never changed once released, e.g. "settings.1"
+  std::string ddl;  // one or more statements separated by ";", with the tokens above
 };
+
+// The DDL as the engine takes it; an unknown {token} is refused.
+std::string expand_ddl(std::string_view ddl, Engine engine);
 
 // Returns the ids of the steps applied now.
 std::vector<std::string> migrate(Database& database, const std::vector<SchemaStep>& steps);

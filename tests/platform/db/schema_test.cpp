@@ -1,4 +1,4 @@
-#include "frame/schema_steps.h"
+#include "subsystems.h"
 #include "platform/db/schema.h"
 #include "support/test_databases.h"
 
@@ -16,7 +16,7 @@ using test_support::EngineTest;
 using test_support::MigratedEngineTest;
 using Ids = std::vector<std::string>;
 
-SchemaStep step(std::string id, const std::string& sql) { return {std::move(id), sql, sql}; }
+SchemaStep step(std::string id, const std::string& sql) { return {std::move(id), sql}; }
 
 class SchemaMigration : public EngineTest {};
 
@@ -111,7 +111,7 @@ TEST_P(ProgramTables, EveryTableHasTheSameColumnsOnBothEngines) {
     std::transform(found.begin(), found.end(), found.begin(), lower);
     EXPECT_EQ(found, c.columns) << c.table;
   }
-  EXPECT_EQ(migrate(db(), frame::all_schema_steps()), Ids{}) << "a second start applies nothing";
+  EXPECT_EQ(migrate(db(), all_schema_steps()), Ids{}) << "a second start applies nothing";
 }
 
 TEST_P(ProgramTables, DictionaryIdsAreNeverReused) {

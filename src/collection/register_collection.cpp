@@ -1,0 +1,7 @@
+#include "collection/subsystem.h"
+
+namespace lanteva::collection {
+
+void register_members(Registry&) {}
+
+}  // namespace lanteva::collection

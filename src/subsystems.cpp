@@ -1,0 +1,40 @@
+#include "subsystems.h"
+
+#include "collection/subsystem.h"
+#include "dictionaries/subsystem.h"
+#include "frame/subsystem.h"
+#include "settings/subsystem.h"
+
+namespace lanteva {
+
+const std::vector<Subsystem>& subsystems() {
+  static const std::vector<Subsystem> table = {
+      {"frame", frame::register_members, nullptr},
+      {"services", frame::register_services, nullptr},
+      {"settings", settings::register_members, settings::schema},
+      {"dictionaries", dictionaries::register_members, dictionaries::schema},
+      {"collection", collection::register_members, collection::schema},
+  };
+  return table;
+}
+
+std::vector<db::SchemaStep> all_schema_steps() {
+  std::vector<db::SchemaStep> steps;
+  for (const Subsystem& subsystem : subsystems()) {
+    if (subsystem.schema == nullptr) continue;
+    for (auto& step : subsystem.schema()) steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+const Registry& component_registry() {
+  // Built once, on first use; C++ lets only one thread run the initialiser.
+  static const Registry registry = [] {
+    Registry built;
+    for (const Subsystem& subsystem : subsystems()) subsystem.register_members(built);
+    return built;
+  }();
+  return registry;
+}
+
+}  // namespace lanteva
