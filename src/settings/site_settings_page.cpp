@@ -2,10 +2,11 @@
 // (sysid = 1) in one form and saves all of its columns at once.
 #include "frame/alert.h"
 #include "frame/escape.h"
+#include "frame/ids.h"
 #include "frame/setup.h"
+#include "frame/signed_in.h"
 #include "platform/db/database.h"
 #include "platform/vb_text.h"
-#include "settings/signed_in_staff.h"
 
 #include <array>
 #include <optional>
@@ -219,7 +220,7 @@ void setup::sysweb() {
   // The settings carry the agents' fee and rate: only an administrator
   // sees or saves them. Other staff land here after signing in, so they get
   // a plain page that says why, not a move to the sign-in.
-  const auto staff = settings::find_signed_in_staff(*database, *Session);
+  const auto staff = frame::signed_in_staff(*database, *Session);
   if (!staff || !staff->is_administrator()) {
     Response->Write(page_head);
     Response->Write(administrators_only);

@@ -2,12 +2,13 @@
 // account form, and for an administrator the list of every account, the
 // add / rename / new password form, deletion and the channel rights.
 #include "frame/escape.h"
+#include "frame/ids.h"
 #include "frame/md5.h"
 #include "frame/setup.h"
+#include "frame/signed_in.h"
 #include "platform/db/database.h"
 #include "platform/vb_text.h"
 #include "settings/channel_rights.h"
-#include "settings/signed_in_staff.h"
 
 #include <array>
 #include <optional>
@@ -17,7 +18,7 @@
 namespace lanteva {
 namespace {
 
-using settings::StaffAccount;
+using frame::StaffAccount;
 
 enum class StaffAction { save, del, lmedit, lmsave, passedit, view };
 
@@ -38,7 +39,7 @@ bool takes_id_from_query(StaffAction action) {
 
 // Administrators may do everything; anyone else signed in sees the own
 // form and may set the own password; nobody gets the bare view.
-bool may_run(StaffAction action, const std::optional<StaffAccount>& own,
+bool may_run(StaffAction action, const std::optional<frame::StaffAccount>& own,
              std::optional<std::int32_t> account) {
   if (action == StaffAction::view) return true;
   if (!own) return false;
@@ -287,14 +288,14 @@ void setup::admin_admin() {
   Response->Write(page_head);
   Action = Trim(text_of(Request->QueryString("action")));
 
-  const std::optional<StaffAccount> own = settings::find_signed_in_staff(*database, *Session);
+  const std::optional<frame::StaffAccount> own = frame::signed_in_staff(*database, *Session);
   const StaffAction action = action_named(Action);
   if (action != StaffAction::view) {
     id = Variant(Trim(text_of(takes_id_from_query(action) ? Request->QueryString("id") : (*Request)("id"))));
   }
   const std::string id_text = text_of(id);
   if (!id_text.empty() && !is_digits(id_text)) Response->Redirect("?");
-  const std::optional<std::int32_t> account = settings::account_key(id_text);
+  const std::optional<std::int32_t> account = frame::parse_id(id_text);
   if (!may_run(action, own, account)) Response->Redirect("?");
 
   switch (action) {

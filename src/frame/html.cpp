@@ -1,0 +1,52 @@
+#include "frame/html.h"
+
+#include "frame/escape.h"
+#include "platform/gbk.h"
+
+namespace lanteva::frame {
+
+std::string Link::url() const {
+  std::string out = address;
+  // "page.asp?" and "page.asp?a=1&" already end where the next key goes.
+  const bool open_end = !address.empty() && (address.back() == '?' || address.back() == '&');
+  char separator = address.find('?') == std::string::npos ? '?' : '&';
+  bool first = true;
+  for (const auto& [name, value] : keys) {
+    if (!(first && open_end)) out += separator;
+    first = false;
+    out += name;
+    out += '=';
+    out += percent_encode_gbk(value);
+    separator = '&';
+  }
+  return out;
+}
+
+std::string href_of(const Link& link) { return html_escape(link.url()); }
+
+void Html::put(std::string_view bytes) {
+  if (response_ != nullptr) {
+    response_->Write(bytes);
+  } else {
+    built_ += bytes;
+  }
+}
+
+Html& Html::raw(std::string_view markup) {
+  put(markup);
+  return *this;
+}
+
+Html& Html::text(std::string_view value) {
+  put(html_escape(value));
+  return *this;
+}
+
+Html& Html::text(const Variant& value) { return text(std::string_view(text_of(value))); }
+
+Html& Html::href(const Link& link) {
+  put(href_of(link));
+  return *this;
+}
+
+}  // namespace lanteva::frame

@@ -1,0 +1,34 @@
+// Who is signed in, answered once for every subsystem. The host's gate has
+// already let the session through; pages decide on the level themselves.
+#pragma once
+
+#include "platform/db/database.h"
+#include "platform/host/session.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lanteva::frame {
+
+// A staff member: the j_admin row that the session's "admin__user" names.
+struct StaffAccount {
+  std::int32_t id = 0;
+  std::string juser;
+  std::string dj;  // "1" administrator, "2" reviewer, "3" data-entry clerk
+
+  bool is_administrator() const { return dj == "1"; }
+};
+
+// An agent: the j_admin row of the session's "duserid", still an agent
+// ("yes") with the digest the session holds in "dpass".
+struct AgentAccount {
+  std::int32_t id = 0;
+  std::string juser;
+};
+
+// Nobody (nullopt) when the session holds no name or no row carries it.
+std::optional<StaffAccount> signed_in_staff(db::Database& database, const host::SessionState& session);
+std::optional<AgentAccount> signed_in_agent(db::Database& database, const host::SessionState& session);
+
+}  // namespace lanteva::frame

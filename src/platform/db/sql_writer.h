@@ -1,0 +1,77 @@
+// Statements written from constant names and bound values: insert a row,
+// update rows, and the conditions the lists need. Table and column names
+// are SqlName, which only a literal of the code can make, so no request
+// value can ever become part of a statement's text.
+//
+//   db::insert_row(session, "j_user", {{"j_name", name}, {"j_f_s", 1}}, "j_id");
+//   db::update_rows(database, "j_user", {{"tj", 1}}, db::equal_to("j_id", id));
+//   auto where = db::equal_to("j_f_s", 1) && db::contains_text(engine, "j_name", typed);
+#pragma once
+
+#include "platform/db/database.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lanteva::db {
+
+class SqlName {
+ public:
+  // Letters, digits and "_", starting with a letter or "_"; anything else
+  // fails to compile.
+  consteval SqlName(const char* name) : name_(name) {
+    if (name_.empty()) throw "an SQL name cannot be empty";
+    for (std::size_t i = 0; i < name_.size(); ++i) {
+      const char c = name_[i];
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+      const bool digit = c >= '0' && c <= '9';
+      if (!letter && !(digit && i > 0)) throw "an SQL name holds letters, digits and _ only";
+    }
+  }
+  constexpr std::string_view text() const { return name_; }
+  // As it stands in a statement: quoted where it is an SQL word ("use").
+  std::string quoted() const;
+
+ private:
+  std::string_view name_;
+};
+
+struct ColumnValue {
+  SqlName column;
+  Variant value;
+};
+using Row = std::vector<ColumnValue>;
+
+// A WHERE clause's text with its values, in order.
+struct Condition {
+  std::string sql;
+  Params params;
+};
+
+Condition equal_to(SqlName column, Variant value);
+// Every column equal to its value; no columns: true.
+Condition all_equal(const Row& values);
+// The column holds the text, ignoring ASCII case ("%" and "_" in the text
+// match only themselves). An empty text matches every row.
+Condition contains_text(Engine engine, SqlName column, std::string_view text);
+Condition operator&&(Condition left, const Condition& right);
+
+std::string insert_sql(SqlName table, const Row& row);
+std::string update_sql(SqlName table, const Row& row, const Condition& where);
+Params values_of(const Row& row);
+
+// Target is a Database or the Session of a transaction.
+template <class Target>
+long long insert_row(Target& target, SqlName table, const Row& row, SqlName key) {
+  return target.insert(insert_sql(table, row), values_of(row), key.text());
+}
+
+template <class Target>
+long update_rows(Target& target, SqlName table, const Row& row, const Condition& where) {
+  Params params = values_of(row);
+  params.insert(params.end(), where.params.begin(), where.params.end());
+  return target.execute(update_sql(table, row, where), params);
+}
+
+}  // namespace lanteva::db
