@@ -157,6 +157,44 @@ constexpr std::array<InterfaceMethod, 132> methods = {{
     {"shdl", method},              {"yuyuedl", method},             {"addproduct", method},
 }};
 
+// Every method of the interface is declared in setup.h under its own name
+// (property procedures as set_X / get_X): a missing or renamed declaration
+// fails to compile here. Declared is not built: what is built is what the
+// subsystems register.
+template <auto... members>
+constexpr bool declared = (std::is_member_function_pointer_v<decltype(members)> && ...);
+
+static_assert(declared<&setup::my_index, &setup::OnStartPage, &setup::OnEndPage, &setup::MD5, &setup::html,
+                       &setup::DelProduct, &setup::DelPic, &setup::Execute, &setup::about, &setup::lanInit, &setup::dlurl,
+                       &setup::IsObjInstalled, &setup::upfilepic, &setup::ChkNum, &setup::set_MaxSize,
+                       &setup::set_AllowExt, &setup::get_PictureEx, &setup::get_AllFileName, &setup::set_Name,
+                       &setup::set_Value, &setup::get_Value, &setup::ObjIsEmpty, &setup::DelCahe, &setup::ChkBoolean,
+                       &setup::ChkNumeric, &setup::CheckNull, &setup::CheckStr, &setup::CheckNostr, &setup::CheckNullStr,
+                       &setup::CheckMapPath, &setup::ChkMapPath, &setup::CheckHTTP, &setup::GetRemoteData,
+                       &setup::FindMatch, &setup::CutFixed, &setup::GetArray, &setup::CutFixate, &setup::ReplaceTrim,
+                       &setup::ReplacedTrim, &setup::CheckMatch, &setup::CheckHTML, &setup::Formatime,
+                       &setup::FormatRemoteUrl, &setup::FormatContentUrl, &setup::SaveRemoteFile, &setup::RemoteToLocal,
+                       &setup::FormatUrl, &setup::Html2Ubb, &setup::ReplaceClass, &setup::FormatSize,
+                       &setup::BuildDatePath, &setup::GetRndFileName, &setup::GetFileExtName, &setup::GetRndHits,
+                       &setup::CheckPath, &setup::CreatedPathEx, &setup::DeleteFiles, &setup::FormatStr, &setup::newstr,
+                       &setup::GGG, &setup::KeyWord, &setup::OutErrors, &setup::OutScript, &setup::ReturnError,
+                       &setup::ShowListPage, &setup::admin_city, &setup::admin_caijie, &setup::ShowCollection,
+                       &setup::showmain, &setup::CollectionItem, &setup::ItemStep2, &setup::ItemStep3, &setup::ItemStep4,
+                       &setup::ItemStep5, &setup::BeginCollection, &setup::SaveNewsData, &setup::DataCollection,
+                       &setup::LoadSelectChannelID, &setup::DeleteItem, &setup::saveitem, &setup::ReloadNewsItem,
+                       &setup::ReadNewsItem, &setup::RemoveAllCache, &setup::InnerHtml, &setup::CopyNewItem,
+                       &setup::Caijie, &setup::dateitem, &setup::addEdit, &setup::Read_ClassID_Name,
+                       &setup::Read_ChannelID_Name, &setup::nnul, &setup::sysweb, &setup::admin_dlist, &setup::admin_dlzn,
+                       &setup::admin_dlweb, &setup::admin_zjqq, &setup::qx, &setup::delqx, &setup::admin_msg,
+                       &setup::admin_shopfl, &setup::admin_addproduct, &setup::admin_product_list,
+                       &setup::admin_product_edit, &setup::admin_product_pic, &setup::admin_product_bbs,
+                       &setup::deleteannounce, &setup::showpage, &setup::admin_orders_list, &setup::admin_orders_viwes,
+                       &setup::admin_orders, &setup::zcls, &setup::ls_list, &setup::zcxs, &setup::xs_list, &setup::use,
+                       &setup::xiaoban, &setup::xbedit, &setup::xbshow, &setup::sh_xhzx, &setup::sh_zxedit,
+                       &setup::sh_xhhf, &setup::sh_hfedit, &setup::yuyue, &setup::add, &setup::admin_pics,
+                       &setup::admin_picslj, &setup::liuyan, &setup::admin_admin, &setup::admin_dltian, &setup::shdl,
+                       &setup::yuyuedl, &setup::addproduct>);
+
 const PropertyAccess* find_property(std::string_view name) {
   auto found = std::find_if(properties.begin(), properties.end(),
                             [&](const PropertyAccess& p) { return host::same_key(p.name, name); });

@@ -1,10 +1,10 @@
 #include "frame/page_runner.h"
+#include "support/deadline.h"
 #include "support/page_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 
 namespace lanteva {
 namespace {
@@ -31,11 +31,10 @@ TEST(RunPage, PassesOtherErrorsOnAndStillGivesUpTheApplicationLock) {
 
   EXPECT_THROW(run_page(context, {"nosuch"}), VbError);
 
-  auto other_request = std::async(std::launch::async, [&] {
-    context->application->Lock();
-    context->application->UnLock();
-  });
-  EXPECT_EQ(other_request.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_TRUE(test_support::finishes_within(std::chrono::seconds(5), [application = context->application] {
+    application->Lock();
+    application->UnLock();
+  }));
 }
 
 }  // namespace

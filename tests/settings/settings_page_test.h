@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/host/session.h"
+#include "support/back_office.h"
 #include "support/page_fixture.h"
 
 #include <memory>
@@ -15,15 +16,11 @@ class SettingsPageTest : public PageTest {
   // A j_admin row; its id.
   long long add_account(const std::string& login_name, const std::string& level,
                         const Variant& rights = Variant::null()) {
-    return db().insert("INSERT INTO j_admin (juser, pass, dj, lmid) VALUES (?, 'x', ?, ?)",
-                       {Variant(login_name), Variant(level), rights}, "id");
+    return add_staff_account(db(), login_name, level, "pw", rights);
   }
 
-  // The session the staff sign-in leaves for this login name.
-  static std::shared_ptr<host::SessionState> signed_in_as(const std::string& login_name) {
-    auto session = make_test_session();
-    session->set("admin__user", Variant(login_name));
-    return session;
+  std::shared_ptr<host::SessionState> signed_in_as(const std::string& login_name) const {
+    return staff_session(db(), login_name);
   }
 
   // Every account as "id juser pass dj lmid NewsSL" lines, to show that a

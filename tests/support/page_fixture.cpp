@@ -3,10 +3,13 @@
 #include "frame/page_runner.h"
 #include "frame/registry.h"
 #include "platform/host/key_compare.h"
+#include "server/request_builder.h"
 
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
+#include <stdexcept>
 #include <system_error>
 
 namespace lanteva::test_support {
@@ -53,27 +56,36 @@ std::string query_string_of(const TextPairs& query) {
   return text;
 }
 
-void fill(host::ValueCollection& collection, const TextPairs& pairs) {
-  for (const auto& [key, value] : pairs) collection.add(key, value);
+std::string cookie_header_of(const TextPairs& cookies) {
+  std::string header;
+  for (const auto& [name, value] : cookies) {
+    if (!header.empty()) header += "; ";
+    header += host::ServerUtility::URLEncode(name) + "=" + host::ServerUtility::URLEncode(value);
+  }
+  return header;
 }
 
+// The bytes a browser on a GBK page would send, read by the host's own
+// request builder, so a page test sees the request the server builds.
 std::shared_ptr<host::Request> make_request(const PageRequest& request, const std::string& address) {
-  auto built = std::make_shared<host::Request>();
-  fill(built->query_string, request.query);
-  fill(built->form, request.form);
-  fill(built->cookies, request.cookies);
+  namespace http = boost::beast::http;
+  server::HttpRequest sent;
+  const std::string query = query_string_of(request.query);
+  const std::string target = address + (query.empty() ? "" : "?" + query);
+  sent.method(request.form.empty() ? http::verb::get : http::verb::post);
+  sent.target(target);
+  sent.set(http::field::host, request.server_name);
+  if (!request.cookies.empty()) sent.set(http::field::cookie, cookie_header_of(request.cookies));
+  if (!request.form.empty()) {
+    sent.set(http::field::content_type, "application/x-www-form-urlencoded");
+    sent.body() = query_string_of(request.form);
+    sent.prepare_payload();
+  }
+  const std::optional<server::RequestTarget> split = server::split_target(target);
+  if (!split) throw std::invalid_argument("a page test's address must be an absolute path: " + address);
 
-  auto& variables = built->server_variables;
-  variables.set("SERVER_NAME", request.server_name);
-  variables.set("HTTP_HOST", request.server_name);
-  variables.set("SERVER_PORT", "80");
-  variables.set("REQUEST_METHOD", request.form.empty() ? "GET" : "POST");
-  variables.set("SCRIPT_NAME", address);
-  variables.set("URL", address);
-  variables.set("PATH_INFO", address);
-  variables.set("QUERY_STRING", query_string_of(request.query));
-  variables.set("REMOTE_ADDR", "127.0.0.1");
-  for (const auto& [key, value] : request.server_variables) variables.set(key, value);
+  auto built = server::build_request(sent, *split, server::Peer{"127.0.0.1", 50000, "127.0.0.1", 80});
+  for (const auto& [key, value] : request.server_variables) built->server_variables.set(key, value);
   return built;
 }
 

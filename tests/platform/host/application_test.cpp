@@ -1,4 +1,5 @@
 #include "platform/host/application.h"
+#include "support/deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,10 @@ TEST(Application, APageEndGivesUpALockThePageLeftHeld) {
   });
   page.join();
   application->UnLock();  // not held by this thread: ignored
-  std::thread next([&] {
+  EXPECT_TRUE(test_support::finishes_within(std::chrono::seconds(5), [application] {
     application->Lock();
     application->UnLock();
-  });
-  next.join();
+  })) << "the lock the page left held was not given up";
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "support/page_reading.h"
+
+#include <regex>
+
+namespace lanteva::test_support {
+
+std::string ahead_of_page(const PageResult& page) { return page.body.substr(0, page.body.find("<html>")); }
+
+std::vector<Cells> list_rows(const std::string& body) {
+  const auto start = body.find("<table width=\"100%\" border=\"1\"");
+  if (start == std::string::npos) return {};
+  const std::string list = body.substr(start, body.find("</table>", start) - start);
+
+  static const std::regex row(R"(<tr>([\s\S]*?)</tr>)");
+  static const std::regex cell(R"(<td[^>]*>([\s\S]*?)</td>)");
+  static const std::regex tag(R"(<[^>]*>)");
+  std::vector<Cells> rows;
+  for (std::sregex_iterator r(list.begin(), list.end(), row), end; r != end; ++r) {
+    const std::string cells = (*r)[1];
+    Cells texts;
+    for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != end; ++c) {
+      texts.push_back(std::regex_replace((*c)[1].str(), tag, ""));
+    }
+    rows.push_back(std::move(texts));
+  }
+  return rows;
+}
+
+std::vector<std::string> links_containing(const std::string& body, const std::string& part) {
+  static const std::regex href(R"(href="([^"]*)\")");
+  std::vector<std::string> found;
+  for (std::sregex_iterator h(body.begin(), body.end(), href), end; h != end; ++h) {
+    if ((*h)[1].str().find(part) != std::string::npos) found.push_back((*h)[1]);
+  }
+  return found;
+}
+
+std::string footer_of(const std::string& body) {
+  const auto start = body.find("记录总数:");
+  if (start == std::string::npos) return {};
+  return body.substr(start, body.find("</td>", start) - start);
+}
+
+}  // namespace lanteva::test_support

@@ -1,0 +1,24 @@
+// Reading back what a page wrote: the rows of its bordered list, the
+// addresses of its links, its list footer.
+#pragma once
+
+#include "support/page_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace lanteva::test_support {
+
+using Cells = std::vector<std::string>;
+
+// What the page wrote ahead of its "<html>": the add's alert, or "" when none.
+std::string ahead_of_page(const PageResult& page);
+// The cells of each entry row of the bordered list (header row left out),
+// tags stripped, character references as written.
+std::vector<Cells> list_rows(const std::string& body);
+// The href values of the links whose address contains `part`, as written.
+std::vector<std::string> links_containing(const std::string& body, const std::string& part);
+// The footer's markup: from "记录总数:" to the end of its cell.
+std::string footer_of(const std::string& body);
+
+}  // namespace lanteva::test_support
