@@ -45,4 +45,16 @@ PageOutcome run_page(const std::shared_ptr<host::ScriptingContext>& context,
   return outcome;
 }
 
+Variant call_on_page(const std::shared_ptr<host::ScriptingContext>& context, std::string_view member,
+                     Arguments& arguments, const Registry& registry) {
+  setup component;
+  component.OnStartPage(context);
+  PageEndGuard end_page(component, context->application.get());
+  try {
+    return call_member(component, member, arguments, registry);
+  } catch (const host::PageEnd&) {
+    return Variant();
+  }
+}
+
 }  // namespace lanteva

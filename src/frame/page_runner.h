@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lanteva {
@@ -25,5 +26,10 @@ struct PageOutcome {
 PageOutcome run_page(const std::shared_ptr<host::ScriptingContext>& context,
                      const std::vector<std::string>& methods,
                      const Registry& registry = component_registry());
+
+// The same life around one member called with arguments (`lanteva call`);
+// its result, Empty when the page ended early.
+Variant call_on_page(const std::shared_ptr<host::ScriptingContext>& context, std::string_view member,
+                     Arguments& arguments, const Registry& registry = component_registry());
 
 }  // namespace lanteva

@@ -1,5 +1,4 @@
-#include "frame/member_table.h"
-#include "frame/setup.h"
+#include "frame/page_runner.h"
 #include "platform/host/scripting_context.h"
 #include "server/commands.h"
 #include "server/start_up.h"
@@ -18,14 +17,7 @@ int call_command(Configuration c, const std::string& member, const std::vector<s
   context->session = host::make_memory_session_store(std::chrono::minutes(c.session_timeout_minutes))->create();
 
   Arguments values(arguments.begin(), arguments.end());
-  Variant result;
-  setup component;
-  component.OnStartPage(context);
-  try {
-    result = call_member(component, member, values);
-  } catch (const host::PageEnd&) {
-  }
-  component.OnEndPage();
+  const Variant result = call_on_page(context, member, values);
 
   std::cout << context->response->body();
   if (!context->response->redirect_address().empty()) {

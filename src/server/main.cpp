@@ -4,8 +4,22 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstring>
 #include <exception>
 #include <iostream>
+
+namespace {
+
+// How many words follow the first `member` after the first `command`.
+std::size_t words_after(int argc, char** argv, const char* command, const std::string& member) {
+  int at = 1;
+  while (at < argc && std::strcmp(argv[at], command) != 0) ++at;
+  while (++at < argc && argv[at] != member) {
+  }
+  return at < argc ? static_cast<std::size_t>(argc - at - 1) : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace lanteva::server;
@@ -26,18 +40,31 @@ int main(int argc, char** argv) {
   create_admin->add_option("NAME", admin_name, "Login name")->required();
 
   std::string member;
-  std::vector<std::string> member_arguments;
   auto* call = app.add_subcommand("call", "Call a member of the component on an empty request and print its output");
   call->add_option("MEMBER", member, "Member name")->required();
-  call->add_option("ARG", member_arguments, "Text arguments");
+  // What follows the member are its text arguments exactly as typed ("[a]"
+  // and, after "--", "-x" too), so CLI11 leaves them unparsed.
+  call->prefix_command();
+  app.allow_extras();  // for the call's arguments only: anything else is refused below
 
   CLI11_PARSE(app, argc, argv);
+  // CLI11 hands the call's arguments to the top level; they are the words
+  // after the member, and any other leftover is a mistake.
+  std::vector<std::string> member_arguments = app.remaining();
+  const std::size_t typed_after_member = *call ? words_after(argc, argv, "call", member) : 0;
+  if (member_arguments.size() > typed_after_member) {
+    const auto& extras = member_arguments;
+    std::cerr << "lanteva: the argument " << extras.front() << " was not expected; run with --help for more information\n";
+    return 109;
+  }
 
   try {
     if (*serve) return serve_command(configuration);
     if (*migrate) return migrate_command(configuration);
     if (*create_admin) return create_admin_command(configuration, admin_name, std::cin);
-    if (*call) return call_command(configuration, member, member_arguments);
+    if (*call) {
+      return call_command(configuration, member, member_arguments);
+    }
   } catch (const std::exception& error) {
     std::cerr << "lanteva: " << error.what() << "\n";
     return 1;

@@ -76,6 +76,15 @@ TEST_P(CommandsTest, MigrateCreatesTheTablesAndCallRunsAMemberByName) {
   EXPECT_EQ(digest.status, 0) << digest.err;
   EXPECT_EQ(digest.out, "900150983cd24fb0d6963f7d28e17f72\n");
 
+  // The member's arguments are texts as typed, brackets and dashes included.
+  for (auto [typed, printed] : {std::pair{"[a]", "&#091;a&#093;\n"}, std::pair{"-x", "-x\n"}, std::pair{"--", "--\n"}}) {
+    auto escaped = lanteva({"call", "--db", connection_string(), "html", "--", typed});
+    EXPECT_EQ(escaped.status, 0) << escaped.err;
+    EXPECT_EQ(escaped.out, printed) << typed;
+  }
+  EXPECT_EQ(lanteva({"call", "--db", connection_string(), "html", "[b]"}).out, "&#091;b&#093;\n");
+  EXPECT_NE(lanteva({"--bogus", "call", "--db", connection_string(), "MD5", "abc"}).status, 0);
+
   auto unknown = lanteva({"call", "--db", connection_string(), "no_such_member"});
   EXPECT_NE(unknown.status, 0);
   EXPECT_NE(unknown.err.find("no_such_member"), std::string::npos) << unknown.err;
