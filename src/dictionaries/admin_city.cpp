@@ -4,23 +4,21 @@
 #include "dictionaries/dictionary_frame.h"
 #include "dictionaries/dictionary_request.h"
 #include "dictionaries/entry_actions.h"
-#include "frame/setup.h"
+#include "frame/page.h"
 
 namespace lanteva {
 
 void setup::admin_city() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
-
-  dictionaries::DictionaryRequest request = dictionaries::read_dictionary_request(*Request);
+  frame::Page page = frame::open_page(*this);
+  dictionaries::DictionaryRequest request = dictionaries::read_dictionary_request(page.request);
   request.entry.category = ChkNum(request.entry.text("fenlei"));
 
-  if (request.asks_delete()) dictionaries::delete_entry(*database, request.add_id);
-  if (request.asks_add()) Response->Write(dictionaries::add_entry(*database, request.entry));
+  if (request.asks_delete()) dictionaries::delete_entry(*page.database, request.add_id);
+  if (request.asks_add()) page.response.Write(dictionaries::add_entry(*page.database, request.entry));
 
-  dictionaries::write_frame_head(*Response);
-  dictionaries::write_chosen_view(*Response, *database, request);
-  dictionaries::write_frame_tail(*Response);
+  dictionaries::write_frame_head(page.response);
+  dictionaries::write_chosen_view(page.response, *page.database, request);
+  dictionaries::write_frame_tail(page.response);
 }
 
 }  // namespace lanteva

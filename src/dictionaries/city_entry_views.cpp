@@ -4,6 +4,7 @@
 #include "dictionaries/dictionary_view.h"
 #include "dictionaries/province_jump_menu.h"
 #include "dictionaries/region_queries.h"
+#include "platform/db/sql_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +14,8 @@ namespace {
 
 struct CityEntryKind {
   std::string_view action;
-  std::string_view field;   // the add form's name field
-  std::string_view column;  // the column that carries the entry
+  std::string_view field;  // the add form's name field
+  db::SqlName column;      // the column that carries the entry
   std::string_view entry_header;
   std::string_view manage_header;
   std::string_view delete_text;
@@ -32,42 +33,47 @@ const CityEntryKind& kind_of(std::string_view action) {
 
 // Cities of the chosen province; "==城市==" stays selected as well, so the
 // browser shows the chosen city, which comes after it.
-std::string city_jump_menu(const ViewContext& view) {
-  std::string html =
+void write_city_jump_menu(const ViewContext& view) {
+  view.out.raw(
       "<select name=\"D1\" id=\"D\" style=\"WIDTH: 95%\" onchange=\"P_jumpMenu(this,'window',false)\">\n"
-      "<option value=\"\" selected>==城市==</option>\n";
+      "<option value=\"\" selected>==城市==</option>\n");
   for (const std::string& city : cities_of_province(view.database, view.request.province)) {
-    const std::string address = view_address(view) + "&cty=" + address_value(city) +
-                                "&sheng=" + address_value(view.request.province);
-    html += "<option value=\"" + page_text(address) + "\"";
-    if (city == view.request.city) html += " selected";
-    html += ">" + page_text(city) + "</option>\n";
+    view.out.raw("<option value=\"").href(view_link(view, {{"cty", city}, {"sheng", view.request.province}}));
+    view.out.raw(city == view.request.city ? "\" selected>" : "\">").text(city).raw("</option>\n");
   }
-  return html + "</select>";
+  view.out.raw("</select>");
 }
 
 void write_add_form(const ViewContext& view, const CityEntryKind& kind) {
-  view.write(
-      "<form name=\"form1\" method=\"post\" action=\"" +
-      page_text(view_address(view) + "&sheng=" + address_value(view.request.province)) + "\">\n"
-      "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" background=\"Image/bj3.jpg\">\n"
-      "<tr>\n"
-      "<td><span class=\"back_rivelmot\">所属省份：</span>" +
-      ProvinceJumpMenu(view.action, view.request.province) + "</td>\n"
-      "<td>所属城市：" + city_jump_menu(view) + "</td>\n"
-      "<td><span class=\"back_rivelmot\">所属城市：</span>"
-      "<input name=\"" + std::string(kind.field) + "\" type=\"text\" size=\"20\">"
-      "<input name=\"chenshi\" type=\"hidden\" value=\"" + page_text(view.request.city) + "\"></td>\n"
-      "<td><input type=\"submit\" name=\"ok\" id=\"ok\" value=\"添加\"></td>\n"
-      "</tr>\n"
-      "</table>\n"
-      "</form>\n");
+  view.out.raw("<form name=\"form1\" method=\"post\" action=\"")
+      .href(view_link(view, {{"sheng", view.request.province}}))
+      .raw("\">\n"
+           "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" background=\"Image/bj3.jpg\">\n"
+           "<tr>\n"
+           "<td><span class=\"back_rivelmot\">所属省份：</span>")
+      .raw(ProvinceJumpMenu(view.action, view.request.province))
+      .raw("</td>\n"
+           "<td>所属城市：");
+  write_city_jump_menu(view);
+  view.out
+      .raw("</td>\n"
+           "<td><span class=\"back_rivelmot\">所属城市：</span>"
+           "<input name=\"")
+      .raw(kind.field)
+      .raw("\" type=\"text\" size=\"20\">"
+           "<input name=\"chenshi\" type=\"hidden\" value=\"")
+      .text(view.request.city)
+      .raw("\"></td>\n"
+           "<td><input type=\"submit\" name=\"ok\" id=\"ok\" value=\"添加\"></td>\n"
+           "</tr>\n"
+           "</table>\n"
+           "</form>\n");
 }
 
 db::RecordSet read_entries(const ViewContext& view, const CityEntryKind& kind) {
-  const std::string select =
-      "SELECT add_id, j_chenshi, " + std::string(kind.column) + " AS entry FROM j_addr WHERE ";
-  const std::string has_entry = " AND " + std::string(kind.column) + " <> '' ORDER BY add_id DESC";
+  const std::string column = kind.column.quoted();
+  const std::string select = "SELECT add_id, j_chenshi, " + column + " AS entry FROM j_addr WHERE ";
+  const std::string has_entry = " AND " + column + " <> '' ORDER BY add_id DESC";
   if (view.request.city.empty()) return read_list_page(view, select + "j_chenshi <> ''" + has_entry);
   return read_list_page(view, select + "j_chenshi = ?" + has_entry, {Variant(view.request.city)});
 }
@@ -86,14 +92,12 @@ void write_city_entry_view(const ViewContext& view) {
                   "<td width=\"17%\" class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">" +
                   std::string(kind.manage_header) + "</td>");
   db::RecordSet entries = read_entries(view, kind);
-  const std::string delete_prefix = view_address(view) + "&sheng=" + address_value(province) +
-                                    "&cty=" + address_value(city) + "&dele=del&add_id=";
-  const std::string delete_text =
-      "<span class=\"back_rivelmot\">" + std::string(kind.delete_text) + "</span>";
+  const std::string delete_text = "<span class=\"back_rivelmot\">" + std::string(kind.delete_text) + "</span>";
   for (; !entries.eof(); entries.move_next()) {
-    view.write("<tr><td>" + page_text(entries["j_chenshi"]) + "</td><td>" + page_text(entries["entry"]) +
-               "</td><td align=\"center\">" + delete_link(delete_prefix, entries, delete_text) +
-               "</td></tr>\n");
+    view.out.raw("<tr><td>").text(entries["j_chenshi"]).raw("</td><td>").text(entries["entry"]);
+    view.out.raw("</td><td align=\"center\">");
+    write_delete_link(view, {{"sheng", province}, {"cty", city}}, entries, delete_text);
+    view.out.raw("</td></tr>\n");
   }
   close_list(view);
 

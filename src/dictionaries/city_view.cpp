@@ -8,19 +8,23 @@ namespace {
 
 void write_add_form(const ViewContext& view) {
   const std::string& province = view.request.province;
-  view.write(
-      "<form name=\"form1\" method=\"post\" action=\"admin_ctiy.asp?action=ctiy\">\n"
-      "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" background=\"Image/bj3.jpg\">\n"
-      "<tr>\n"
-      "<td><span class=\"back_rivelmot\">所属省份：</span></td>\n"
-      "<td>" + ProvinceJumpMenu("ctiy", province) + "</td>\n"
-      "<td><span class=\"back_rivelmot\">所属城市：</span></td>\n"
-      "<td><input name=\"fdian\" type=\"text\" size=\"20\">"
-      "<input name=\"shengf\" type=\"hidden\" value=\"" + page_text(province) + "\"></td>\n"
-      "<td><input type=\"submit\" name=\"ok\" id=\"ok\" value=\"添加\"></td>\n"
-      "</tr>\n"
-      "</table>\n"
-      "</form>\n");
+  view.out
+      .raw("<form name=\"form1\" method=\"post\" action=\"admin_ctiy.asp?action=ctiy\">\n"
+           "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" background=\"Image/bj3.jpg\">\n"
+           "<tr>\n"
+           "<td><span class=\"back_rivelmot\">所属省份：</span></td>\n"
+           "<td>")
+      .raw(ProvinceJumpMenu("ctiy", province))
+      .raw("</td>\n"
+           "<td><span class=\"back_rivelmot\">所属城市：</span></td>\n"
+           "<td><input name=\"fdian\" type=\"text\" size=\"20\">"
+           "<input name=\"shengf\" type=\"hidden\" value=\"")
+      .text(province)
+      .raw("\"></td>\n"
+           "<td><input type=\"submit\" name=\"ok\" id=\"ok\" value=\"添加\"></td>\n"
+           "</tr>\n"
+           "</table>\n"
+           "</form>\n");
 }
 
 db::RecordSet read_cities(const ViewContext& view) {
@@ -50,13 +54,11 @@ void write_city_view(const ViewContext& view) {
             "<td class=\"back_rivelmot\">城市</td>"
             "<td class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">城市管理</td>");
   db::RecordSet cities = read_cities(view);
-  const std::string delete_prefix =
-      "admin_ctiy.asp?action=ctiy&sheng=" + address_value(province) + "&dele=del&add_id=";
-  const std::string_view delete_text = "删除<span class=\"back_rivelmot\">城市</span>";
   for (; !cities.eof(); cities.move_next()) {
-    view.write("<tr><td>" + page_text(cities["j_sheng"]) + "</td><td>" + page_text(cities["j_fdian"]) +
-               "</td><td align=\"center\">" + delete_link(delete_prefix, cities, delete_text) +
-               "</td></tr>\n");
+    view.out.raw("<tr><td>").text(cities["j_sheng"]).raw("</td><td>").text(cities["j_fdian"]);
+    view.out.raw("</td><td align=\"center\">");
+    write_delete_link(view, {{"sheng", province}}, cities, "删除<span class=\"back_rivelmot\">城市</span>");
+    view.out.raw("</td></tr>\n");
   }
   close_list(view);
 

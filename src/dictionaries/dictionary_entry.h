@@ -3,6 +3,7 @@
 // non-empty; every column is written, '' where the kind does not use it.
 #pragma once
 
+#include "platform/db/sql_writer.h"
 #include "platform/variant.h"
 
 #include <array>
@@ -14,7 +15,7 @@ namespace lanteva::dictionaries {
 
 struct EntryColumn {
   std::string_view form_field;
-  std::string_view column;
+  db::SqlName column;
 };
 
 // In table order; "fenlei" is the one whole-number column.

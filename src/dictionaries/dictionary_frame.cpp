@@ -91,7 +91,8 @@ void write_chosen_view(host::Response& response, db::Database& database,
                        const DictionaryRequest& request) {
   for (const View& view : views) {
     if (view.action == request.action) {
-      view.write(ViewContext{response, database, request, view.action});
+      frame::Html out(response);
+      view.write(ViewContext{out, database, request, view.action});
       return;
     }
   }

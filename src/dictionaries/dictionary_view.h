@@ -4,9 +4,9 @@
 #pragma once
 
 #include "dictionaries/dictionary_request.h"
+#include "frame/html.h"
 #include "frame/list_pager.h"
 #include "platform/db/database.h"
-#include "platform/host/response.h"
 
 #include <cstdint>
 #include <string>
@@ -16,12 +16,10 @@
 namespace lanteva::dictionaries {
 
 struct ViewContext {
-  host::Response& response;
+  frame::Html& out;
   db::Database& database;
   const DictionaryRequest& request;
   std::string_view action;  // the view's own key, as the menu names it
-
-  void write(std::string_view text) const { response.Write(text); }
 };
 
 using ViewWriter = void (*)(const ViewContext&);
@@ -37,8 +35,8 @@ void write_single_column_view(const ViewContext& view);
 
 inline constexpr std::int32_t list_page_size = 20;
 
-// The view's own address: "admin_ctiy.asp?action=" and its key.
-std::string view_address(const ViewContext& view);
+// The view's own address: "admin_ctiy.asp?action=" and its key, then `keys`.
+frame::Link view_link(const ViewContext& view, std::vector<std::pair<std::string, std::string>> keys = {});
 
 // The full-width table that holds add block, list and footer.
 void open_view(const ViewContext& view);
@@ -53,19 +51,14 @@ void close_list(const ViewContext& view);
 db::RecordSet read_list_page(const ViewContext& view, std::string_view select_sql,
                              const db::Params& params = {});
 
-// A row's delete link: address_prefix ends in "&dele=del&add_id=" (its
-// values already percent-encoded); text is markup.
-std::string delete_link(std::string_view address_prefix, const db::RecordSet& row,
-                        std::string_view text);
+// A row's delete link: the view's address with `keys`, then "dele=del"
+// and the row's add_id; text is markup.
+void write_delete_link(const ViewContext& view, std::vector<std::pair<std::string, std::string>> keys,
+                       const db::RecordSet& row, std::string_view text);
 
 // The list footer; its links are "admin_ctiy.asp?page=N" followed by the
 // link keys in the order given (the view's filter keys and "action").
 void write_list_footer(const ViewContext& view, const db::RecordSet& list,
                        std::vector<frame::LinkKey> link_keys);
-
-// A stored or requested value as page text or attribute value.
-std::string page_text(const Variant& value);
-// A value inside an address: percent-encoded in GBK.
-std::string address_value(std::string_view value);
 
 }  // namespace lanteva::dictionaries

@@ -22,7 +22,7 @@ const std::vector<std::vector<std::string_view>> add_rules = {
     {"km"}, {"nomey"}, {"birthday"}, {"nj"}, {"kuochen"}, {"zzmm"}, {"waiyutc"},
 };
 
-std::string_view column_of(std::string_view form_field) {
+db::SqlName column_of(std::string_view form_field) {
   return std::find_if(entry_columns.begin(), entry_columns.end(),
                       [&](const EntryColumn& c) { return c.form_field == form_field; })
       ->column;
@@ -39,29 +39,16 @@ const std::vector<std::string_view>* first_applicable_rule(const PostedEntry& en
 
 bool already_stored(db::Session& session, const std::vector<std::string_view>& rule,
                     const PostedEntry& entry) {
-  std::string sql = "SELECT COUNT(*) FROM j_addr WHERE ";
-  db::Params params;
-  for (const std::string_view field : rule) {
-    if (!params.empty()) sql += " AND ";
-    sql += std::string(column_of(field)) + " = ?";
-    params.push_back(entry.stored_value(field));
-  }
-  return CDbl(session.scalar(sql, params)) > 0;
+  db::Row compared;
+  for (const std::string_view field : rule) compared.push_back({column_of(field), entry.stored_value(field)});
+  const db::Condition same = db::all_equal(compared);
+  return CDbl(session.scalar("SELECT COUNT(*) FROM j_addr WHERE " + same.sql, same.params)) > 0;
 }
 
 void insert_entry(db::Session& session, const PostedEntry& entry) {
-  std::string columns, placeholders;
-  db::Params params;
-  for (const EntryColumn& c : entry_columns) {
-    if (!params.empty()) {
-      columns += ", ";
-      placeholders += ", ";
-    }
-    columns += c.column;
-    placeholders += "?";
-    params.push_back(entry.stored_value(c.form_field));
-  }
-  session.execute("INSERT INTO j_addr (" + columns + ") VALUES (" + placeholders + ")", params);
+  db::Row row;
+  for (const EntryColumn& c : entry_columns) row.push_back({c.column, entry.stored_value(c.form_field)});
+  db::insert_row(session, "j_addr", row, "add_id");
 }
 
 std::optional<std::int32_t> whole_number(std::string_view text) {
@@ -88,12 +75,9 @@ std::string_view add_entry(db::Database& database, const PostedEntry& entry) {
 
   std::string_view outcome = alert_entry_added;
   // The test and the insert in one transaction, so two posts of one entry
-  // cannot both pass the test. SQLite's BEGIN IMMEDIATE already queues
-  // writers; PostgreSQL needs the table lock (reads stay free).
+  // cannot both pass the test.
   database.transaction([&](db::Session& session) {
-    if (session.engine() == db::Engine::postgresql) {
-      session.execute("LOCK TABLE j_addr IN SHARE ROW EXCLUSIVE MODE");
-    }
+    db::hold_writers_of(session, "j_addr");
     if (already_stored(session, *rule, entry)) {
       outcome = alert_duplicate_entry;
     } else {

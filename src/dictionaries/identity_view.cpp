@@ -26,7 +26,7 @@ void write_add_form(const ViewContext& view) {
     choices += "<td><input type=\"radio\" name=\"fenlei\" value=\"" + std::to_string(category.value) +
                "\">" + std::string(category.label) + "</td>\n";
   }
-  view.write(
+  view.out.raw(
       "<form name=\"form1\" method=\"post\" action=\"admin_ctiy.asp?action=guolei\">\n"
       "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" background=\"Image/bj3.jpg\">\n"
       "<tr>\n"
@@ -63,11 +63,10 @@ void write_identity_view(const ViewContext& view) {
   db::RecordSet identities = read_list_page(
       view, "SELECT add_id, j_shenfen, j_fenlei FROM j_addr WHERE j_shenfen <> '' ORDER BY add_id DESC");
   for (; !identities.eof(); identities.move_next()) {
-    view.write("<tr><td width=\"31%\">" + page_text(identities["j_shenfen"]) + "</td>" +
-               category_boxes(identities["j_fenlei"]) + "<td align=\"center\">" +
-               delete_link("admin_ctiy.asp?action=guolei&dele=del&add_id=", identities,
-                           "<span class=\"back_rivelmot\">删除身份</span>") +
-               "</td></tr>\n");
+    view.out.raw("<tr><td width=\"31%\">").text(identities["j_shenfen"]).raw("</td>");
+    view.out.raw(category_boxes(identities["j_fenlei"])).raw("<td align=\"center\">");
+    write_delete_link(view, {}, identities, "<span class=\"back_rivelmot\">删除身份</span>");
+    view.out.raw("</td></tr>\n");
   }
   close_list(view);
 

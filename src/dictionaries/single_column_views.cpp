@@ -1,6 +1,7 @@
 // The eight one-column views: each keeps a flat list of short texts in one
 // column of j_addr. They differ only in the texts of this table.
 #include "dictionaries/dictionary_view.h"
+#include "platform/db/sql_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,7 @@ namespace {
 
 struct SingleColumnKind {
   std::string_view action;  // also the add form's field
-  std::string_view column;
+  db::SqlName column;
   std::string_view add_caption;
   std::string_view list_header;
   std::string_view header_class;   // a span around the header, when not empty
@@ -36,16 +37,21 @@ const SingleColumnKind& kind_of(std::string_view action) {
 }
 
 void write_add_form(const ViewContext& view, const SingleColumnKind& kind) {
-  view.write(
-      "<form name=\"form1\" method=\"post\" action=\"" + view_address(view) + "\">\n"
-      "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" background=\"Image/bj3.jpg\">\n"
-      "<tr>\n"
-      "<td><span class=\"back_rivelmot\">" + std::string(kind.add_caption) + "</span></td>\n"
-      "<td><input name=\"" + std::string(kind.action) + "\" type=\"text\" size=\"20\"></td>\n"
-      "<td><input type=\"submit\" name=\"ok\" id=\"ok\" value=\"添加\"></td>\n"
-      "</tr>\n"
-      "</table>\n"
-      "</form>\n");
+  view.out.raw("<form name=\"form1\" method=\"post\" action=\"")
+      .href(view_link(view))
+      .raw("\">\n"
+           "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" background=\"Image/bj3.jpg\">\n"
+           "<tr>\n"
+           "<td><span class=\"back_rivelmot\">")
+      .raw(kind.add_caption)
+      .raw("</span></td>\n"
+           "<td><input name=\"")
+      .raw(kind.action)
+      .raw("\" type=\"text\" size=\"20\"></td>\n"
+           "<td><input type=\"submit\" name=\"ok\" id=\"ok\" value=\"添加\"></td>\n"
+           "</tr>\n"
+           "</table>\n"
+           "</form>\n");
 }
 
 std::string list_header(const SingleColumnKind& kind) {
@@ -59,7 +65,7 @@ std::string list_header(const SingleColumnKind& kind) {
 
 void write_single_column_view(const ViewContext& view) {
   const SingleColumnKind& kind = kind_of(view.action);
-  const std::string column(kind.column);
+  const std::string column = kind.column.quoted();
   open_view(view);
   write_add_form(view, kind);
 
@@ -68,12 +74,12 @@ void write_single_column_view(const ViewContext& view) {
                   std::string(kind.manage_caption) + "</td>");
   db::RecordSet entries = read_list_page(
       view, "SELECT add_id, " + column + " FROM j_addr WHERE " + column + " <> '' ORDER BY add_id DESC");
-  const std::string delete_prefix = view_address(view) + "&dele=del&add_id=";
   const std::string delete_text = std::string(kind.delete_prefix) + "<span class=\"back_rivelmot\">" +
                                   std::string(kind.delete_span) + "</span>";
   for (; !entries.eof(); entries.move_next()) {
-    view.write("<tr><td>" + page_text(entries[column]) + "</td><td align=\"center\">" +
-               delete_link(delete_prefix, entries, delete_text) + "</td></tr>\n");
+    view.out.raw("<tr><td>").text(entries[column]).raw("</td><td align=\"center\">");
+    write_delete_link(view, {}, entries, delete_text);
+    view.out.raw("</td></tr>\n");
   }
   close_list(view);
 

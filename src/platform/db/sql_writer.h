@@ -61,6 +61,11 @@ std::string insert_sql(SqlName table, const Row& row);
 std::string update_sql(SqlName table, const Row& row, const Condition& where);
 Params values_of(const Row& row);
 
+// Inside a transaction: other writers of the table wait until it ends, so
+// a test-then-insert cannot pass twice; reads stay free. (SQLite's
+// BEGIN IMMEDIATE already queues every writer.)
+void hold_writers_of(Session& session, SqlName table);
+
 // Target is a Database or the Session of a transaction.
 template <class Target>
 long long insert_row(Target& target, SqlName table, const Row& row, SqlName key) {
