@@ -2,10 +2,10 @@
 // (sysid = 1) in one form and saves all of its columns at once.
 #include "frame/alert.h"
 #include "frame/escape.h"
-#include "frame/ids.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "frame/signed_in.h"
-#include "platform/db/database.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <array>
@@ -20,7 +20,7 @@ constexpr std::string_view settings_row_sql = "select * from j_web where sysid=1
 constexpr std::string_view save_caption = "  设 置  ";
 
 struct SettingColumn {
-  std::string_view name;
+  db::SqlName name;
   Variant setup::*property;
   // Numeric settings hold digits or nothing; the label names the field in
   // the refusal of a save that breaks this.
@@ -194,33 +194,27 @@ std::optional<std::string_view> misfilled_numeric_setting(const setup& page) {
 }
 
 void store_settings(db::Database& database, const setup& page) {
-  db::Params values;
-  std::string assignments, names, placeholders;
-  for (const SettingColumn& column : setting_columns) {
-    values.push_back(page.*column.property);
-    assignments += (assignments.empty() ? "" : ", ") + std::string(column.name) + " = ?";
-    names += ", " + std::string(column.name);
-    placeholders += ", ?";
-  }
+  db::Row settings;
+  for (const SettingColumn& column : setting_columns) settings.push_back({column.name, page.*column.property});
   const db::RecordSet current = database.query(settings_row_sql);
   if (current.eof()) {
-    database.insert("INSERT INTO j_web (sysid" + names + ") VALUES (1" + placeholders + ")", values, "webid");
+    settings.push_back({"sysid", 1});
+    db::insert_row(database, "j_web", settings, "webid");
     return;
   }
-  values.push_back(current["webid"]);
-  database.execute("UPDATE j_web SET " + assignments + " WHERE webid = ?", values);
+  db::update_rows(database, "j_web", settings, db::equal_to("webid", current["webid"]));
 }
 
 }  // namespace
 
 void setup::sysweb() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
+  const frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
 
   // The settings carry the agents' fee and rate: only an administrator
   // sees or saves them. Other staff land here after signing in, so they get
   // a plain page that says why, not a move to the sign-in.
-  const auto staff = frame::signed_in_staff(*database, *Session);
+  const auto staff = frame::signed_in_staff(database, page.session);
   if (!staff || !staff->is_administrator()) {
     Response->Write(page_head);
     Response->Write(administrators_only);
@@ -232,19 +226,19 @@ void setup::sysweb() {
       text_of((*Request)("action")) == "edit" && text_of(Request->Form("ok")) == save_caption;
   if (save_asked) {
     for (const SettingColumn& column : setting_columns) {
-      this->*column.property = Variant(Trim(text_of(Request->Form(column.name))));
+      this->*column.property = Variant(Trim(text_of(Request->Form(column.name.text()))));
     }
     if (const auto wrong = misfilled_numeric_setting(*this)) {
       Response->Write(frame::alert_back(std::string(*wrong) + "只能填写数字，未保存！"));
     } else {
-      store_settings(*database, *this);
+      store_settings(database, *this);
       Response->Write(frame::alert_and_go("设计成功！", "sysweb.asp"));
     }
   }
 
   Response->Write(filter_script);
   Response->Write(page_head);
-  const db::RecordSet row = database->query(settings_row_sql);
+  const db::RecordSet row = database.query(settings_row_sql);
   if (!row.eof()) Response->Write(settings_form(row));
   Response->Write("</body>\r\n</html>\r\n");
 }
