@@ -4,6 +4,7 @@
 #include "dictionaries/subsystem.h"
 #include "frame/subsystem.h"
 #include "settings/subsystem.h"
+#include "shop/subsystem.h"
 
 namespace lanteva {
 
@@ -14,6 +15,7 @@ const std::vector<Subsystem>& subsystems() {
       {"settings", settings::register_members, settings::schema},
       {"dictionaries", dictionaries::register_members, dictionaries::schema},
       {"collection", collection::register_members, collection::schema},
+      {"shop", shop::register_members, shop::schema},
   };
   return table;
 }
