@@ -1,11 +1,8 @@
 #include "platform/gbk.h"
 
+#include "platform/iconv_converter.h"
 #include "platform/vb_text.h"
 
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
-#include <stdexcept>
 
 namespace lanteva {
 
@@ -14,50 +11,13 @@ namespace {
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
 
-// One iconv conversion. Opening one costs far more than converting a page,
-// so each thread keeps its own pair open (an iconv_t must not be shared).
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to +
-                               " (" + std::strerror(errno) + "); install the glibc gconv modules");
-    }
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Appends the conversion of `in` to `out` up to the first sequence that
-  // cannot be converted; returns how many bytes of `in` were used, which is
-  // in.size() when all of it was.
-  std::size_t convert(std::string_view in, std::string& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* source = const_cast<char*>(in.data());
-    std::size_t source_left = in.size();
-    char buffer[4096];
-    while (source_left > 0) {
-      char* target = buffer;
-      std::size_t target_left = sizeof buffer;
-      const std::size_t result = iconv(cd_, &source, &source_left, &target, &target_left);
-      const bool stopped = result == static_cast<std::size_t>(-1) && errno != E2BIG;
-      out.append(buffer, static_cast<std::size_t>(target - buffer));
-      if (stopped) break;
-    }
-    return in.size() - source_left;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-Converter& gb18030_decoder() {
-  thread_local Converter converter("UTF-8", "GB18030");
+IconvConverter& gb18030_decoder() {
+  thread_local IconvConverter converter("UTF-8", "GB18030");
   return converter;
 }
 
-Converter& gbk_encoder() {
-  thread_local Converter converter("GBK", "UTF-8");
+IconvConverter& gbk_encoder() {
+  thread_local IconvConverter converter("GBK", "UTF-8");
   return converter;
 }
 
@@ -86,7 +46,7 @@ std::string decode_gbk(std::string_view bytes) {
   if (is_ascii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  Converter& decoder = gb18030_decoder();
+  IconvConverter& decoder = gb18030_decoder();
   for (std::size_t pos = 0; pos < bytes.size();) {
     pos += decoder.convert(bytes.substr(pos), out);
     if (pos < bytes.size()) {
@@ -104,7 +64,7 @@ std::string encode_gbk(std::string_view utf8) {
   if (is_ascii(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
-  Converter& encoder = gbk_encoder();
+  IconvConverter& encoder = gbk_encoder();
   for (std::size_t pos = 0; pos < utf8.size();) {
     pos += encoder.convert(utf8.substr(pos), out);
     if (pos < utf8.size()) {
