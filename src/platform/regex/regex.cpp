@@ -1,0 +1,144 @@
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include "platform/regex/regex.h"
+
+#include <pcre2.h>
+
+#include <map>
+#include <utility>
+
+namespace lanteva::regex {
+
+namespace {
+
+// Generous for any real page, small enough that a catastrophic pattern
+// gives up within milliseconds.
+constexpr std::uint32_t kMatchLimit = 1'000'000;
+constexpr std::uint32_t kDepthLimit = 10'000;
+constexpr std::uint32_t kHeapLimitKiB = 20'000;
+
+struct CompileContextDeleter {
+  void operator()(pcre2_compile_context* c) const { pcre2_compile_context_free(c); }
+};
+struct MatchContextDeleter {
+  void operator()(pcre2_match_context* c) const { pcre2_match_context_free(c); }
+};
+struct MatchDataDeleter {
+  void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
+};
+
+pcre2_match_context* limits() {
+  thread_local std::unique_ptr<pcre2_match_context, MatchContextDeleter> context = [] {
+    std::unique_ptr<pcre2_match_context, MatchContextDeleter> made(pcre2_match_context_create(nullptr));
+    pcre2_set_match_limit(made.get(), kMatchLimit);
+    pcre2_set_depth_limit(made.get(), kDepthLimit);
+    pcre2_set_heap_limit(made.get(), kHeapLimitKiB);
+    return made;
+  }();
+  return context.get();
+}
+
+}  // namespace
+
+struct Pattern::Compiled {
+  pcre2_code* code = nullptr;
+  explicit Compiled(pcre2_code* c) : code(c) {}
+  ~Compiled() { pcre2_code_free(code); }
+  Compiled(const Compiled&) = delete;
+  Compiled& operator=(const Compiled&) = delete;
+};
+
+std::optional<Pattern> Pattern::compile(std::string_view pattern, Case letter_case) {
+  // A run compiles the same few marker patterns for every article, so each
+  // thread keeps what it compiled.
+  thread_local std::map<std::pair<std::string, Case>, std::shared_ptr<const Compiled>> cache;
+  auto key = std::make_pair(std::string(pattern), letter_case);
+  if (auto found = cache.find(key); found != cache.end()) return Pattern(found->second);
+
+  std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
+  // Explicit, whatever the library's build default: "." must stop at a
+  // line feed only, never at a carriage return.
+  pcre2_set_newline(context.get(), PCRE2_NEWLINE_LF);
+  std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;  // no UCP: \s stays ASCII
+  if (letter_case == Case::ignored) options |= PCRE2_CASELESS;
+  int error = 0;
+  PCRE2_SIZE error_offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
+                                   &error_offset, context.get());
+  if (code == nullptr) return std::nullopt;
+  auto compiled = std::make_shared<const Compiled>(code);
+  if (cache.size() > 256) cache.clear();
+  cache.emplace(std::move(key), compiled);
+  return Pattern(std::move(compiled));
+}
+
+std::optional<Match> Pattern::first(std::string_view subject) const {
+  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+      pcre2_match_data_create_from_pattern(compiled_->code, nullptr));
+  const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                                 0, data.get(), limits());
+  if (result < 0) return std::nullopt;  // no match, or a limit hit
+  const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
+  return Match{vector[0], vector[1] - vector[0]};
+}
+
+std::vector<Match> Pattern::all(std::string_view subject) const {
+  std::vector<Match> found;
+  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
+      pcre2_match_data_create_from_pattern(compiled_->code, nullptr));
+  const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+  std::size_t start = 0;
+  while (start <= subject.size()) {
+    const int result = pcre2_match(compiled_->code, text, subject.size(), start, 0, data.get(), limits());
+    if (result == PCRE2_ERROR_NOMATCH) break;
+    if (result < 0) return {};  // a limit hit: the whole search counts as failed
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
+    const std::size_t begin = vector[0];
+    const std::size_t end = vector[1];
+    found.push_back(Match{begin, end - begin});
+    if (end > begin) {
+      start = end;
+    } else {
+      // Past one whole character, so an empty match cannot repeat.
+      start = end + 1;
+      while (start < subject.size() && (static_cast<unsigned char>(subject[start]) & 0xC0) == 0x80) ++start;
+    }
+  }
+  return found;
+}
+
+std::string Pattern::replace_all(std::string_view subject, std::string_view literal) const {
+  const auto matches = all(subject);
+  if (matches.empty()) return std::string(subject);
+  std::string out;
+  out.reserve(subject.size());
+  std::size_t copied = 0;
+  for (const Match& m : matches) {
+    out.append(subject.substr(copied, m.offset - copied));
+    out.append(literal);
+    copied = m.offset + m.length;
+  }
+  out.append(subject.substr(copied));
+  return out;
+}
+
+std::vector<std::string> texts_of(std::string_view subject, const std::vector<Match>& matches) {
+  std::vector<std::string> texts;
+  texts.reserve(matches.size());
+  for (const Match& m : matches) texts.emplace_back(subject.substr(m.offset, m.length));
+  return texts;
+}
+
+std::vector<std::string> find_all(std::string_view subject, std::string_view pattern, Case letter_case) {
+  auto compiled = Pattern::compile(pattern, letter_case);
+  if (!compiled) return {};
+  return texts_of(subject, compiled->all(subject));
+}
+
+std::string replace_all(std::string_view subject, std::string_view pattern, std::string_view literal,
+                        Case letter_case) {
+  auto compiled = Pattern::compile(pattern, letter_case);
+  if (!compiled) return std::string(subject);
+  return compiled->replace_all(subject, literal);
+}
+
+}  // namespace lanteva::regex
