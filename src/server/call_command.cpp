@@ -14,6 +14,7 @@ int call_command(Configuration c, const std::string& member, const std::vector<s
   context->request = std::make_shared<host::Request>();
   context->response = std::make_shared<host::Response>();
   context->server = std::make_shared<host::ServerUtility>(c.site, "/");
+  context->server->fetch_policy.allow_private_addresses = c.fetch_private_addresses;
   context->session = host::make_memory_session_store(std::chrono::minutes(c.session_timeout_minutes))->create();
 
   Arguments values(arguments.begin(), arguments.end());

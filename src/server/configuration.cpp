@@ -27,6 +27,9 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
                  "Seconds to wait for a whole request (idle keep-alive connections close after it)")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  app.add_flag("--fetch-private-addresses", c.fetch_private_addresses,
+               "Let the collection fetch loopback and private addresses (default off)")
+      ->capture_default_str();
   app.add_option("--sql-server", c.sql_server, "Start-up setting strSQLServer (only shown to pages)");
   app.add_option("--sql-user", c.sql_user, "Start-up setting strSQLUser");
   app.add_option("--sql-password", c.sql_password, "Start-up setting strSQLPassword");

@@ -23,6 +23,9 @@ struct Configuration {
   std::size_t max_header_bytes = 8 * 1024;
   std::size_t max_body_bytes = 16 * 1024 * 1024;
   unsigned request_timeout_seconds = 30;
+  // Lets the collection fetch loopback and private addresses (a test site
+  // on 127.0.0.1); link-local and metadata addresses stay refused.
+  bool fetch_private_addresses = false;
   // The four start-up settings the component builds its connection text from.
   std::string sql_server, sql_user, sql_password, sql_database;
 };

@@ -29,7 +29,8 @@ int serve_command(Configuration c) {
   migrate_database(c.db);
 
   SiteServices services{component_registry(), application,
-                        host::make_memory_session_store(std::chrono::minutes(c.session_timeout_minutes)), c.site};
+                        host::make_memory_session_store(std::chrono::minutes(c.session_timeout_minutes)), c.site,
+                        http_client::FetchPolicy{.allow_private_addresses = c.fetch_private_addresses}};
   Site site(std::move(services), {c.site, c.assets});
   TransportOptions transport{listen, c.workers, c.max_header_bytes, c.max_body_bytes,
                              std::chrono::seconds(c.request_timeout_seconds)};

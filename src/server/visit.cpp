@@ -36,6 +36,7 @@ Visit::Visit(const SiteServices& services, const HttpRequest& request, const Req
   context_->request = build_request(request, target, peer);
   context_->response = std::make_shared<host::Response>(&sink);
   context_->server = std::make_shared<host::ServerUtility>(services.site_root, target.path);
+  context_->server->fetch_policy = services.fetch_policy;
   std::string id = text_of(context_->request->cookies.get(session_cookie_name));
   if (!id.empty()) context_->session = services.sessions->find(id);
 }

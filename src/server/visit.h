@@ -20,6 +20,7 @@ struct SiteServices {
   std::shared_ptr<host::Application> application;
   std::shared_ptr<host::SessionStore> sessions;
   std::filesystem::path site_root;
+  http_client::FetchPolicy fetch_policy;
 };
 
 class Visit {

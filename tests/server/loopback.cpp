@@ -37,7 +37,7 @@ LoopbackServer::LoopbackServer(const Registry& registry, const std::string& conn
   auto application = host::make_memory_application();
   application->set("connstr", Variant(connection_string));
   server::SiteServices services{registry, application, host::make_memory_session_store(std::chrono::minutes(20)),
-                                site_root_};
+                                site_root_, {}};
   site_ = std::make_unique<server::Site>(std::move(services), std::vector{site_root_, assets_root_});
   server::TransportOptions transport{{"127.0.0.1", 0}, options.workers, options.max_header_bytes,
                                      options.max_body_bytes, options.request_timeout};

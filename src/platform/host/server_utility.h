@@ -2,6 +2,7 @@
 // creation by class name, escaping.
 #pragma once
 
+#include "platform/http_client/http_client.h"
 #include "platform/variant.h"
 
 #include <filesystem>
@@ -42,6 +43,9 @@ class ServerUtility : public Object {
 
   long ScriptTimeout = 90;  // seconds
   const std::filesystem::path& site_root() const { return site_root_; }
+  // How the site's pages may fetch remote addresses; the host sets it from
+  // its configuration.
+  http_client::FetchPolicy fetch_policy;
 
  private:
   std::filesystem::path site_root_;

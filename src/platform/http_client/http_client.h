@@ -1,0 +1,37 @@
+// Remote GET and HEAD through libcurl for the collection: http and https
+// only (after redirects too), redirects followed, bounded in time and size,
+// and every connection checked by the address guard before it is made.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lanteva::http_client {
+
+struct FetchPolicy {
+  bool allow_private_addresses = false;  // the setting fetch-private-addresses
+  std::size_t max_body_bytes = 16 * 1024 * 1024;
+  std::chrono::seconds connect_timeout{15};
+  std::chrono::seconds total_timeout{90};
+};
+
+enum class Method { get, head };
+
+struct FetchReply {
+  bool completed = false;    // a final answer arrived whole
+  long status = 0;           // of the last answer, after redirects
+  std::string content_type;  // of the last answer
+  std::string body;          // bytes, as sent (decompressed)
+  std::string failure;       // why it did not complete, when it did not
+};
+
+// `referer` goes out as the Referer header when not empty. Never throws.
+FetchReply fetch(Method method, std::string_view url, const FetchPolicy& policy, std::string_view referer = "");
+
+// Blanks, controls and bytes above 0x7F percent-encoded (UTF-8, as browsers
+// send paths); everything else is left as typed.
+std::string encode_address(std::string_view url);
+
+}  // namespace lanteva::http_client
