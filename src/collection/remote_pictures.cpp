@@ -43,7 +43,7 @@ SaveOutcome store(const host::ServerUtility& server, std::string_view site_path,
 
 std::string picture_pattern(const std::vector<std::string>& extensions) {
   return R"(((http|https|ftp|rtsp|mms):(\/\/|\\\\){1}(([A-Za-z0-9_-])+[.]){1,}(net|com|cn|org|cc|tv|[0-9]{1,3})(\S*\/)((\S)+[.]{1})" +
-         extension_alternation(extensions) + ")))";
+         extension_alternation(extensions) + "))";
 }
 
 // The folder from its last "UploadPic" on, or all of it.
