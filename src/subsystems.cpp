@@ -1,5 +1,6 @@
 #include "subsystems.h"
 
+#include "activities/subsystem.h"
 #include "collection/subsystem.h"
 #include "dictionaries/subsystem.h"
 #include "frame/subsystem.h"
@@ -14,6 +15,7 @@ const std::vector<Subsystem>& subsystems() {
       {"services", frame::register_services, nullptr},
       {"settings", settings::register_members, settings::schema},
       {"dictionaries", dictionaries::register_members, dictionaries::schema},
+      {"activities", activities::register_members, activities::schema},
       {"collection", collection::register_members, collection::schema},
       {"shop", shop::register_members, shop::schema},
   };

@@ -1,0 +1,18 @@
+#include "activities/subsystem.h"
+
+namespace lanteva::activities {
+
+void register_members(Registry& r) {
+  r.method<&setup::xbshow>("xbshow");
+  r.page("/vemo/admin_denglu/xbshow.asp", "xbshow");
+  r.method<&setup::xiaoban>("xiaoban");
+  r.page("/vemo/admin_denglu/xiaoban.asp", "xiaoban");
+  r.method<&setup::xbedit>("xbedit");
+  r.page("/vemo/admin_denglu/xbedit.asp", "xbedit");
+  r.method<&setup::sh_xhzx>("sh_xhzx");
+  r.page("/vemo/admin_denglu/sh_xhzx.asp", "sh_xhzx");
+  r.method<&setup::sh_zxedit>("sh_zxedit");
+  r.page("/vemo/admin_denglu/sh_zxedit.asp", "sh_zxedit");
+}
+
+}  // namespace lanteva::activities

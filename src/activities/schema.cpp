@@ -1,0 +1,43 @@
+#include "activities/subsystem.h"
+
+namespace lanteva::activities {
+
+// The public site creates offers, consultations and most replies; these
+// pages moderate them. The review flags (xz_open, x_open, z_open) are small
+// whole numbers: 1 approved, anything else not.
+// j_zxh.zx_id holds the consultation's id as decimal text, and deleting a
+// consultation leaves its replies: there is no foreign key.
+std::vector<db::SchemaStep> schema() {
+  return {
+      {"activities.1",
+       R"sql(
+CREATE TABLE j_xiaoban (
+  x_id {key},
+  titel TEXT, kuojs TEXT,
+  teid INTEGER, j_name TEXT, namezhen TEXT, teshenfen TEXT, jiebi TEXT,
+  rensh TEXT, feiyong TEXT, kuocheng TEXT, diqu TEXT, dixiang TEXT, shtime TEXT,
+  j_tel TEXT, j_qq TEXT, jaddr TEXT, xianlu TEXT,
+  hitsbn INTEGER, ftime {datetime}, yuxtime {datetime},
+  xz_open SMALLINT
+);
+CREATE INDEX j_xiaoban_ftime ON j_xiaoban (ftime);
+CREATE TABLE j_zx (
+  id {key},
+  title TEXT, content TEXT, name TEXT, j_id INTEGER,
+  lb TEXT, tel TEXT, email TEXT, ip TEXT,
+  addtime {datetime}, x_open SMALLINT
+);
+CREATE INDEX j_zx_addtime ON j_zx (addtime);
+CREATE TABLE j_zxh (
+  id {key},
+  zx_id TEXT, zt_id INTEGER,
+  z_content TEXT, z_namezhen TEXT, z_open SMALLINT,
+  z_htime {datetime} DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX j_zxh_zx_id ON j_zxh (zx_id);
+CREATE INDEX j_zxh_z_htime ON j_zxh (z_htime);
+)sql"},
+  };
+}
+
+}  // namespace lanteva::activities
