@@ -1,22 +1,14 @@
 #include "activities/record_ids.h"
 
+#include "frame/ids.h"
 #include "platform/vb_text.h"
 
-#include <charconv>
 #include <string>
 
 namespace lanteva::activities {
 
 std::optional<std::int32_t> parse_record_id(std::string_view text) {
-  const std::string digits = Trim(text);
-  if (digits.empty()) return std::nullopt;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::int32_t id = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-  return id;
+  return frame::parse_id(Trim(text));
 }
 
 std::optional<std::vector<std::int32_t>> parse_selected_ids(const Variant& value) {
