@@ -13,6 +13,14 @@ void register_members(Registry& r) {
   r.page("/vemo/admin_denglu/sh_xhzx.asp", "sh_xhzx");
   r.method<&setup::sh_zxedit>("sh_zxedit");
   r.page("/vemo/admin_denglu/sh_zxedit.asp", "sh_zxedit");
+  r.method<&setup::sh_xhhf>("sh_xhhf");
+  r.page("/vemo/admin_denglu/sh_xhhf.asp", "sh_xhhf");
+  r.method<&setup::sh_hfedit>("sh_hfedit");
+  r.page("/vemo/admin_denglu/sh_hfedit.asp", "sh_hfedit");
+  r.method<&setup::yuyue>("yuyue");
+  r.page("/vemo/admin_denglu/yuyue.asp", "yuyue");
+  r.method<&setup::liuyan>("liuyan");
+  r.page("/vemo/admin_denglu/liuyan.asp", "liuyan");
 }
 
 }  // namespace lanteva::activities

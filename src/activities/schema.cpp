@@ -37,6 +37,23 @@ CREATE TABLE j_zxh (
 CREATE INDEX j_zxh_zx_id ON j_zxh (zx_id);
 CREATE INDEX j_zxh_z_htime ON j_zxh (z_htime);
 )sql"},
+      // j_mail: bookings between a teacher and a student; the sender column
+      // of the other direction holds 0. j_liuyan: guestbook messages; j_id
+      // is empty on a guest's message.
+      {"activities.2",
+       R"sql(
+CREATE TABLE j_mail (
+  mail_id {key},
+  teacher_from INTEGER NOT NULL DEFAULT 0, student_receive INTEGER NOT NULL DEFAULT 0,
+  student_from INTEGER NOT NULL DEFAULT 0, teacher_receive INTEGER NOT NULL DEFAULT 0,
+  agree SMALLINT, sendtime {datetime}, chshi TEXT, chqy TEXT
+);
+CREATE TABLE j_liuyan (
+  id {key},
+  j_id INTEGER, lname TEXT, liuyan TEXT, email TEXT, lip TEXT, ltime {datetime}
+);
+CREATE INDEX j_liuyan_ltime ON j_liuyan (ltime);
+)sql"},
   };
 }
 
