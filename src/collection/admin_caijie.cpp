@@ -3,6 +3,7 @@
 // the menu, and lets ShowCollection run the one handler the action names.
 #include "collection/collection_page.h"
 
+#include "frame/page.h"
 #include "frame/registry.h"
 #include "platform/host/application.h"
 #include "platform/host/request.h"
@@ -18,8 +19,7 @@ namespace lanteva {
 namespace collection {
 
 std::shared_ptr<db::Database> open_site_database(setup& component) {
-  component.Conni = component.Application->get("connstr");
-  return db::Database::open(text_of(component.Conni));
+  return frame::open_page(component).database;
 }
 
 }  // namespace collection

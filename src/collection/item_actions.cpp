@@ -1,6 +1,7 @@
 #include "collection/item_actions.h"
 
 #include "platform/date_time.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 namespace lanteva::collection {
@@ -25,7 +26,7 @@ void delete_items(db::Database& database, const std::vector<std::int32_t>& ids) 
 }
 
 void enable_item(db::Database& database, std::int32_t id) {
-  database.execute("UPDATE J_NC_NewsItem SET StopItem = 1 WHERE ItemID = ?", {Variant(id)});
+  db::update_rows(database, "J_NC_NewsItem", {{"StopItem", std::int32_t{1}}}, db::equal_to("ItemID", id));
 }
 
 // One statement: the copy is made from the row as it is at that moment.
