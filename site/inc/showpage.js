@@ -2,6 +2,8 @@
 // the totals, then first, previous, a window of page numbers, next and last.
 // Links are "?page=N" followed by the list's further keys (strLink, empty or
 // beginning with "&"), relative to the current page.
+// ASCII only: a browser reads a script in the encoding of the page that
+// loads it, and the pages are GBK.
 
 function ShowListPage(currentPage, Pcount, totalrec, PageNum, strLink, ListName) {
   document.write(listPagerMarkup(currentPage, Pcount, totalrec, PageNum, strLink, ListName));
@@ -20,15 +22,15 @@ function listPagerMarkup(currentPage, Pcount, totalrec, PageNum, strLink, ListNa
     return linked ? link(target, caption) : '<font color="#808080">' + caption + "</font>";
   }
 
-  var html = "共<b>" + wholeNumber(totalrec) + "</b>条" + pagerEscape(name) +
-             " 每页<b>" + wholeNumber(PageNum) + "</b>条 页次<b>" + page + "/" + pages + "</b>页 ";
-  html += step(page > 1, 1, "首页") + " " + step(page > 1, page - 1, "上一页") + " ";
+  var html = "\u5171<b>" + wholeNumber(totalrec) + "</b>\u6761" + pagerEscape(name) +
+             " \u6bcf\u9875<b>" + wholeNumber(PageNum) + "</b>\u6761 \u9875\u6b21<b>" + page + "/" + pages + "</b>\u9875 ";
+  html += step(page > 1, 1, "\u9996\u9875") + " " + step(page > 1, page - 1, "\u4e0a\u4e00\u9875") + " ";
   // Eleven numbers at most, starting five before the current page.
   var first = Math.max(page - 5, 1);
   for (var n = first; n <= pages && n < first + 11; n++) {
     html += (n === page ? "[" + n + "]" : "[" + link(n, String(n)) + "]") + " ";
   }
-  html += step(page < pages, page + 1, "下一页") + " " + step(page < pages, pages, "尾页");
+  html += step(page < pages, page + 1, "\u4e0b\u4e00\u9875") + " " + step(page < pages, pages, "\u5c3e\u9875");
   return html;
 }
 

@@ -3,6 +3,38 @@
 namespace lanteva::collection {
 
 void register_members(Registry& r) {
+  r.method<&setup::admin_caijie>("admin_caijie");
+  r.page("/vemo/admin_denglu/admin_caijie.asp", "admin_caijie");
+  r.method<&setup::ShowCollection>("ShowCollection");
+  r.method<&setup::OutErrors>("OutErrors");
+  r.method<&setup::OutScript>("OutScript");
+  r.method<&setup::ReturnError>("ReturnError");
+
+  r.property<&setup::set_Name, nullptr>("Name");
+  r.property<&setup::set_Value, &setup::get_Value>("Value");
+  r.method<&setup::ObjIsEmpty>("ObjIsEmpty");
+  r.method<&setup::DelCahe>("DelCahe");
+  r.method<&setup::ReloadNewsItem>("ReloadNewsItem");
+  r.method<&setup::ReadNewsItem>("ReadNewsItem");
+  r.method<&setup::RemoveAllCache>("RemoveAllCache");
+  r.method<&setup::InnerHtml>("InnerHtml");
+
+  r.method<&setup::showmain>("showmain");
+  r.method<&setup::DeleteItem>("DeleteItem");
+  r.method<&setup::saveitem>("saveitem");
+  r.method<&setup::CopyNewItem>("CopyNewItem");
+  r.method<&setup::LoadSelectChannelID>("LoadSelectChannelID");
+  r.method<&setup::Read_ChannelID_Name>("Read_ChannelID_Name");
+  r.method<&setup::Read_ClassID_Name>("Read_ClassID_Name");
+  r.method<&setup::nnul>("nnul");
+
+  r.method<&setup::ChkBoolean>("ChkBoolean");
+  r.method<&setup::ChkNumeric>("ChkNumeric");
+  r.method<&setup::CheckNull>("CheckNull");
+  r.method<&setup::CheckStr>("CheckStr");
+  r.method<&setup::CheckNostr>("CheckNostr");
+  r.method<&setup::CheckNullStr>("CheckNullStr");
+
   // Remote fetching and server paths
   r.method<&setup::GetRemoteData>("GetRemoteData");
   r.method<&setup::CheckHTTP>("CheckHTTP");

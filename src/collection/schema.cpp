@@ -18,6 +18,44 @@ CREATE TABLE j_lm (
   lm TEXT, lm2 TEXT, lm3 TEXT, lmid TEXT
 );
 )sql"},
+      // One row per collection item. Ids are never reused, so a stale cache
+      // entry can never stand for another item. The run tests StopItem and
+      // stopGather as numbers, and a row made by the first wizard step
+      // takes the run settings below until they are saved.
+      {"collection.2",
+       R"sql(
+CREATE TABLE J_NC_NewsItem (
+  ItemID {key},
+  ItemName TEXT,
+  SiteUrl TEXT,
+  ChannelID INTEGER NOT NULL DEFAULT 0,
+  ClassID INTEGER NOT NULL DEFAULT 0,
+  StopItem INTEGER NOT NULL DEFAULT 0,
+  Encoding TEXT,
+  IsDown INTEGER NOT NULL DEFAULT 0,
+  PathForm INTEGER NOT NULL DEFAULT 0,
+  IsNowTime INTEGER NOT NULL DEFAULT 0,
+  AllHits INTEGER NOT NULL DEFAULT 0,
+  RemoveCode TEXT,
+  lastime {datetime},
+  RemoteListUrl TEXT,
+  PaginalList TEXT,
+  IsPagination INTEGER NOT NULL DEFAULT 0,
+  startid INTEGER NOT NULL DEFAULT 0,
+  lastid INTEGER NOT NULL DEFAULT 0,
+  FindListCode TEXT,
+  FindInfoCode TEXT,
+  IsNextPage INTEGER NOT NULL DEFAULT 0,
+  NamedDemourl TEXT NOT NULL DEFAULT '',
+  strReplace TEXT,
+  stopGather INTEGER NOT NULL DEFAULT 0,
+  RepeatDeal INTEGER NOT NULL DEFAULT 0,
+  MaxPicSize INTEGER NOT NULL DEFAULT 0,
+  AllowPicExt TEXT NOT NULL DEFAULT 'gif|jpg|jpeg|png|bmp',
+  setInterval INTEGER NOT NULL DEFAULT 1000,
+  UpDir TEXT NOT NULL DEFAULT '/vemo/NewsUpload/'
+);
+)sql"},
   };
 }
 

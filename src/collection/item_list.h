@@ -1,0 +1,51 @@
+// The default view of the collection page: the collection items thirty to
+// a page, with their channels, state and last run, the buttons for the
+// ticked items, the pager, and after a run the completion banner.
+#pragma once
+
+#include "platform/db/database.h"
+#include "platform/variant.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lanteva::collection {
+
+inline constexpr long items_per_page = 30;
+
+struct ItemListRequest {
+  Variant page;  // GGG("page")
+  // The banner, when the request's action is "yes" in any case.
+  struct Banner {
+    Variant collected;      // the session's "SucceedCount"
+    double seconds_taken;   // from the run's start ("D") to now
+  };
+  std::optional<Banner> banner;
+};
+
+// The page shown: 1 for an absent, zero or unreadable value, then kept
+// within 1..pages (0 when there are no items).
+long shown_page(const Variant& requested, long pages);
+
+// Seconds after midnight of now, less the run's start ("D"); a run that
+// crossed midnight still counts forwards.
+double seconds_since(const Variant& start_of_run);
+
+// The script of the pager, the form, the table and its item rows; with the
+// page, the page count and the item count the pager is called with.
+struct ItemListing {
+  std::string rows;  // the table, its header row and the item rows
+  long page = 0;
+  long pages = 0;
+  long count = 0;
+};
+ItemListing list_items(db::Database& database, const Variant& requested_page);
+
+// The footer cell up to the pager, which the page writes next.
+std::string list_footer_start();
+std::string list_footer_end();
+std::string banner_row(const ItemListRequest::Banner& banner);
+std::string list_end();
+
+}  // namespace lanteva::collection
