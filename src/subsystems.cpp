@@ -1,5 +1,6 @@
 #include "subsystems.h"
 
+#include "agents/subsystem.h"
 #include "collection/subsystem.h"
 #include "dictionaries/subsystem.h"
 #include "frame/subsystem.h"
@@ -16,6 +17,7 @@ const std::vector<Subsystem>& subsystems() {
       {"dictionaries", dictionaries::register_members, dictionaries::schema},
       {"collection", collection::register_members, collection::schema},
       {"shop", shop::register_members, shop::schema},
+      {"agents", agents::register_members, agents::schema},
   };
   return table;
 }

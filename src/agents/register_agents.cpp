@@ -1,0 +1,14 @@
+#include "agents/subsystem.h"
+
+namespace lanteva::agents {
+
+void register_members(Registry& r) {
+  r.method<&setup::admin_dlzn>("admin_dlzn");
+  r.page("/vemo/admin_denglu/dlzn.asp", "admin_dlzn");
+  r.method<&setup::admin_dlist>("admin_dlist");
+  r.page("/vemo/admin_denglu/admin_dlist.asp", "admin_dlist");
+  r.method<&setup::admin_dlweb>("admin_dlweb");
+  r.page("/vemo/admin_denglu/admin_dlweb.asp", "admin_dlweb");
+}
+
+}  // namespace lanteva::agents
