@@ -9,6 +9,8 @@ void register_members(Registry& r) {
   r.page("/vemo/admin_denglu/admin_dlist.asp", "admin_dlist");
   r.method<&setup::admin_dlweb>("admin_dlweb");
   r.page("/vemo/admin_denglu/admin_dlweb.asp", "admin_dlweb");
+  r.method<&setup::admin_dltian>("admin_dltian");
+  r.page("/vemo/admin_denglu/admin_dltian.asp", "admin_dltian");
 }
 
 }  // namespace lanteva::agents

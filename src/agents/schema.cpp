@@ -42,6 +42,21 @@ CREATE TABLE j_pmoney (
 CREATE INDEX j_pmoney_dlid ON j_pmoney (dlid);
 CREATE INDEX j_pmoney_rq ON j_pmoney (rq);
 )sql"},
+      // The agents' withdrawal requests: filed by the agent back office,
+      // marked remitted ("yes") by the head office; listed oldest first.
+      {"agents.2",
+       R"sql(
+CREATE TABLE j_tian (
+  id {key},
+  dl_id INTEGER NOT NULL,
+  tianye INTEGER NOT NULL DEFAULT 0,
+  xianjin INTEGER NOT NULL DEFAULT 0,
+  kaihuhang TEXT, zhanghao TEXT,
+  tian TEXT NOT NULL DEFAULT 'no',
+  tiantime {datetime} DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX j_tian_tiantime ON j_tian (tiantime);
+)sql"},
   };
 }
 

@@ -104,6 +104,7 @@ TEST_P(ProgramTables, EveryTableHasTheSameColumnsOnBothEngines) {
        {"id", "juser", "pass", "dj", "lmid", "newssl", "adname", "adsheng", "adqdl", "adqy", "addz", "admobile",
         "adtel", "adzhj", "admsn", "adqq", "admail", "adje", "addlkey", "adtimea", "adtimeb", "adtime"}},
       {"j_pmoney", {"id", "dlid", "sheng", "ctiy", "addr", "money", "jc", "qiangshi", "rq"}},
+      {"j_tian", {"id", "dl_id", "tianye", "xianjin", "kaihuhang", "zhanghao", "tian", "tiantime"}},
       {"j_addr",
        {"add_id", "j_sheng", "j_fdian", "j_chenshi", "j_addr", "j_school", "j_guoji", "j_shenfen",
         "j_fenlei", "j_km", "j_nomey", "j_birthday", "j_nj", "j_kuochen", "j_zzmm", "j_waiyutc"}},
