@@ -1,6 +1,7 @@
 #include "subsystems.h"
 
 #include "activities/subsystem.h"
+#include "agents/subsystem.h"
 #include "collection/subsystem.h"
 #include "dictionaries/subsystem.h"
 #include "frame/subsystem.h"
@@ -16,8 +17,9 @@ const std::vector<Subsystem>& subsystems() {
       {"settings", settings::register_members, settings::schema},
       {"dictionaries", dictionaries::register_members, dictionaries::schema},
       {"activities", activities::register_members, activities::schema},
-      {"collection", collection::register_members, collection::schema},
+      {"agents", agents::register_members, agents::schema},
       {"shop", shop::register_members, shop::schema},
+      {"collection", collection::register_members, collection::schema},
   };
   return table;
 }

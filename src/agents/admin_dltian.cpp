@@ -1,0 +1,104 @@
+// The withdrawal desk "admin_dltian.asp": every agent's withdrawal request,
+// oldest first, thirty a page, and the mark that a request's money has been
+// sent. The mark moves no money: the agent back office took it off the
+// balance when the request was filed.
+#include "agents/addresses.h"
+#include "frame/html.h"
+#include "frame/ids.h"
+#include "frame/list_pager.h"
+#include "frame/page.h"
+#include "platform/vb_text.h"
+
+#include <optional>
+
+namespace lanteva {
+namespace {
+
+constexpr std::int32_t requests_a_page = 30;
+
+struct WithdrawalRequestPage {
+  bool asks_mark = false;
+  std::optional<std::int32_t> request_id;
+  Variant page;
+};
+
+// A request is remitted once: the update only changes one still pending.
+void mark_remitted(db::Database& database, std::int32_t request_id) {
+  database.execute("UPDATE j_tian SET tian = 'yes' WHERE id = ? AND (tian IS NULL OR tian <> 'yes')",
+                   {Variant(request_id)});
+}
+
+// The page asked for, within 1 to the page count (0 with no requests); a
+// page that is not a number shows the first.
+std::int32_t shown_page(const Variant& asked, std::int32_t pages) {
+  std::int32_t page = 1;
+  if (!is_blank(asked)) page = TryCLng(asked).value_or(1);
+  if (page < 1) page = 1;
+  return page > pages ? pages : page;
+}
+
+constexpr const char* withdrawal_head = R"html(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
+<html xmlns="http://www.w3.org/1999/xhtml">
+<head>
+<meta http-equiv="Content-Type" content="text/html; charset=gb2312" />
+<title>提现处理</title>
+<link href="Image/rivel.css" rel="stylesheet" type="text/css" />
+</head>
+<body>
+<script language="javascript" src="inc/showpage.js"></script>
+<table width="600" border="0" align="center" cellpadding="0" cellspacing="0">
+<tr><td width="577" height="30" background="Image/lan1.gif" class="t2" align="center">代 理 提 取 现</td></tr>
+</table>
+<table width="600" border="1" align="center" cellpadding="0" cellspacing="0" bordercolor="#CCCCCC" bgcolor="#EEF7FF">
+<form name="myform" id="myform" method="post" action="?">
+<tr><td width="105" height="27" class="ButtonList">代 理</td><td width="123" class="ButtonList">开户银行</td><td width="196" class="ButtonList">银行账号</td><td width="70" class="ButtonList">提取金额</td><td width="94" class="ButtonList">管理操作</td></tr>
+)html";
+
+void write_request_row(frame::Html& out, const db::RecordSet& row) {
+  out.raw("<tr align=\"center\"><td>");
+  if (row["adname"].is_null()) {
+    // The agent was deleted; its request stays until it is dealt with.
+    out.text(row["dl_id"]).raw("（已删除）");
+  } else {
+    out.raw("<a href=\"").href({agents::agent_page, {{"id", text_of(row["dl_id"])}}}).raw("\">").text(row["adname"])
+        .raw("</a>");
+  }
+  out.raw("</td><td>").text(row["kaihuhang"]).raw("</td><td>").text(row["zhanghao"]).raw("</td><td>")
+      .text(row["xianjin"]).raw("</td><td><input type=\"checkbox\" name=\"checkbox\" value=\"checkbox\"");
+  if (text_of(row["tian"]) == "yes") out.raw(" checked=\"checked\"");
+  out.raw(" /><a href=\"").href({"?", {{"action", "ok"}, {"id", text_of(row["id"])}}}).raw("\">款已汇出</a></td></tr>\n");
+}
+
+}  // namespace
+
+void setup::admin_dltian() {
+  frame::Page page = frame::open_page(*this);
+  WithdrawalRequestPage request;
+  request.asks_mark = Trim(text_of(page.request.QueryString("action"))) == "ok";
+  request.request_id = frame::parse_id(Trim(text_of(page.request.QueryString("id"))));
+  request.page = GGG(Variant("page"));
+
+  if (request.asks_mark && request.request_id) mark_remitted(*page.database, *request.request_id);
+
+  frame::Html out(page.response);
+  out.raw(withdrawal_head);
+  MaxPerPage = Variant(requests_a_page);
+  const auto count = static_cast<std::int32_t>(CLng(page.database->scalar("SELECT COUNT(*) FROM j_tian")));
+  const std::int32_t pages = frame::page_count(count, requests_a_page);
+  const std::int32_t shown = shown_page(request.page, pages);
+  totalnumber = Variant(count);
+  Pcount = Variant(pages);
+  currentPage = Variant(shown);
+
+  const db::RecordSet rows = page.database->query_page(
+      "SELECT j_tian.id, j_tian.dl_id, kaihuhang, zhanghao, xianjin, tian, adname FROM j_tian "
+      "LEFT JOIN j_admin ON j_admin.id = j_tian.dl_id ORDER BY tiantime, j_tian.id",
+      {}, requests_a_page, shown);
+  if (count == 0) out.raw("<tr><td colspan=\"5\" align=\"center\">还没有提现请求！</td></tr>\n");
+  for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_request_row(out, row);
+  out.raw("<tr><td colspan=\"5\" height=\"24\" align=\"right\" nowrap=\"nowrap\">");
+  ShowListPage(currentPage, Pcount, totalnumber, Variant(requests_a_page), Variant(""), Variant("提现"));
+  out.raw("</td></tr>\n</form>\n</table>\n</body>\n</html>\n");
+}
+
+}  // namespace lanteva

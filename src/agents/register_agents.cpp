@@ -1,0 +1,16 @@
+#include "agents/subsystem.h"
+
+namespace lanteva::agents {
+
+void register_members(Registry& r) {
+  r.method<&setup::admin_dlzn>("admin_dlzn");
+  r.page("/vemo/admin_denglu/dlzn.asp", "admin_dlzn");
+  r.method<&setup::admin_dlist>("admin_dlist");
+  r.page("/vemo/admin_denglu/admin_dlist.asp", "admin_dlist");
+  r.method<&setup::admin_dlweb>("admin_dlweb");
+  r.page("/vemo/admin_denglu/admin_dlweb.asp", "admin_dlweb");
+  r.method<&setup::admin_dltian>("admin_dltian");
+  r.page("/vemo/admin_denglu/admin_dltian.asp", "admin_dltian");
+}
+
+}  // namespace lanteva::agents

@@ -1,0 +1,63 @@
+#include "agents/subsystem.h"
+
+namespace lanteva::agents {
+
+// The agent columns of j_admin (staff rows leave them empty), the province
+// of a sub-site row of j_web, and the agents' money ledger j_pmoney, whose
+// rows are only ever added. adje is whole yuan; adtimeb stays Null until
+// the first opening. The indexes serve the agent list (dj, its order by
+// adtime), the lookups of a sub-site by agent and by prefix, and the
+// ledger's filters by agent and by day.
+std::vector<db::SchemaStep> schema() {
+  return {
+      {"agents.1",
+       R"sql(
+ALTER TABLE j_admin ADD COLUMN adname TEXT;
+ALTER TABLE j_admin ADD COLUMN adsheng TEXT;
+ALTER TABLE j_admin ADD COLUMN adqdl TEXT;
+ALTER TABLE j_admin ADD COLUMN adqy TEXT;
+ALTER TABLE j_admin ADD COLUMN addz TEXT;
+ALTER TABLE j_admin ADD COLUMN admobile TEXT;
+ALTER TABLE j_admin ADD COLUMN adtel TEXT;
+ALTER TABLE j_admin ADD COLUMN adzhj TEXT;
+ALTER TABLE j_admin ADD COLUMN admsn TEXT;
+ALTER TABLE j_admin ADD COLUMN adqq TEXT;
+ALTER TABLE j_admin ADD COLUMN admail TEXT;
+ALTER TABLE j_admin ADD COLUMN adje INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_admin ADD COLUMN addlkey INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_admin ADD COLUMN adtimea {datetime};
+ALTER TABLE j_admin ADD COLUMN adtimeb {datetime};
+ALTER TABLE j_admin ADD COLUMN adtime {datetime};
+CREATE INDEX j_admin_dj_adtime ON j_admin (dj, adtime);
+ALTER TABLE j_web ADD COLUMN webdlsheng TEXT;
+CREATE INDEX j_web_webdlid ON j_web (webdlid);
+CREATE INDEX j_web_webdlurl ON j_web (webdlurl);
+CREATE TABLE j_pmoney (
+  id {key},
+  dlid TEXT, sheng TEXT, ctiy TEXT, addr TEXT,
+  money {money} NOT NULL DEFAULT 0,
+  jc TEXT, qiangshi TEXT,
+  rq {datetime}
+);
+CREATE INDEX j_pmoney_dlid ON j_pmoney (dlid);
+CREATE INDEX j_pmoney_rq ON j_pmoney (rq);
+)sql"},
+      // The agents' withdrawal requests: filed by the agent back office,
+      // marked remitted ("yes") by the head office; listed oldest first.
+      {"agents.2",
+       R"sql(
+CREATE TABLE j_tian (
+  id {key},
+  dl_id INTEGER NOT NULL,
+  tianye INTEGER NOT NULL DEFAULT 0,
+  xianjin INTEGER NOT NULL DEFAULT 0,
+  kaihuhang TEXT, zhanghao TEXT,
+  tian TEXT NOT NULL DEFAULT 'no',
+  tiantime {datetime} DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX j_tian_tiantime ON j_tian (tiantime);
+)sql"},
+  };
+}
+
+}  // namespace lanteva::agents
