@@ -1,4 +1,5 @@
 #include "frame/setup.h"
+#include "server/access_log.h"
 #include "server/loopback.h"
 #include "support/test_databases.h"
 
@@ -117,6 +118,7 @@ TEST_F(ConnectionsTest, EachRequestIsLoggedOnceWithoutItsQueryOrSessionId) {
   LoopbackOptions options;
   options.max_body_bytes = 1000;
   auto& running = start(options);
+  server::flush_log();
   testing::internal::CaptureStderr();
 
   RawConnection page(running.port());
@@ -126,6 +128,7 @@ TEST_F(ConnectionsTest, EachRequestIsLoggedOnceWithoutItsQueryOrSessionId) {
   too_big.write("POST /upload.asp?password=secret HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5000\r\n\r\n" +
                 std::string(5000, 'a'));
   too_big.read_all();
+  server::flush_log();
   std::string log = testing::internal::GetCapturedStderr();
 
   auto cookie = answer.find("LANTEVASESSION=");
