@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
 namespace lanteva {
 namespace {
@@ -112,6 +113,29 @@ TEST_F(ConnectionsTest, AHalfSentRequestTimesOutWith408AndAnIdleOneIsClosedQuiet
   auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(idle.read_all(3s), "");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "closed by the server, not by the test's wait";
+}
+
+TEST_F(ConnectionsTest, PastTheConnectionLimitNewConnectionsAreClosedAtOnce) {
+  LoopbackOptions options;
+  options.max_connections = 3;
+  auto& running = start(options);
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<RawConnection>(running.port()));
+    held.back()->write(hello_request);
+    ASSERT_TRUE(held.back()->read_until("hello").ends_with("hello"));
+  }
+  RawConnection refused(running.port());
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(refused.read_all(3s), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+
+  held.front()->close();
+  held.erase(held.begin());
+  std::this_thread::sleep_for(100ms);  // the server sees the close
+  RawConnection next(running.port());
+  next.write(hello_request);
+  EXPECT_TRUE(next.read_until("hello").ends_with("hello"));
 }
 
 TEST_F(ConnectionsTest, EachRequestIsLoggedOnceWithoutItsQueryOrSessionId) {

@@ -31,6 +31,7 @@ struct LoopbackOptions {
   std::size_t max_request_keys = 1000;
   std::size_t max_sessions = 100'000;
   std::size_t max_connections = 256;
+  std::vector<std::string> trusted_proxies = {};
 };
 
 class LoopbackServer {
