@@ -24,13 +24,13 @@ std::atomic<int> pages_run{0};
 const Registry& counting_registry() {
   static const Registry registry = [] {
     Registry r;
-    r.method("count_keys", [](setup& page, Arguments&) {
+    r.add_method("count_keys", [](setup& page, Arguments&) {
       ++pages_run;
       page.Response->Write("keys=" + std::to_string(page.Request->form.size()));
       return Variant();
     });
-    r.route("/count.asp", {"count_keys"}, Access::public_page);
-    r.route("/vemo/admin_denglu/count.asp", {"count_keys"}, Access::staff);
+    r.page("/count.asp", "count_keys");
+    r.page("/vemo/admin_denglu/count.asp", "count_keys");
     return r;
   }();
   return registry;
