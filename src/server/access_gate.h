@@ -26,12 +26,16 @@ inline constexpr std::string_view agent_home_address = "/vemo/fzdl/shdl.asp";
 bool is_back_office_path(std::string_view path);
 
 // The browser says another site started the request (Sec-Fetch-Site
-// cross-site or same-site), or a POST carries an Origin that is not ours.
+// cross-site or same-site), or a request that carries a body (any method
+// but GET and HEAD, or any body at all) has an Origin that is not ours.
 // The pages change state through plain links, so such requests are refused.
 bool is_cross_site(const HttpRequest& request);
 
-bool staff_signed_in(const host::SessionState& session, db::Database& database);
-bool agent_signed_in(const host::SessionState& session, db::Database& database);
+// A staff session names its account by id, login name and password digest,
+// so that a new password, a rename or a deletion ends it. nullptr: no
+// session, nobody signed in.
+bool staff_signed_in(const host::SessionState* session, db::Database& database);
+bool agent_signed_in(const host::SessionState* session, db::Database& database);
 
 // Where a visitor who is not signed in goes.
 std::string staff_sign_in_redirect(std::string_view raw_target);

@@ -1,6 +1,7 @@
 #include "frame/md5.h"
 #include "platform/vb_text.h"
 #include "server/access_gate.h"
+#include "server/sign_in_attempts.h"
 #include "server/sign_in_form.h"
 #include "server/sign_in_pages.h"
 
@@ -23,17 +24,26 @@ void agent_sign_in(Visit& visit) {
 
   std::string user = Trim(text_of(request.Form("username")));
   std::string password = Trim(text_of(request.Form("password")));
+  if (auto wait = hold_back_try(visit, "agent", user); wait.count() > 0) {
+    response.set_status(429);
+    response.add_header("Retry-After", std::to_string(wait.count()));
+    response.Write(sign_in_form_html({title, form_action, "", false, wait}));
+    return;
+  }
   // SELECT *: the agent's region columns come with the agent subsystem's
   // schema, and the session takes whichever of them exist.
   auto account = visit.database()->query("SELECT * FROM j_admin WHERE juser = ? AND dj = 'yes' AND pass = ?",
                                          {Variant(user), Variant(frame::md5_digest(password))});
   if (user.empty() || account.eof()) {
+    note_failed_try(visit, "agent", user);
     response.Write(sign_in_form_html({title, form_action, "", true}));
     return;
   }
 
+  note_signed_in(visit, user);
   visit.start_new_session();
   auto& session = visit.session();
+  session.mark_signed_in();
   session.set("duser", account.field("juser"));
   session.set("dpass", account.field("pass"));
   session.set("duserid", account.field("id"));

@@ -30,6 +30,21 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
   app.add_flag("--fetch-private-addresses", c.fetch_private_addresses,
                "Let the collection fetch loopback and private addresses (default off)")
       ->capture_default_str();
+  app.add_option("--max-request-keys", c.max_request_keys,
+                 "Most query and form keys a request may hold; more gets 413")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-sessions", c.max_sessions,
+                 "Most sessions kept; past it the longest idle of those nobody signed in to go first")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-connections", c.max_connections,
+                 "Most connections open at once (kept below the descriptor limit); more are closed at once")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--trusted-proxy", c.trusted_proxies,
+                 "Address of a balancer that ends TLS; its X-Forwarded-Proto: https marks the cookie Secure")
+      ->delimiter(',');
   app.add_option("--sql-server", c.sql_server, "Start-up setting strSQLServer (only shown to pages)");
   app.add_option("--sql-user", c.sql_user, "Start-up setting strSQLUser");
   app.add_option("--sql-password", c.sql_password, "Start-up setting strSQLPassword");

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace lanteva::server {
 
@@ -26,6 +27,10 @@ struct Configuration {
   // Lets the collection fetch loopback and private addresses (a test site
   // on 127.0.0.1); link-local and metadata addresses stay refused.
   bool fetch_private_addresses = false;
+  std::size_t max_request_keys = 1000;
+  std::size_t max_sessions = 100'000;
+  std::size_t max_connections = 10'000;
+  std::vector<std::string> trusted_proxies;  // balancer addresses whose X-Forwarded-Proto counts
   // The four start-up settings the component builds its connection text from.
   std::string sql_server, sql_user, sql_password, sql_database;
 };

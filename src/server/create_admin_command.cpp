@@ -3,6 +3,7 @@
 #include "platform/vb_text.h"
 #include "server/commands.h"
 #include "server/start_up.h"
+#include "settings/password_rules.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -48,6 +49,11 @@ int create_admin_command(Configuration c, const std::string& name, std::istream&
   std::string password = Trim(read_password_line(input));
   if (password.empty()) {
     std::cerr << "create-admin: the password is empty; write it as one line on standard input\n";
+    return 2;
+  }
+  // No form checks a length here; the digest's characters still matter.
+  if (auto refusal = settings::password_refusal(password, 1)) {
+    std::cerr << "create-admin: the password cannot be used: " << *refusal << "\n";
     return 2;
   }
 

@@ -2,6 +2,7 @@
 
 #include "server/access_log.h"
 #include "server/header_parameters.h"
+#include "server/request_framing.h"
 
 #include <sys/socket.h>
 
@@ -85,6 +86,7 @@ class Connection::StreamSink : public host::ResponseSink {
 
 Connection::Connection(tcp::socket socket, ConnectionShared& shared)
     : stream_(std::move(socket)), shared_(shared), read_deadline_(stream_.get_executor()) {
+  ++shared_.open_connections;
   beast::error_code ec;
   auto remote = stream_.socket().remote_endpoint(ec);
   if (!ec) peer_ = {remote.address().to_string(), remote.port(), {}, 0};
@@ -94,6 +96,8 @@ Connection::Connection(tcp::socket socket, ConnectionShared& shared)
     peer_.local_port = local.port();
   }
 }
+
+Connection::~Connection() { --shared_.open_connections; }
 
 void Connection::start() {
   net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_head(); });
@@ -137,6 +141,7 @@ void Connection::arm_read_deadline() {
 
 void Connection::on_head(beast::error_code ec, std::size_t) {
   if (ec) return on_read_error(ec);
+  if (auto refusal = refusal_of_head(parser_->get())) return refuse(std::move(*refusal));
   if (equals_nocase(view_of(parser_->get()[http::field::expect]), "100-continue") && !parser_->is_done()) {
     auto go_on = std::make_shared<std::string>("HTTP/1.1 100 Continue\r\n\r\n");
     net::async_write(stream_, net::buffer(*go_on), [self = shared_from_this(), go_on](beast::error_code ec, std::size_t) {
@@ -148,8 +153,45 @@ void Connection::on_head(beast::error_code ec, std::size_t) {
   read_body();
 }
 
+// The body is parsed from what has arrived and read on while the parser
+// wants more; in chunked framing the bytes it leaves are the start of a
+// chunk line, which can be checked for a line feed that ends nothing.
 void Connection::read_body() {
-  http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::on_body, shared_from_this()));
+  parser_->eager(true);
+  beast::error_code ec;
+  while (buffer_.size() > 0 && !parser_->is_done()) {
+    auto used = parser_->put(buffer_.data(), ec);
+    buffer_.consume(used);
+    if (ec == http::error::need_more) {
+      ec = {};
+      break;
+    }
+    if (ec) return on_read_error(ec);
+    if (used == 0) break;
+  }
+  if (parser_->is_done()) return on_body({}, 0);
+  if (parser_->chunked()) {
+    auto pending = buffer_.data();
+    std::string_view framing(static_cast<const char*>(pending.data()), pending.size());
+    if (has_bare_line_feed(framing)) {
+      return refuse(plain_reply(http::status::bad_request,
+                                "400 Bad Request: chunked framing needs CR LF line ends, not a bare LF"));
+    }
+    if (framing.size() > shared_.options.max_header_bytes) {
+      return refuse(plain_reply(http::status::bad_request, "400 Bad Request: a chunk line is too long"));
+    }
+  }
+  stream_.async_read_some(buffer_.prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+    self->buffer_.commit(n);
+    if (ec == net::error::eof) {
+      beast::error_code eof_error;
+      self->parser_->put_eof(eof_error);
+      if (!eof_error && self->parser_->is_done()) return self->on_body({}, 0);
+      return self->on_read_error(eof_error ? eof_error : ec);
+    }
+    if (ec) return self->on_read_error(ec);
+    self->read_body();
+  });
 }
 
 void Connection::on_body(beast::error_code ec, std::size_t) {
@@ -159,6 +201,12 @@ void Connection::on_body(beast::error_code ec, std::size_t) {
   request_ = parser_->release();
   request_started_ = std::chrono::steady_clock::now();
   net::post(shared_.workers, [self = shared_from_this()] { self->run_page(); });
+}
+
+void Connection::refuse(TextReply reply) {
+  ++read_generation_;
+  read_deadline_.cancel();
+  send_and_close(std::move(reply));
 }
 
 void Connection::on_read_error(beast::error_code ec) {

@@ -22,11 +22,13 @@ struct ConnectionShared {
   RequestHandler handler;
   TransportOptions options;
   net::thread_pool& workers;
+  std::atomic<std::size_t> open_connections{0};
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(net::ip::tcp::socket socket, ConnectionShared& shared);
+  ~Connection();
   void start();
   // From any thread: drops the connection; a page still running sees it gone.
   void close_from_outside();
@@ -39,6 +41,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void read_body();
   void on_body(beast::error_code ec, std::size_t bytes);
   void on_read_error(beast::error_code ec);
+  // Stops reading and answers with the refusal, then closes.
+  void refuse(TextReply reply);
   void arm_read_deadline();
   void run_page();
   static Reply failure_reply(const StreamSink& sink);

@@ -3,6 +3,9 @@
 #include "server/access_log.h"
 #include "server/http_connection.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <future>
 #include <list>
 #include <mutex>
@@ -18,6 +21,26 @@ namespace {
 // Connections are cheap asynchronous state; two threads are plenty to move
 // their bytes while the workers run pages.
 constexpr unsigned io_threads = 2;
+
+// Descriptors kept for what is not a connection: the database, files being
+// served, the log.
+constexpr std::size_t spare_descriptors = 64;
+
+// The most connections the descriptor limit allows, after raising the soft
+// limit as far as the hard one lets us.
+std::size_t connections_descriptors_allow() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return SIZE_MAX;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  if (limit.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+  auto descriptors = static_cast<std::size_t>(limit.rlim_cur);
+  return descriptors > 2 * spare_descriptors ? descriptors - spare_descriptors : descriptors / 2;
+}
+
 }  // namespace
 
 class HttpServer::Impl {
@@ -32,6 +55,8 @@ class HttpServer::Impl {
 
   ~Impl() { stop(); }
 
+  std::size_t connection_limit() const { return connection_limit_; }
+
   unsigned short start() {
     beast::error_code ec;
     tcp::resolver resolver(io_);
@@ -45,6 +70,13 @@ class HttpServer::Impl {
     if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
     if (ec) throw std::runtime_error(where() + ": cannot listen: " + ec.message());
     auto port = acceptor_.local_endpoint().port();
+
+    connection_limit_ = std::min(options_.max_connections, connections_descriptors_allow());
+    if (connection_limit_ < options_.max_connections) {
+      log_line("--max-connections " + std::to_string(options_.max_connections) + " is over what the descriptor limit " +
+               "allows; serving at most " + std::to_string(connection_limit_) +
+               " connections (raise ulimit -n to allow more)");
+    }
 
     net::dispatch(acceptor_.get_executor(), [this] { accept(); });
     for (unsigned i = 0; i < io_threads; ++i) threads_.emplace_back([this] { io_.run(); });
@@ -91,11 +123,30 @@ class HttpServer::Impl {
         });
         return;
       }
+      if (shared_.open_connections >= connection_limit_) {
+        beast::error_code ignored;
+        socket.close(ignored);
+        note_refused_connection();
+        return accept();
+      }
       auto connection = std::make_shared<Connection>(std::move(socket), shared_);
       track(connection);
       connection->start();
       accept();
     });
+  }
+
+  // One line a second at most, however many are refused: a flood of
+  // connections must not become a flood of log lines. Runs on the
+  // acceptor's strand.
+  void note_refused_connection() {
+    ++refused_unlogged_;
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_refusal_logged_ < std::chrono::seconds(1)) return;
+    log_line("refused " + std::to_string(refused_unlogged_) + " connection(s): " +
+             std::to_string(connection_limit_) + " are open, the limit of --max-connections");
+    refused_unlogged_ = 0;
+    last_refusal_logged_ = now;
   }
 
   void track(const std::shared_ptr<Connection>& connection) {
@@ -115,6 +166,9 @@ class HttpServer::Impl {
   std::mutex connections_mutex_;
   std::list<std::weak_ptr<Connection>> connections_;
   std::atomic<bool> running_{false};
+  std::size_t connection_limit_ = 0;
+  std::size_t refused_unlogged_ = 0;
+  std::chrono::steady_clock::time_point last_refusal_logged_{};
 };
 
 HttpServer::HttpServer(RequestHandler handler, TransportOptions options)
@@ -125,5 +179,7 @@ HttpServer::~HttpServer() = default;
 unsigned short HttpServer::start() { return impl_->start(); }
 
 void HttpServer::stop() { impl_->stop(); }
+
+std::size_t HttpServer::connection_limit() const { return impl_->connection_limit(); }
 
 }  // namespace lanteva::server

@@ -21,6 +21,9 @@ struct TransportOptions {
   // How long a connection may take to send a whole request, and how long
   // an idle keep-alive connection stays open.
   std::chrono::milliseconds request_timeout = std::chrono::seconds(30);
+  // Connections open at once; past it a new one is closed at once. Kept
+  // below the process's descriptor limit, so that accept never runs dry.
+  std::size_t max_connections = 10'000;
 };
 
 // Runs on a worker thread; a page that flushes writes through the sink and
@@ -37,6 +40,9 @@ class HttpServer {
   // Binds, starts the threads and accepts; returns the bound port (useful
   // with port 0). Throws std::runtime_error when the address cannot be bound.
   unsigned short start();
+  // The connection limit in force: the setting, or less when the process
+  // may open fewer descriptors.
+  std::size_t connection_limit() const;
   // Stops accepting, closes every connection and waits for running pages.
   void stop();
 

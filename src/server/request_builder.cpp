@@ -58,7 +58,31 @@ std::string header_variable_name(std::string_view header) {
   return name;
 }
 
-void add_server_variables(const HttpRequest& request, const RequestTarget& target, const Peer& peer,
+// The pairs an url-encoded text holds, as parse_url_encoded reads them.
+std::size_t url_encoded_key_count(std::string_view text) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto amp = text.find('&', start);
+    auto end = amp == std::string_view::npos ? text.size() : amp;
+    if (end > start) ++count;
+    if (amp == std::string_view::npos) break;
+    start = amp + 1;
+  }
+  return count;
+}
+
+// Parts of a multipart body: at most one per delimiter line.
+std::size_t multipart_part_count(std::string_view body, std::string_view boundary) {
+  const std::string delimiter = "--" + std::string(boundary);
+  std::size_t count = 0;
+  for (auto at = body.find(delimiter); at != std::string_view::npos; at = body.find(delimiter, at + delimiter.size())) {
+    ++count;
+  }
+  return count == 0 ? 0 : count - 1;
+}
+
+void add_server_variables(const HttpRequest& request, const RequestTarget& target, const Peer& peer, bool over_tls,
                           host::ValueCollection& variables) {
   auto header = [&](http::field field) { return decode_gbk(view_of(request[field])); };
   variables.set("REQUEST_METHOD", std::string(view_of(request.method_string())));
@@ -66,7 +90,7 @@ void add_server_variables(const HttpRequest& request, const RequestTarget& targe
   variables.set("SERVER_NAME", host_name_of(header(http::field::host)));
   variables.set("SERVER_PORT", std::to_string(peer.local_port));
   variables.set("SERVER_SOFTWARE", "lanteva");
-  variables.set("HTTPS", "off");
+  variables.set("HTTPS", over_tls ? "on" : "off");
   variables.set("LOCAL_ADDR", peer.local_address);
   variables.set("REMOTE_ADDR", peer.remote_address);
   variables.set("REMOTE_HOST", peer.remote_address);
@@ -88,21 +112,31 @@ void add_server_variables(const HttpRequest& request, const RequestTarget& targe
 
 }  // namespace
 
-std::shared_ptr<host::Request> build_request(const HttpRequest& request, const RequestTarget& target, const Peer& peer) {
+std::shared_ptr<host::Request> build_request(const HttpRequest& request, const RequestTarget& target, const Peer& peer,
+                                             const BuildOptions& options) {
+  auto content_type = view_of(request[http::field::content_type]);
+  const bool url_encoded = header_main_value(content_type) == "application/x-www-form-urlencoded";
+  const auto boundary = url_encoded ? std::nullopt : multipart_boundary(content_type);
+  std::size_t keys = url_encoded_key_count(target.query);
+  if (url_encoded) keys += url_encoded_key_count(request.body());
+  if (boundary) keys += multipart_part_count(request.body(), *boundary);
+  if (keys > options.max_keys) {
+    throw TooManyKeys("the request holds " + std::to_string(keys) + " query and form keys, more than the " +
+                      std::to_string(options.max_keys) + " allowed");
+  }
+
   auto built = std::make_shared<host::Request>();
   parse_url_encoded(target.query, built->query_string);
-
-  auto content_type = view_of(request[http::field::content_type]);
-  if (header_main_value(content_type) == "application/x-www-form-urlencoded") {
+  if (url_encoded) {
     parse_url_encoded(request.body(), built->form);
-  } else if (auto boundary = multipart_boundary(content_type)) {
+  } else if (boundary) {
     parse_multipart_fields(request.body(), *boundary, built->form);
   }
 
   for (const auto& field : request) {
     if (field.name() == http::field::cookie) parse_cookie_header(view_of(field.value()), built->cookies);
   }
-  add_server_variables(request, target, peer, built->server_variables);
+  add_server_variables(request, target, peer, options.over_tls, built->server_variables);
   return built;
 }
 

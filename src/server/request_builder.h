@@ -7,12 +7,29 @@
 #include "server/http_exchange.h"
 #include "server/request_target.h"
 
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 
 namespace lanteva::server {
 
-std::shared_ptr<host::Request> build_request(const HttpRequest& request, const RequestTarget& target, const Peer& peer);
+struct BuildOptions {
+  // Query and form keys together, counted as sent (a repeated key counts
+  // each time); a request with more is refused before any is decoded.
+  std::size_t max_keys = 1000;
+  // The client reached us over TLS: the server variable HTTPS is "on".
+  bool over_tls = false;
+};
+
+// The request has more keys than BuildOptions::max_keys allows.
+class TooManyKeys : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::shared_ptr<host::Request> build_request(const HttpRequest& request, const RequestTarget& target, const Peer& peer,
+                                             const BuildOptions& options = {});
 
 // "a=1&b=%C9%CF": each key and value percent-decoded as GBK, "+" a blank.
 void parse_url_encoded(std::string_view text, host::ValueCollection& into);

@@ -29,11 +29,12 @@ int serve_command(Configuration c) {
   migrate_database(c.db);
 
   SiteServices services{component_registry(), application,
-                        host::make_memory_session_store(std::chrono::minutes(c.session_timeout_minutes)), c.site,
-                        http_client::FetchPolicy{.allow_private_addresses = c.fetch_private_addresses}};
+                        host::make_memory_session_store(std::chrono::minutes(c.session_timeout_minutes), c.max_sessions),
+                        c.site, http_client::FetchPolicy{.allow_private_addresses = c.fetch_private_addresses},
+                        c.max_request_keys, c.trusted_proxies};
   Site site(std::move(services), {c.site, c.assets});
   TransportOptions transport{listen, c.workers, c.max_header_bytes, c.max_body_bytes,
-                             std::chrono::seconds(c.request_timeout_seconds)};
+                             std::chrono::seconds(c.request_timeout_seconds), c.max_connections};
   HttpServer server([&site](const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) {
     return site.handle(request, peer, sink);
   }, transport);
@@ -45,6 +46,7 @@ int serve_command(Configuration c) {
   sigwait(&stop_signals, &received);
   log_line(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
   server.stop();
+  flush_log();
   return 0;
 }
 

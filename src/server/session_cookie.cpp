@@ -2,12 +2,16 @@
 
 namespace lanteva::server {
 
-std::string session_cookie(std::string_view id) {
-  return std::string(session_cookie_name) + "=" + std::string(id) + "; Path=/; HttpOnly; SameSite=Strict";
+namespace {
+std::string attributes(bool secure) { return std::string("; Path=/; HttpOnly; SameSite=Strict") + (secure ? "; Secure" : ""); }
+}  // namespace
+
+std::string session_cookie(std::string_view id, bool secure) {
+  return std::string(session_cookie_name) + "=" + std::string(id) + attributes(secure);
 }
 
-std::string expired_session_cookie() {
-  return std::string(session_cookie_name) + "=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0";
+std::string expired_session_cookie(bool secure) {
+  return std::string(session_cookie_name) + "=" + attributes(secure) + "; Max-Age=0";
 }
 
 }  // namespace lanteva::server

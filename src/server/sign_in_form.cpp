@@ -17,14 +17,19 @@ std::string sign_in_form_html(const SignInForm& form) {
   }
   html += "<table align=\"center\">\r\n";
   html += "<tr><td colspan=\"2\" align=\"center\"><b>" + std::string(form.title) + "</b></td></tr>\r\n";
-  if (form.failed) {
-    html += "<tr><td colspan=\"2\" class=\"error\" id=\"error\">" + std::string(sign_in_failed_message) + "</td></tr>\r\n";
+  if (form.failed || form.wait.count() > 0) {
+    const std::string message = form.wait.count() > 0 ? sign_in_wait_message(form.wait) : std::string(sign_in_failed_message);
+    html += "<tr><td colspan=\"2\" class=\"error\" id=\"error\">" + message + "</td></tr>\r\n";
   }
   html += "<tr><td>用户名</td><td><input type=\"text\" name=\"username\" id=\"username\"></td></tr>\r\n";
   html += "<tr><td>密码</td><td><input type=\"password\" name=\"password\" id=\"password\"></td></tr>\r\n";
   html += "<tr><td></td><td><input type=\"submit\" value=\"登录\" id=\"submit\"></td></tr>\r\n";
   html += "</table>\r\n</form>\r\n</body>\r\n</html>\r\n";
   return html;
+}
+
+std::string sign_in_wait_message(std::chrono::seconds wait) {
+  return "登录失败次数过多，请 " + std::to_string(wait.count()) + " 秒后再试";
 }
 
 bool is_local_return_address(std::string_view address) {

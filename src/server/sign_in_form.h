@@ -1,6 +1,7 @@
 // The page both sign-in forms share: a plain GBK form of name and password.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,11 @@ struct SignInForm {
   std::string_view action;     // the page's own address
   std::string return_to;       // kept in a hidden field; "" for none
   bool failed = false;         // show the one message for a wrong name or password
+  std::chrono::seconds wait{0};  // after repeated failures: how long until the next try
 };
+
+// "登录失败次数过多，请 3 秒后再试": names the wait of a held-back try.
+std::string sign_in_wait_message(std::chrono::seconds wait);
 
 std::string sign_in_form_html(const SignInForm& form);
 

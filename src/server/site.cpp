@@ -2,6 +2,7 @@
 
 #include "server/access_gate.h"
 #include "frame/page_runner.h"
+#include "server/request_builder.h"
 #include "server/sign_in_pages.h"
 
 namespace lanteva::server {
@@ -34,13 +35,17 @@ Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseS
                        "403 Forbidden: the back office answers only requests started from its own pages");
   }
 
-  if (sign_in != nullptr) {
-    Visit visit(services_, request, *target, peer, sink);
-    until_page_end([&] { sign_in->serve(visit); });
-    return visit.finish();
-  }
-  if (const Route* route = services_.registry.find_route(target->path)) {
-    return serve_page(*route, request, *target, peer, sink);
+  try {
+    if (sign_in != nullptr) {
+      Visit visit(services_, request, *target, peer, sink);
+      until_page_end([&] { sign_in->serve(visit); });
+      return visit.finish();
+    }
+    if (const Route* route = services_.registry.find_route(target->path)) {
+      return serve_page(*route, request, *target, peer, sink);
+    }
+  } catch (const TooManyKeys& error) {
+    return plain_reply(http::status::payload_too_large, std::string("413 Content Too Large: ") + error.what());
   }
   if (request.method() == http::verb::get || request.method() == http::verb::head) {
     if (auto file = static_files_.find(target->path)) return std::move(*file);
@@ -50,16 +55,18 @@ Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseS
 
 Reply Site::serve_page(const Route& route, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
                        host::ResponseSink& sink) const {
+  // The gate reads the session the cookie names and starts none: a visitor
+  // turned away leaves nothing behind in the store.
   Visit visit(services_, request, target, peer, sink);
-  auto& session = visit.session();
-  if (route.access == Access::staff && !staff_signed_in(session, *visit.database())) {
+  if (route.access == Access::staff && !staff_signed_in(visit.existing_session(), *visit.database())) {
     until_page_end([&] { visit.response().Redirect(staff_sign_in_redirect(view_of(request.target()))); });
     return visit.finish();
   }
-  if (route.access == Access::agent && !agent_signed_in(session, *visit.database())) {
+  if (route.access == Access::agent && !agent_signed_in(visit.existing_session(), *visit.database())) {
     until_page_end([&] { visit.response().Redirect(agent_sign_in_redirect()); });
     return visit.finish();
   }
+  visit.session();
   run_page(visit.context(), route.methods, services_.registry);
   return visit.finish();
 }

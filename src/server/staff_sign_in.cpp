@@ -1,6 +1,7 @@
 #include "frame/md5.h"
 #include "platform/vb_text.h"
 #include "server/access_gate.h"
+#include "server/sign_in_attempts.h"
 #include "server/sign_in_form.h"
 #include "server/sign_in_pages.h"
 
@@ -27,16 +28,28 @@ void staff_sign_in(Visit& visit) {
 
   std::string user = Trim(text_of(request.Form("username")));
   std::string password = Trim(text_of(request.Form("password")));
+  if (auto wait = hold_back_try(visit, "staff", user); wait.count() > 0) {
+    response.set_status(429);
+    response.add_header("Retry-After", std::to_string(wait.count()));
+    response.Write(sign_in_form_html({title, "login.asp", return_to, false, wait}));
+    return;
+  }
   auto account = visit.database()->query(
-      "SELECT juser FROM j_admin WHERE juser = ? AND pass = ? AND dj IN ('1', '2', '3')",
+      "SELECT id, juser, pass FROM j_admin WHERE juser = ? AND pass = ? AND dj IN ('1', '2', '3') ORDER BY id",
       {Variant(user), Variant(frame::md5_digest(password))});
   if (user.empty() || account.eof()) {
+    note_failed_try(visit, "staff", user);
     response.Write(sign_in_form_html({title, "login.asp", return_to, true}));
     return;
   }
 
+  note_signed_in(visit, user);
   visit.start_new_session();
-  visit.session().set("admin__user", account.field("juser"));
+  auto& session = visit.session();
+  session.set("admin__user", account.field("juser"));
+  session.set("admin__id", account.field("id"));
+  session.set("admin__pass", account.field("pass"));
+  session.mark_signed_in();
   response.Redirect(is_local_return_address(return_to) ? return_to : std::string(staff_home_address));
 }
 

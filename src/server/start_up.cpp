@@ -39,6 +39,7 @@ void migrate_database(const std::string& connection_string) {
     for (const auto& id : applied) line += " " + id;
   }
   log_line(line);
+  flush_log();  // before whatever the command writes next
 }
 
 }  // namespace lanteva::server

@@ -1,6 +1,8 @@
 #include "server/visit.h"
 
 #include "platform/gbk.h"
+#include "server/access_gate.h"
+#include "server/forwarded_tls.h"
 #include "server/header_parameters.h"
 #include "frame/page_runner.h"
 #include "server/request_builder.h"
@@ -31,10 +33,18 @@ std::string location_value(std::string_view address) {
 
 Visit::Visit(const SiteServices& services, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
              host::ResponseSink& sink)
-    : services_(services), context_(std::make_shared<host::ScriptingContext>()) {
+    : services_(services),
+      context_(std::make_shared<host::ScriptingContext>()),
+      over_tls_(came_over_tls(request, peer, services.trusted_proxies)) {
   context_->application = services.application;
-  context_->request = build_request(request, target, peer);
+  context_->request = build_request(request, target, peer, {services.max_request_keys, over_tls_});
   context_->response = std::make_shared<host::Response>(&sink);
+  if (is_back_office_path(target.path)) {
+    // Back-office pages show private data and act on plain links: no cache
+    // keeps them, no other site frames them.
+    context_->response->add_header("Cache-Control", "no-store");
+    context_->response->add_header("X-Frame-Options", "SAMEORIGIN");
+  }
   context_->server = std::make_shared<host::ServerUtility>(services.site_root, target.path);
   context_->server->fetch_policy = services.fetch_policy;
   std::string id = text_of(context_->request->cookies.get(session_cookie_name));
@@ -48,7 +58,7 @@ host::SessionState& Visit::session() {
 
 void Visit::begin_session() {
   context_->session = services_.sessions->create();
-  context_->response->add_header("Set-Cookie", session_cookie(context_->session->id()));
+  context_->response->add_header("Set-Cookie", session_cookie(context_->session->id(), over_tls_));
   if (services_.registry.find_method("about") != nullptr) {
     run_page(context_, {"about"}, services_.registry);
   }
@@ -71,7 +81,7 @@ Reply Visit::finish() {
   auto& response = *context_->response;
   if (context_->session && context_->session->abandoned()) {
     services_.sessions->erase(context_->session->id());
-    if (!response.flushed()) response.add_header("Set-Cookie", expired_session_cookie());
+    if (!response.flushed()) response.add_header("Set-Cookie", expired_session_cookie(over_tls_));
   }
   if (response.flushed()) {
     response.Flush();

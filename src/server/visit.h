@@ -9,9 +9,13 @@
 #include "platform/host/scripting_context.h"
 #include "server/http_exchange.h"
 #include "server/request_target.h"
+#include "server/sign_in_throttle.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace lanteva::server {
 
@@ -21,11 +25,16 @@ struct SiteServices {
   std::shared_ptr<host::SessionStore> sessions;
   std::filesystem::path site_root;
   http_client::FetchPolicy fetch_policy;
+  std::size_t max_request_keys = 1000;
+  // Balancers whose X-Forwarded-Proto is believed (peer addresses).
+  std::vector<std::string> trusted_proxies = {};
+  std::shared_ptr<SignInThrottle> sign_in_throttle = std::make_shared<SignInThrottle>();
 };
 
 class Visit {
  public:
-  // Finds the visitor's session; starts none yet.
+  // Finds the visitor's session; starts none yet. Throws TooManyKeys for a
+  // request over the key limit.
   Visit(const SiteServices& services, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
         host::ResponseSink& sink);
 
@@ -33,6 +42,9 @@ class Visit {
   host::Request& request() const { return *context_->request; }
   host::Response& response() const { return *context_->response; }
   host::SessionState& session();  // starts one when the visitor has none
+  // The session the visitor's cookie names, or nullptr; starts none.
+  const host::SessionState* existing_session() const { return context_->session.get(); }
+  SignInThrottle& sign_in_throttle() const { return *services_.sign_in_throttle; }
 
   // A fresh session in place of the current one, which goes with all its
   // values: a sign-in must not keep an id someone else may have planted.
@@ -51,6 +63,7 @@ class Visit {
 
   const SiteServices& services_;
   std::shared_ptr<host::ScriptingContext> context_;
+  bool over_tls_ = false;
 };
 
 }  // namespace lanteva::server

@@ -4,6 +4,7 @@
 #include "platform/vb_text.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace lanteva::settings {
@@ -69,11 +70,16 @@ std::string channel_tree(db::Database& database, const std::vector<std::int32_t>
                     ticked);
 }
 
-// Only whole ids reach the table, so a hand-made post stores no markup.
-std::string ticked_ids(const Variant& posted) {
+// Only ids of channels that exist reach the table, each once: a hand-made
+// post stores no markup, and no list longer than the channel tree.
+std::string ticked_ids(db::Database& database, const Variant& posted) {
+  std::unordered_set<std::string> channels;
+  for (db::RecordSet row = database.query("SELECT id FROM j_lm"); !row.eof(); row.move_next()) {
+    channels.insert(text_of(row["id"]));
+  }
   std::string ids;
   for (const std::string& element : Split(Replace(Trim(text_of(posted)), " ", ""), ",")) {
-    if (!is_digits(element)) continue;
+    if (channels.erase(element) == 0) continue;
     ids += (ids.empty() ? "" : ",") + element;
   }
   return ids;
@@ -128,7 +134,7 @@ std::string rights_form(db::Database& database, std::optional<std::int32_t> acco
 }
 
 void store_rights(db::Database& database, std::int32_t account, const Variant& ticked) {
-  const std::string ids = ticked_ids(ticked);
+  const std::string ids = ticked_ids(database, ticked);
   database.execute("UPDATE j_admin SET lmid = ? WHERE id = ?",
                    {Variant(ids.empty() ? "no" : ids), Variant(account)});
 }

@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/vb_text.h"
 #include "settings/channel_rights.h"
+#include "settings/password_rules.h"
 
 #include <array>
 #include <optional>
@@ -249,6 +250,11 @@ std::string save_account(db::Database& database, const StaffAccount& own, std::s
   if (password.empty()) return refused("密码不能为空！");
   const bool renames = own.is_administrator();
   if (renames && login_name.empty()) return refused("用户名不能为空！");
+  const bool own_form = account && *account == own.id;
+  if (const auto refusal = settings::password_refusal(
+          password, own_form ? settings::shortest_own_password : settings::shortest_set_password)) {
+    return refused(*refusal);
+  }
   const std::string digest = frame::md5_digest(password);
 
   std::string answer = save_answer("修改成功！", "?");
@@ -280,6 +286,31 @@ std::string save_account(db::Database& database, const StaffAccount& own, std::s
   return answer;
 }
 
+// The last administrator stays: without one, only the command line could
+// let anybody in again.
+std::optional<std::string> delete_account(db::Database& database, std::int32_t account) {
+  std::optional<std::string> refusal;
+  database.transaction([&](db::Session& session) {
+    const Variant level = session.scalar("SELECT dj FROM j_admin WHERE id = ?", {Variant(account)});
+    if (text_of(level) == "1" &&
+        CLng(session.scalar("SELECT COUNT(*) FROM j_admin WHERE dj = '1'")) <= 1) {
+      refusal = refused("不能删除最后一个管理员！");
+      return;
+    }
+    session.execute("DELETE FROM j_admin WHERE id = ?", {Variant(account)});
+  });
+  return refusal;
+}
+
+// The gate checks the session's name and digest against the row; a member
+// who changes their own keeps their session.
+void keep_own_session(db::Database& database, host::SessionState& session, std::int32_t own_id) {
+  const db::RecordSet row = database.query("SELECT juser, pass FROM j_admin WHERE id = ?", {Variant(own_id)});
+  if (row.eof()) return;
+  session.set("admin__user", row["juser"]);
+  session.set("admin__pass", row["pass"]);
+}
+
 }  // namespace
 
 void setup::admin_admin() {
@@ -302,9 +333,15 @@ void setup::admin_admin() {
     case StaffAction::save:
       Response->Write(save_account(*database, *own, id_text, account, Trim(text_of((*Request)("username"))),
                                    Trim(text_of((*Request)("password")))));
+      if (account == own->id) keep_own_session(*database, *Session, own->id);
       break;
     case StaffAction::del:
-      if (account) database->execute("DELETE FROM j_admin WHERE id = ?", {Variant(*account)});
+      if (account) {
+        if (const auto refusal = delete_account(*database, *account)) {
+          Response->Write(*refusal);
+          break;
+        }
+      }
       Response->Redirect("?");
     case StaffAction::lmedit:
       Response->Write(settings::rights_form(*database, account, id_text));

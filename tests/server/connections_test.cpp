@@ -1,10 +1,12 @@
 #include "frame/setup.h"
+#include "server/access_log.h"
 #include "server/loopback.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <thread>
 
 namespace lanteva {
 namespace {
@@ -113,10 +115,34 @@ TEST_F(ConnectionsTest, AHalfSentRequestTimesOutWith408AndAnIdleOneIsClosedQuiet
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "closed by the server, not by the test's wait";
 }
 
+TEST_F(ConnectionsTest, PastTheConnectionLimitNewConnectionsAreClosedAtOnce) {
+  LoopbackOptions options;
+  options.max_connections = 3;
+  auto& running = start(options);
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<RawConnection>(running.port()));
+    held.back()->write(hello_request);
+    ASSERT_TRUE(held.back()->read_until("hello").ends_with("hello"));
+  }
+  RawConnection refused(running.port());
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(refused.read_all(3s), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+
+  held.front()->close();
+  held.erase(held.begin());
+  std::this_thread::sleep_for(100ms);  // the server sees the close
+  RawConnection next(running.port());
+  next.write(hello_request);
+  EXPECT_TRUE(next.read_until("hello").ends_with("hello"));
+}
+
 TEST_F(ConnectionsTest, EachRequestIsLoggedOnceWithoutItsQueryOrSessionId) {
   LoopbackOptions options;
   options.max_body_bytes = 1000;
   auto& running = start(options);
+  server::flush_log();
   testing::internal::CaptureStderr();
 
   RawConnection page(running.port());
@@ -126,6 +152,7 @@ TEST_F(ConnectionsTest, EachRequestIsLoggedOnceWithoutItsQueryOrSessionId) {
   too_big.write("POST /upload.asp?password=secret HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5000\r\n\r\n" +
                 std::string(5000, 'a'));
   too_big.read_all();
+  server::flush_log();
   std::string log = testing::internal::GetCapturedStderr();
 
   auto cookie = answer.find("LANTEVASESSION=");

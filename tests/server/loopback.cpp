@@ -36,11 +36,12 @@ LoopbackServer::LoopbackServer(const Registry& registry, const std::string& conn
   std::filesystem::create_directories(assets_root_);
   auto application = host::make_memory_application();
   application->set("connstr", Variant(connection_string));
-  server::SiteServices services{registry, application, host::make_memory_session_store(std::chrono::minutes(20)),
-                                site_root_, {}};
+  sessions_ = host::make_memory_session_store(std::chrono::minutes(20), options.max_sessions);
+  server::SiteServices services{registry, application, sessions_, site_root_, {}, options.max_request_keys,
+                                options.trusted_proxies};
   site_ = std::make_unique<server::Site>(std::move(services), std::vector{site_root_, assets_root_});
   server::TransportOptions transport{{"127.0.0.1", 0}, options.workers, options.max_header_bytes,
-                                     options.max_body_bytes, options.request_timeout};
+                                     options.max_body_bytes, options.request_timeout, options.max_connections};
   server_ = std::make_unique<server::HttpServer>(
       [site = site_.get()](const server::HttpRequest& request, const server::Peer& peer, host::ResponseSink& sink) {
         return site->handle(request, peer, sink);

@@ -28,6 +28,10 @@ struct LoopbackOptions {
   std::size_t max_header_bytes = 8 * 1024;
   std::size_t max_body_bytes = 64 * 1024;
   std::chrono::milliseconds request_timeout = std::chrono::seconds(10);
+  std::size_t max_request_keys = 1000;
+  std::size_t max_sessions = 100'000;
+  std::size_t max_connections = 256;
+  std::vector<std::string> trusted_proxies = {};
 };
 
 class LoopbackServer {
@@ -40,11 +44,13 @@ class LoopbackServer {
   const std::filesystem::path& folder() const { return folder_; }
   const std::filesystem::path& site_root() const { return site_root_; }
   const std::filesystem::path& assets_root() const { return assets_root_; }
+  std::size_t session_count() const { return sessions_->size(); }
 
  private:
   std::filesystem::path folder_;
   std::filesystem::path site_root_;
   std::filesystem::path assets_root_;
+  std::shared_ptr<host::SessionStore> sessions_;
   std::unique_ptr<server::Site> site_;
   std::unique_ptr<server::HttpServer> server_;
   unsigned short port_ = 0;

@@ -92,6 +92,7 @@ TEST_P(ChannelRightsTest, StoringKeepsTheTickedIdsWithoutBlanksOrNoWhenNoneAreTi
       {{}, "no"},
       {{{"lmid", "1"}, {"lmid", "<b>"}, {"lmid", "no"}, {"lmid", ""}}, "1"},
       {{{"lmid", "x"}}, "no"},
+      {{{"lmid", "4"}, {"lmid", "999"}, {"lmid", "4"}, {"lmid", "04"}}, "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -151,9 +151,10 @@ TEST_P(StaffAccountsPageTest, AnAdministratorAddsRenamesSetsPasswordsAndDeletes)
   EXPECT_EQ(page("boss", {{"action", "del"}, {"id", "999"}}).redirect, "?");
   EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_admin")), 2);
 
-  EXPECT_EQ(page("boss", {{"action", "del"}, {"id", std::to_string(boss)}}).redirect, "?");
-  EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_admin")), 1);
-  EXPECT_EQ(page("boss", {}).body.find("<form"), std::string::npos) << "nobody is signed in as boss now";
+  const auto last = page("boss", {{"action", "del"}, {"id", std::to_string(boss)}});
+  EXPECT_EQ(last.redirect, "");
+  EXPECT_NE(last.body.find("不能删除最后一个管理员！"), std::string::npos);
+  EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_admin")), 2) << "the last administrator stays";
 }
 
 TEST_P(StaffAccountsPageTest, ANonAdministratorSetsItsOwnPasswordButKeepsItsLoginName) {

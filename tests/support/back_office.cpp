@@ -13,9 +13,15 @@ long long add_staff_account(db::Database& database, const std::string& login_nam
                          {Variant(login_name), Variant(frame::md5_digest(password)), Variant(level), rights}, "id");
 }
 
-std::shared_ptr<host::SessionState> staff_session(db::Database&, const std::string& login_name) {
+std::shared_ptr<host::SessionState> staff_session(db::Database& database, const std::string& login_name) {
   auto session = make_test_session();
   session->set("admin__user", Variant(login_name));
+  // What the sign-in page leaves beside the name, for the host's gate.
+  const db::RecordSet row = database.query("SELECT id, pass FROM j_admin WHERE juser = ? ORDER BY id", {Variant(login_name)});
+  if (!row.eof()) {
+    session->set("admin__id", row.field("id"));
+    session->set("admin__pass", row.field("pass"));
+  }
   return session;
 }
 

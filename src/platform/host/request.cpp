@@ -2,45 +2,55 @@
 
 #include "platform/host/key_compare.h"
 
-#include <algorithm>
 
 namespace lanteva::host {
 
 namespace {
 
-template <class Entries>
-auto find_entry(Entries& entries, std::string_view key) {
-  return std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return same_key(e.first, key); });
+std::string folded(std::string_view key) {
+  std::string out(key);
+  for (char& c : out) c = fold_ascii(c);
+  return out;
 }
 
 }  // namespace
 
+ValueCollection::Entry* ValueCollection::find_entry(std::string_view key) {
+  auto it = index_.find(folded(key));
+  return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
+const ValueCollection::Entry* ValueCollection::find_entry(std::string_view key) const {
+  auto it = index_.find(folded(key));
+  return it == index_.end() ? nullptr : &entries_[it->second];
+}
+
 void ValueCollection::add(std::string key, std::string value) {
-  auto it = find_entry(entries_, key);
-  if (it == entries_.end()) {
-    entries_.emplace_back(std::move(key), std::vector<std::string>{std::move(value)});
-  } else {
-    it->second.push_back(std::move(value));
+  if (Entry* entry = find_entry(key)) {
+    entry->second.push_back(std::move(value));
+    return;
   }
+  index_.emplace(folded(key), entries_.size());
+  entries_.emplace_back(std::move(key), std::vector<std::string>{std::move(value)});
 }
 
 void ValueCollection::set(std::string key, std::string value) {
-  auto it = find_entry(entries_, key);
-  if (it == entries_.end()) {
-    entries_.emplace_back(std::move(key), std::vector<std::string>{std::move(value)});
-  } else {
-    it->second.assign(1, std::move(value));
+  if (Entry* entry = find_entry(key)) {
+    entry->second.assign(1, std::move(value));
+    return;
   }
+  index_.emplace(folded(key), entries_.size());
+  entries_.emplace_back(std::move(key), std::vector<std::string>{std::move(value)});
 }
 
-bool ValueCollection::has(std::string_view key) const { return find_entry(entries_, key) != entries_.end(); }
+bool ValueCollection::has(std::string_view key) const { return find_entry(key) != nullptr; }
 
 Variant ValueCollection::get(std::string_view key) const {
-  auto it = find_entry(entries_, key);
-  if (it == entries_.end()) return Variant();
+  const Entry* entry = find_entry(key);
+  if (entry == nullptr) return Variant();
   std::string joined;
-  for (const auto& value : it->second) {
-    if (&value != &it->second.front()) joined += ", ";
+  for (const auto& value : entry->second) {
+    if (&value != &entry->second.front()) joined += ", ";
     joined += value;
   }
   return Variant(std::move(joined));

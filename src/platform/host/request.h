@@ -5,8 +5,10 @@
 
 #include "platform/variant.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,9 +23,17 @@ class ValueCollection {
   // Empty when the key is absent; "" when present with an empty value.
   Variant get(std::string_view key) const;
   std::vector<std::string> keys() const;  // in first-seen order, as sent
+  std::size_t size() const { return entries_.size(); }  // distinct keys
 
  private:
-  std::vector<std::pair<std::string, std::vector<std::string>>> entries_;
+  using Entry = std::pair<std::string, std::vector<std::string>>;
+  Entry* find_entry(std::string_view key);
+  const Entry* find_entry(std::string_view key) const;
+
+  // The entries in arrival order, and each folded key's place among them,
+  // so that a body of many keys costs no more than its length.
+  std::vector<Entry> entries_;
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 class Request : public Object {

@@ -4,7 +4,9 @@
 
 #include "platform/variant.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,12 +27,17 @@ class SessionState : public Object {
   // Ends the visit: the host drops the session after this request.
   void Abandon();
   bool abandoned() const;
+  // A sign-in page marks the session it fills: when the store is full,
+  // sessions nobody signed in to go first.
+  void mark_signed_in() { signed_in_ = true; }
+  bool signed_in() const { return signed_in_; }
 
  private:
   std::string id_;
   mutable std::mutex mutex_;
   std::vector<std::pair<std::string, Variant>> values_;
   bool abandoned_ = false;
+  std::atomic<bool> signed_in_{false};
 };
 
 class SessionStore {
@@ -41,9 +48,15 @@ class SessionStore {
   // A new session under a fresh random 128-bit id.
   virtual std::shared_ptr<SessionState> create() = 0;
   virtual void erase(std::string_view id) = 0;
+  // Live sessions held, expired ones not yet dropped included.
+  virtual std::size_t size() = 0;
 };
 
-// The first store: in memory, sessions expire after an idle timeout.
-std::unique_ptr<SessionStore> make_memory_session_store(std::chrono::seconds idle_timeout);
+// The first store: in memory, sessions expire after an idle timeout. It
+// holds at most max_sessions; a new one past that displaces the longest
+// idle session nobody signed in to (or, when every one is signed in, the
+// longest idle of all).
+std::unique_ptr<SessionStore> make_memory_session_store(std::chrono::seconds idle_timeout,
+                                                        std::size_t max_sessions = 100'000);
 
 }  // namespace lanteva::host

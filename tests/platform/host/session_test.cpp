@@ -49,6 +49,29 @@ TEST(MemorySessionStore, AnIdleSessionExpires) {
   EXPECT_EQ(store->find(session->id()), nullptr);
 }
 
+TEST(MemorySessionStore, WhenFullTheLongestIdleUnsignedSessionGoesFirst) {
+  auto store = make_memory_session_store(std::chrono::minutes(20), 3);
+  auto signed_in = store->create();
+  signed_in->mark_signed_in();
+  auto older = store->create();
+  auto newer = store->create();
+  store->find(signed_in->id());  // the signed-in one is the longest idle but for this
+
+  auto fourth = store->create();
+  EXPECT_EQ(store->size(), 3u);
+  EXPECT_EQ(store->find(older->id()), nullptr);
+  EXPECT_NE(store->find(newer->id()), nullptr);
+  EXPECT_NE(store->find(signed_in->id()), nullptr);
+
+  for (auto& session : {newer, fourth}) {
+    session->mark_signed_in();
+    store->find(session->id());
+  }
+  store->create();
+  EXPECT_EQ(store->size(), 3u);
+  EXPECT_EQ(store->find(signed_in->id()), nullptr) << "all signed in: the longest idle of all goes";
+}
+
 TEST(MemorySessionStore, ServesManyThreadsAtOnce) {
   auto store = make_memory_session_store(std::chrono::minutes(20));
   std::vector<std::thread> threads;
