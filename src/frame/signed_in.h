@@ -1,5 +1,5 @@
-// Who is signed in, answered once for every subsystem. The host's gate has
-// already let the session through; pages decide on the level themselves.
+// Who is signed in, answered once: for the host's gate and for every page
+// (pages decide on the level themselves).
 #pragma once
 
 #include "platform/db/database.h"
@@ -11,7 +11,8 @@
 
 namespace lanteva::frame {
 
-// A staff member: the j_admin row that the session's "admin__user" names.
+// A staff member: the j_admin row of the session's "admin__id", still with
+// the name "admin__user", the digest "admin__pass" and a staff level.
 struct StaffAccount {
   std::int32_t id = 0;
   std::string juser;
@@ -27,7 +28,8 @@ struct AgentAccount {
   std::string juser;
 };
 
-// Nobody (nullopt) when the session holds no name or no row carries it.
+// Nobody (nullopt) when the session names no such row. The host's gate
+// asks the same, so a page and the gate never disagree.
 std::optional<StaffAccount> signed_in_staff(db::Database& database, const host::SessionState& session);
 std::optional<AgentAccount> signed_in_agent(db::Database& database, const host::SessionState& session);
 

@@ -1,5 +1,6 @@
 #include "server/access_gate.h"
 
+#include "frame/signed_in.h"
 #include "platform/gbk.h"
 #include "server/header_parameters.h"
 
@@ -24,28 +25,11 @@ bool is_cross_site(const HttpRequest& request) {
 }
 
 bool staff_signed_in(const host::SessionState* session_or_none, db::Database& database) {
-  if (session_or_none == nullptr) return false;
-  const auto& session = *session_or_none;
-  std::string user = text_of(session.get("admin__user"));
-  std::string digest = text_of(session.get("admin__pass"));
-  auto id = TryCLng(session.get("admin__id"));
-  if (user.empty() || digest.empty() || !id) return false;
-  auto found = database.scalar("SELECT 1 FROM j_admin WHERE id = ? AND juser = ? AND pass = ? AND dj IN ('1', '2', '3')",
-                               {Variant(*id), Variant(user), Variant(digest)});
-  return !found.is_empty();
+  return session_or_none != nullptr && frame::signed_in_staff(database, *session_or_none).has_value();
 }
 
 bool agent_signed_in(const host::SessionState* session_or_none, db::Database& database) {
-  if (session_or_none == nullptr) return false;
-  const auto& session = *session_or_none;
-  std::string user = text_of(session.get("duser"));
-  std::string digest = text_of(session.get("dpass"));
-  Variant stored_id = session.get("duserid");
-  auto id = TryCLng(stored_id);
-  if (user.empty() || digest.empty() || text_of(stored_id).empty() || !id) return false;
-  auto found = database.scalar("SELECT 1 FROM j_admin WHERE id = ? AND dj = 'yes' AND pass = ?",
-                               {Variant(*id), Variant(digest)});
-  return !found.is_empty();
+  return session_or_none != nullptr && frame::signed_in_agent(database, *session_or_none).has_value();
 }
 
 std::string staff_sign_in_redirect(std::string_view raw_target) {
