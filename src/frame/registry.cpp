@@ -30,7 +30,7 @@ void Registry::add_method(std::string name, MethodBody body) {
   methods_.emplace_back(std::move(name), std::move(body));
 }
 
-void Registry::page(std::string address, std::vector<std::string> methods) {
+void Registry::page(std::string address, std::vector<std::string> methods, MenuEntry menu) {
   if (address.empty() || address.front() != '/') {
     throw std::logic_error("the page address " + address + " must start with \"/\"");
   }
@@ -38,7 +38,7 @@ void Registry::page(std::string address, std::vector<std::string> methods) {
     throw std::logic_error("the page address " + address + " is registered twice; remove one of the routes");
   }
   const Access access = access_of_address(address);
-  routes_.push_back(Route{std::move(address), std::move(methods), access});
+  routes_.push_back(Route{std::move(address), std::move(methods), access, std::move(menu)});
 }
 
 const MethodBody* Registry::find_method(std::string_view name) const {

@@ -3,10 +3,10 @@
 // Each subsystem registers its own, one line a member or page:
 //
 //   r.method<&setup::zcls>("zcls");
-//   r.page("/vemo/admin_denglu/zcls.asp", "zcls");
+//   r.page("/vemo/admin_denglu/zcls.asp", "zcls", {"教员管理"});
 //
 // The argument count comes from the member's type; a page's access comes
-// from its folder.
+// from its folder, and a title puts it in its folder's menu.
 #pragma once
 
 #include "frame/setup.h"
@@ -32,10 +32,17 @@ enum class Access { public_page, staff, agent };
 // agent, anything else public. Case is ignored, as the host ignores it.
 Access access_of_address(std::string_view address);
 
+// How a page shows in the back office's menu: no title, not in the menu.
+struct MenuEntry {
+  std::string title{};
+  bool administrators_only = false;  // shown to level "1" only
+};
+
 struct Route {
   std::string address;               // e.g. "/vemo/admin_denglu/sysweb.asp" (case ignored)
   std::vector<std::string> methods;  // called in order on one instance
   Access access;
+  MenuEntry menu{};
 };
 
 // The language's error for a call with the wrong number of arguments,
@@ -116,8 +123,10 @@ class Registry {
   void add_method(std::string name, MethodBody body);
 
   // A page at a site address; the methods run in order on one instance.
-  void page(std::string address, std::vector<std::string> methods);
-  void page(std::string address, std::string method) { page(std::move(address), std::vector{std::move(method)}); }
+  void page(std::string address, std::vector<std::string> methods, MenuEntry menu = {});
+  void page(std::string address, std::string method, MenuEntry menu = {}) {
+    page(std::move(address), std::vector{std::move(method)}, std::move(menu));
+  }
 
   // nullptr when the name is not built (or not a member at all).
   const MethodBody* find_method(std::string_view name) const;

@@ -19,8 +19,11 @@ inline constexpr std::string_view staff_sign_in_address = "/vemo/admin_denglu/lo
 inline constexpr std::string_view staff_sign_out_address = "/vemo/admin_denglu/logout.asp";
 inline constexpr std::string_view agent_sign_in_address = "/vemo/fzdl/inddl.asp";
 inline constexpr std::string_view agent_sign_out_address = "/vemo/fzdl/logout.asp";
-inline constexpr std::string_view staff_home_address = "/vemo/admin_denglu/admin_admin.asp";
-inline constexpr std::string_view agent_home_address = "/vemo/fzdl/shdl.asp";
+// Where a sign-in leads: the menu beside the first page.
+inline constexpr std::string_view staff_home_address = "/vemo/admin_denglu/index.asp";
+inline constexpr std::string_view agent_home_address = "/vemo/fzdl/index.asp";
+inline constexpr std::string_view staff_first_page_address = "/vemo/admin_denglu/admin_admin.asp";
+inline constexpr std::string_view agent_first_page_address = "/vemo/fzdl/shdl.asp";
 
 // Under the staff or the agent folder (case ignored).
 bool is_back_office_path(std::string_view path);

@@ -44,6 +44,7 @@ Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseS
     if (const Route* route = services_.registry.find_route(target->path)) {
       return serve_page(*route, request, *target, peer, sink);
     }
+    if (const HomePage* home = find_home_page(target->path)) return serve_home(*home, request, *target, peer, sink);
   } catch (const TooManyKeys& error) {
     return plain_reply(http::status::payload_too_large, std::string("413 Content Too Large: ") + error.what());
   }
@@ -53,21 +54,34 @@ Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseS
   return plain_reply(http::status::not_found, "404 Not Found: no page or file at this address");
 }
 
+// The gate reads the session the cookie names and starts none: a visitor
+// turned away leaves nothing behind in the store.
+bool Site::turned_away(Access access, Visit& visit, const HttpRequest& request) const {
+  if (access == Access::staff && !staff_signed_in(visit.existing_session(), *visit.database())) {
+    until_page_end([&] { visit.response().Redirect(staff_sign_in_redirect(view_of(request.target()))); });
+    return true;
+  }
+  if (access == Access::agent && !agent_signed_in(visit.existing_session(), *visit.database())) {
+    until_page_end([&] { visit.response().Redirect(agent_sign_in_redirect()); });
+    return true;
+  }
+  return false;
+}
+
 Reply Site::serve_page(const Route& route, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
                        host::ResponseSink& sink) const {
-  // The gate reads the session the cookie names and starts none: a visitor
-  // turned away leaves nothing behind in the store.
   Visit visit(services_, request, target, peer, sink);
-  if (route.access == Access::staff && !staff_signed_in(visit.existing_session(), *visit.database())) {
-    until_page_end([&] { visit.response().Redirect(staff_sign_in_redirect(view_of(request.target()))); });
-    return visit.finish();
-  }
-  if (route.access == Access::agent && !agent_signed_in(visit.existing_session(), *visit.database())) {
-    until_page_end([&] { visit.response().Redirect(agent_sign_in_redirect()); });
-    return visit.finish();
-  }
+  if (turned_away(route.access, visit, request)) return visit.finish();
   visit.session();
   run_page(visit.context(), route.methods, services_.registry);
+  return visit.finish();
+}
+
+Reply Site::serve_home(const HomePage& home, const HttpRequest& request, const RequestTarget& target,
+                       const Peer& peer, host::ResponseSink& sink) const {
+  Visit visit(services_, request, target, peer, sink);
+  if (turned_away(home.access, visit, request)) return visit.finish();
+  until_page_end([&] { home.serve(visit, services_.registry); });
   return visit.finish();
 }
 

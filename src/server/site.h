@@ -1,7 +1,8 @@
 // The site behind the transport: the sign-in pages, the component's pages
-// behind their access gate, and the static files.
+// and the back office's menus behind their access gate, and the static files.
 #pragma once
 
+#include "server/back_office_home.h"
 #include "server/http_exchange.h"
 #include "server/static_files.h"
 #include "server/visit.h"
@@ -19,6 +20,10 @@ class Site {
  private:
   Reply serve_page(const Route& route, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
                    host::ResponseSink& sink) const;
+  Reply serve_home(const HomePage& home, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
+                   host::ResponseSink& sink) const;
+  // Redirects a visitor the access does not admit to the sign-in page.
+  bool turned_away(Access access, Visit& visit, const HttpRequest& request) const;
 
   SiteServices services_;
   StaticFiles static_files_;

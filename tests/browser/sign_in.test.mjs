@@ -1,5 +1,5 @@
 // A staff member signs in through the GBK sign-in form with a Chinese
-// password, reaches the back office, and signs out again.
+// password, reaches the back office and its menu, and signs out again.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, runLanteva, startServer } from './support.mjs';
@@ -53,5 +53,24 @@ test('a signed-out visitor is sent to the sign-in page and back after signing in
   assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/login.asp');
   await page.goto(at('vemo/admin_denglu/sysweb.asp'));
   assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/login.asp');
+  await context.close();
+});
+
+test('from the root a staff member signs in to the menu and opens a page beside it', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+
+  await page.goto(server.url);
+  await Promise.all([page.waitForNavigation(), page.click('text=管理员登录')]);
+  await signIn(page, '密码123');
+  assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/index.asp');
+
+  const menu = page.frame({ name: 'menu' });
+  const main = page.frame({ name: 'main' });
+  await main.waitForLoadState();
+  assert.equal(new URL(main.url()).pathname, '/vemo/admin_denglu/admin_admin.asp');
+  await Promise.all([main.waitForNavigation(), menu.click('text=系统设置')]);
+  assert.equal(new URL(main.url()).pathname, '/vemo/admin_denglu/sysweb.asp');
+  assert.equal(await main.title(), '系统设置');
   await context.close();
 });

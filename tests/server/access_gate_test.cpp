@@ -123,11 +123,11 @@ TEST_P(AccessGateTest, OnlyLocalReturnAddressesAreFollowed) {
     const char* location;
   };
   for (const Case& c : {Case{"/vemo/admin_denglu/whoami.asp", "/vemo/admin_denglu/whoami.asp"},
-                        Case{"", "/vemo/admin_denglu/admin_admin.asp"},
-                        Case{"//evil.example/x", "/vemo/admin_denglu/admin_admin.asp"},
-                        Case{"/\\evil.example/x", "/vemo/admin_denglu/admin_admin.asp"},
-                        Case{"http://evil.example/", "/vemo/admin_denglu/admin_admin.asp"},
-                        Case{"whoami.asp", "/vemo/admin_denglu/admin_admin.asp"}}) {
+                        Case{"", "/vemo/admin_denglu/index.asp"},
+                        Case{"//evil.example/x", "/vemo/admin_denglu/index.asp"},
+                        Case{"/\\evil.example/x", "/vemo/admin_denglu/index.asp"},
+                        Case{"http://evil.example/", "/vemo/admin_denglu/index.asp"},
+                        Case{"whoami.asp", "/vemo/admin_denglu/index.asp"}}) {
     auto v = visitor();
     auto answer = staff_sign_in(v, "clerk", "pw3", c.given);
     EXPECT_EQ(header(answer, http::field::location), c.location) << "return=" << c.given;
@@ -158,7 +158,7 @@ TEST_P(AccessGateTest, AgentSignInLeavesTheAgentSessionUntilThePasswordChanges) 
   auto v = visitor();
   auto signed_in = v.post("/vemo/fzdl/inddl.asp?id=0", form_of({{"username", "agent1"}, {"password", "agentpw"}}));
   EXPECT_EQ(signed_in.result_int(), 302);
-  EXPECT_EQ(header(signed_in, http::field::location), "/vemo/fzdl/shdl.asp");
+  EXPECT_EQ(header(signed_in, http::field::location), "/vemo/fzdl/index.asp");
 
   auto page = v.get("/vemo/fzdl/whoami.asp");
   EXPECT_EQ(page.result_int(), 200);

@@ -78,6 +78,33 @@ TEST_P(EveryRouteGateTest, AReviewerCannotRunAnAdministratorsAction) {
   EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM j_admin WHERE juser = 'agent1'"), Variant(1));
 }
 
+TEST_P(EveryRouteGateTest, TheMenuListsThePagesOfTheAccountsLevelBesideThePage) {
+  Visitor stranger(server->port());
+  const auto root = stranger.get("/");
+  EXPECT_EQ(root.result_int(), 200);
+  EXPECT_NE(test_support::text_of_gbk(root).find("<a href=\"/vemo/admin_denglu/login.asp\">管理员登录</a>"),
+            std::string::npos);
+  EXPECT_NE(test_support::text_of_gbk(root).find("<a href=\"/vemo/fzdl/inddl.asp?id=0\">代理登录</a>"), std::string::npos);
+  EXPECT_EQ(stranger.get("/vemo/admin_denglu/menu.asp").result_int(), 302);
+
+  db().execute("INSERT INTO j_admin (juser, pass, dj) VALUES ('boss', ?, '1')", {frame::md5_digest("bosspw")});
+  Visitor boss = signed_in("/vemo/admin_denglu/login.asp", "boss", "bosspw");
+  Visitor reviewer = signed_in("/vemo/admin_denglu/login.asp", "viewer", "viewpw");
+  const std::string frames = test_support::text_of_gbk(boss.get("/vemo/admin_denglu/index.asp"));
+  EXPECT_NE(frames.find("<frame name=\"menu\" src=\"menu.asp\">"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("<frame name=\"main\" src=\"admin_admin.asp\">"), std::string::npos) << frames;
+
+  const std::string boss_menu = test_support::text_of_gbk(boss.get("/vemo/admin_denglu/menu.asp"));
+  const std::string reviewer_menu = test_support::text_of_gbk(reviewer.get("/vemo/admin_denglu/menu.asp"));
+  EXPECT_NE(boss_menu.find("<li><a href=\"sysweb.asp\">系统设置</a></li>"), std::string::npos) << boss_menu;
+  EXPECT_EQ(reviewer_menu.find("sysweb.asp"), std::string::npos) << "administrators only";
+  for (const Route& route : component_registry().routes()) {
+    if (route.access != Access::staff || route.menu.title.empty() || route.menu.administrators_only) continue;
+    EXPECT_NE(reviewer_menu.find(route.menu.title), std::string::npos) << route.address;
+  }
+  EXPECT_EQ(reviewer_menu.find("inddl"), std::string::npos);
+}
+
 LANTEVA_ON_BOTH_ENGINES(EveryRouteGateTest);
 
 }  // namespace
