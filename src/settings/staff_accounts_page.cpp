@@ -4,6 +4,7 @@
 #include "frame/escape.h"
 #include "frame/ids.h"
 #include "frame/md5.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "frame/signed_in.h"
 #include "platform/db/database.h"
@@ -314,50 +315,52 @@ void keep_own_session(db::Database& database, host::SessionState& session, std::
 }  // namespace
 
 void setup::admin_admin() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
-  Response->Write(page_head);
-  Action = Trim(text_of(Request->QueryString("action")));
+  const frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
+  host::Request& request = page.request;
+  host::Response& response = page.response;
+  response.Write(page_head);
+  Action = Trim(text_of(request.QueryString("action")));
 
-  const std::optional<frame::StaffAccount> own = frame::signed_in_staff(*database, *Session);
+  const std::optional<frame::StaffAccount> own = frame::signed_in_staff(database, page.session);
   const StaffAction action = action_named(Action);
   if (action != StaffAction::view) {
-    id = Variant(Trim(text_of(takes_id_from_query(action) ? Request->QueryString("id") : (*Request)("id"))));
+    id = Variant(Trim(text_of(takes_id_from_query(action) ? request.QueryString("id") : request("id"))));
   }
   const std::string id_text = text_of(id);
-  if (!id_text.empty() && !is_digits(id_text)) Response->Redirect("?");
+  if (!id_text.empty() && !is_digits(id_text)) response.Redirect("?");
   const std::optional<std::int32_t> account = frame::parse_id(id_text);
-  if (!may_run(action, own, account)) Response->Redirect("?");
+  if (!may_run(action, own, account)) response.Redirect("?");
 
   switch (action) {
     case StaffAction::save:
-      Response->Write(save_account(*database, *own, id_text, account, Trim(text_of((*Request)("username"))),
-                                   Trim(text_of((*Request)("password")))));
-      if (account == own->id) keep_own_session(*database, *Session, own->id);
+      response.Write(save_account(database, *own, id_text, account, Trim(text_of(request("username"))),
+                                   Trim(text_of(request("password")))));
+      if (account == own->id) keep_own_session(database, page.session, own->id);
       break;
     case StaffAction::del:
       if (account) {
-        if (const auto refusal = delete_account(*database, *account)) {
-          Response->Write(*refusal);
+        if (const auto refusal = delete_account(database, *account)) {
+          response.Write(*refusal);
           break;
         }
       }
-      Response->Redirect("?");
+      response.Redirect("?");
     case StaffAction::lmedit:
-      Response->Write(settings::rights_form(*database, account, id_text));
+      response.Write(settings::rights_form(database, account, id_text));
       break;
     case StaffAction::lmsave:
-      if (account) settings::store_rights(*database, *account, (*Request)("lmid"));
-      Response->Redirect("?");
+      if (account) settings::store_rights(database, *account, request("lmid"));
+      response.Redirect("?");
     case StaffAction::passedit:
-      Response->Write(account_form(*database, account, id_text));
+      response.Write(account_form(database, account, id_text));
       break;
     case StaffAction::view:
-      if (own) Response->Write(own_account_form(*own));
-      if (own && own->is_administrator()) Response->Write(account_list(*database));
+      if (own) response.Write(own_account_form(*own));
+      if (own && own->is_administrator()) response.Write(account_list(database));
       break;
   }
-  Response->Write("\r\n");
+  response.Write("\r\n");
 }
 
 }  // namespace lanteva
