@@ -154,7 +154,9 @@ function jc(n) {
 // The source box grows or shrinks by the amount given. Its pictures call
 // content_Size on click and admin_Size through their address, so one
 // click resizes once.
-var sizedByClick = false;
+// The address runs a moment after the click handler, so a call that
+// follows the click closely is the same click.
+var lastSizedAt = 0;
 
 function resizeBox(amount, name) {
   var box = document.getElementById(name);
@@ -165,10 +167,9 @@ function resizeBox(amount, name) {
 
 function content_Size(amount, name) {
   resizeBox(amount, name);
-  sizedByClick = true;
-  setTimeout(function () { sizedByClick = false; }, 0);
+  lastSizedAt = new Date().getTime();
 }
 
 function admin_Size(amount, name) {
-  if (!sizedByClick) resizeBox(amount, name);
+  if (new Date().getTime() - lastSizedAt > 1000) resizeBox(amount, name);
 }
