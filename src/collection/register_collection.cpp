@@ -28,6 +28,14 @@ void register_members(Registry& r) {
   r.method<&setup::Read_ClassID_Name>("Read_ClassID_Name");
   r.method<&setup::nnul>("nnul");
 
+  // The item wizard and the demonstration
+  r.method<&setup::CollectionItem>("CollectionItem");
+  r.method<&setup::addEdit>("addEdit");
+  r.method<&setup::ItemStep2>("ItemStep2");
+  r.method<&setup::ItemStep3>("ItemStep3");
+  r.method<&setup::ItemStep4>("ItemStep4");
+  r.method<&setup::ItemStep5>("ItemStep5");
+
   r.method<&setup::ChkBoolean>("ChkBoolean");
   r.method<&setup::ChkNumeric>("ChkNumeric");
   r.method<&setup::CheckNull>("CheckNull");

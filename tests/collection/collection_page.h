@@ -44,6 +44,7 @@ class CollectionPageTest : public PageTest {
   long items() const;
 
   std::shared_ptr<host::Application> application_;
+  bool fetch_from_loopback_ = false;  // for pages that fetch from a fixture server
   std::shared_ptr<host::SessionState> session_;
 };
 
