@@ -32,6 +32,9 @@ bool write_run_file(const std::filesystem::path& file, std::string_view text) {
       file.parent_path() /
       ("~" + std::to_string(::getpid()) + "." + std::to_string(++written) + "." + file.filename().string());
   const std::string bytes = encode_gbk(text);
+  // The page's folder holds no file of its own on disk until a run needs it.
+  std::error_code no_folder;
+  std::filesystem::create_directories(file.parent_path(), no_folder);
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) return false;

@@ -78,7 +78,7 @@ class CollectionRunTest : public CollectionPageTest {
     CollectionPageTest::SetUp();
     if (IsSkipped()) return;
     site_ = fs::temp_directory_path() / ("lanteva_run_" + std::to_string(std::random_device{}()));
-    fs::create_directories(site_ / "vemo/admin_denglu");
+    fs::create_directories(site_);
     serve_fixture_site();
   }
   void TearDown() override {
