@@ -82,6 +82,12 @@ void register_members(Registry& r) {
   r.method<&setup::GetRndHits>("GetRndHits");
   r.method<&setup::BuildDatePath>("BuildDatePath");
   r.method<&setup::FormatSize>("FormatSize");
+  // The run
+  r.method<&setup::Caijie>("Caijie");
+  r.method<&setup::BeginCollection>("BeginCollection");
+  r.method<&setup::dateitem>("dateitem");
+  r.method<&setup::DataCollection>("DataCollection");
+  r.method<&setup::SaveNewsData>("SaveNewsData");
 }
 
 }  // namespace lanteva::collection

@@ -56,6 +56,28 @@ CREATE TABLE J_NC_NewsItem (
   UpDir TEXT NOT NULL DEFAULT '/vemo/NewsUpload/'
 );
 )sql"},
+      // The article columns the collection run writes; the run looks an
+      // article up by its exact title before it stores or overwrites it.
+      {"collection.3",
+       R"sql(
+ALTER TABLE j_new ADD COLUMN lm INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_new ADD COLUMN lm2 INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_new ADD COLUMN lm3 INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_new ADD COLUMN title TEXT;
+ALTER TABLE j_new ADD COLUMN content TEXT;
+ALTER TABLE j_new ADD COLUMN xgnews TEXT;
+ALTER TABLE j_new ADD COLUMN LaiYuan TEXT;
+ALTER TABLE j_new ADD COLUMN hit INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_new ADD COLUMN sh INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_new ADD COLUMN ontop INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_new ADD COLUMN htitle TEXT;
+ALTER TABLE j_new ADD COLUMN tj TEXT;
+ALTER TABLE j_new ADD COLUMN "time" {datetime};
+ALTER TABLE j_new ADD COLUMN zz TEXT;
+ALTER TABLE j_new ADD COLUMN filename INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE j_new ADD COLUMN updat INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX j_new_title ON j_new (title);
+)sql"},
   };
 }
 

@@ -29,7 +29,7 @@ PageResult CollectionPageTest::open(const TextPairs& query, const TextPairs& for
   request.query = query;
   request.form = form;
   request.server_variables = server_variables;
-  request.allow_private_addresses = fetch_from_loopback_;
+  request.fetch_private_addresses = fetch_from_loopback_;
   return run_page_for_test(connection_string(), "admin_caijie", request, session_, application_);
 }
 

@@ -119,7 +119,7 @@ std::shared_ptr<host::ScriptingContext> make_test_context(const std::string& con
   context->response = std::make_shared<host::Response>();
   context->server = std::make_shared<host::ServerUtility>(
       request.site_root.empty() ? shared_site_folder() : request.site_root, address);
-  context->server->fetch_policy.allow_private_addresses = request.allow_private_addresses;
+  context->server->fetch_policy.allow_private_addresses = request.fetch_private_addresses;
   context->session = session ? std::move(session) : make_test_session();
   return context;
 }

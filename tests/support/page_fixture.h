@@ -37,8 +37,8 @@ struct PageRequest {
   TextPairs server_variables;
   // "" means a site folder shared by the test run, removed at its end.
   std::filesystem::path site_root;
-  // Lets the page fetch from loopback, as a fixture server needs.
-  bool allow_private_addresses = false;
+  // Lets the page fetch from loopback, where the tests' fixture sites are.
+  bool fetch_private_addresses = false;
 };
 
 struct PageResult {

@@ -108,7 +108,9 @@ TEST_P(ProgramTables, EveryTableHasTheSameColumnsOnBothEngines) {
       {"j_addr",
        {"add_id", "j_sheng", "j_fdian", "j_chenshi", "j_addr", "j_school", "j_guoji", "j_shenfen",
         "j_fenlei", "j_km", "j_nomey", "j_birthday", "j_nj", "j_kuochen", "j_zzmm", "j_waiyutc"}},
-      {"j_new", {"id", "adduser"}},
+      {"j_new",
+       {"id", "adduser", "lm", "lm2", "lm3", "title", "content", "xgnews", "laiyuan", "hit", "sh", "ontop", "htitle",
+        "tj", "time", "zz", "filename", "updat"}},
       {"j_lm", {"id", "lm", "lm2", "lm3", "lmid"}},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The collection run against a plain fetch: nginx on loopback serves a list
+# page and 200 articles; a run of them is driven through `lanteva serve` as a
+# browser drives it (each timed script's address requested at once, the
+# item's pause set to 0), and the same 200 pages are fetched by curl
+# (libcurl) in the same run. Prints articles per second of both and their
+# ratio. Usage: bench/collection_run.sh [path/to/lanteva]
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+set -euo pipefail
+
+ensure_packages nginx-light sqlite3 curl
+bin=${1:-build/test/lanteva}
+[ -x "$bin" ] || { echo "error: $bin is not an executable (build first)" >&2; exit 1; }
+articles=200
+
+tmp=$(mktemp -d)
+chmod 755 "$tmp"  # the nginx worker reads the pages as another user
+server_pid= nginx_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+root=$tmp/site
+mkdir -p "$root"
+nginx_port=$(free_port)
+{
+  printf '<html><body><div id=list>'
+  for i in $(seq 1 $articles); do printf '<a href="a%d.htm">%d</a>' "$i" "$i"; done
+  printf '</div></body></html>'
+} >"$root/list.htm"
+paragraph=$(printf '<p>采集的文章正文，一段又一段。</p>%.0s' $(seq 1 40))
+for i in $(seq 1 $articles); do
+  printf '<html><head><meta charset=utf-8></head><body><h1>第%d篇</h1><span class=au>作者%d</span><div id=text>%s</div><!--end--></body></html>' \
+    "$i" "$i" "$paragraph" >"$root/a$i.htm"
+done
+cat >"$tmp/nginx.conf" <<CONF
+daemon off;
+worker_processes 1;
+pid $tmp/nginx.pid;
+error_log $tmp/nginx.error.log;
+events { worker_connections 256; }
+http {
+  access_log off;
+  types { text/html htm; }
+  charset utf-8;
+  server { listen 127.0.0.1:$nginx_port; root $root; }
+}
+CONF
+nginx -c "$tmp/nginx.conf" -p "$tmp" &
+nginx_pid=$!
+site=http://127.0.0.1:$nginx_port
+
+data=$tmp/data
+port=$(free_port)
+"$bin" serve --data "$data" --listen "127.0.0.1:$port" --fetch-private-addresses >"$tmp/serve.log" 2>&1 &
+server_pid=$!
+base=http://127.0.0.1:$port/vemo/admin_denglu
+for _ in $(seq 1 100); do curl -s -o /dev/null "$base/login.asp" && break; sleep 0.1; done
+printf 'bench-pass\n' | "$bin" create-admin --data "$data" bench >/dev/null
+sqlite3 "$data/lanteva.db" "INSERT INTO J_NC_NewsItem (ItemName, StopItem, Encoding, RemoveCode, RemoteListUrl,
+  FindListCode, FindInfoCode, setInterval) VALUES ('bench', 1, 'utf-8', '1|1|0|0|0|0|0|0|0|0|0|', '$site/list.htm',
+  '<div id=list>\$\$\$</div>\$\$\$<a href=\"\$\$\$\">\$\$\$0\$\$\$0',
+  '<h1>\$\$\$</h1>\$\$\$<div id=text>\$\$\$</div><!--end-->\$\$\$<span class=au>\$\$\$</span>', 0);"
+
+jar=$tmp/cookies
+curl -s -c "$jar" -b "$jar" -o /dev/null "$base/login.asp"
+curl -s -c "$jar" -b "$jar" -o /dev/null --data-urlencode username=bench --data-urlencode password=bench-pass \
+  "$base/login.asp"
+
+now() { date +%s.%N; }
+start=$(now)
+query='action=begin&emID=1'
+steps=0
+while [ $steps -lt $((articles + 20)) ]; do
+  page=$(curl -s -b "$jar" "$base/admin_caijie.asp?$query" | iconv -f GBK -t UTF-8)
+  steps=$((steps + 1))
+  case $query in action=yes*) break ;; esac
+  query=$(printf '%s' "$page" | grep -oE "([Rr]e[Ff]resh\(\)\{window.location.href='\?|url='\?)[^']*" | tail -n 1 |
+    sed -E "s/^.*'\?//" || true)
+  [ -n "$query" ] || { echo "error: the run stopped after $steps pages:" >&2; printf "%s\n" "$page" | tail -n 5 >&2; tail -n 5 "$tmp/serve.log" >&2; exit 1; }
+done
+run_seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
+stored=$(sqlite3 "$data/lanteva.db" "SELECT COUNT(*) FROM j_new")
+
+urls=()
+for i in $(seq 1 $articles); do urls+=(-o /dev/null "$site/a$i.htm"); done
+start=$(now)
+curl -s "${urls[@]}"
+fetch_seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
+
+awk -v n="$articles" -v stored="$stored" -v r="$run_seconds" -v f="$fetch_seconds" 'BEGIN {
+  printf "run:   %d articles stored in %.2f s, %.1f articles/s (%d pages requested)\n", stored, r, stored / r, '"$steps"'
+  printf "fetch: %d pages in %.2f s, %.1f pages/s\n", n, f, n / f
+  printf "ratio: the run collects at %.3f of the plain fetch rate\n", (stored / r) / (n / f)
+}'

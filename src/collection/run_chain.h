@@ -1,0 +1,36 @@
+// The pages of a run's chain: each ends with a timed script or a refresh
+// that asks for the next step, so the browser carries the run on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lanteva::collection {
+
+// The start time D as the chain carries it: seconds after midnight, now.
+std::string time_of_day_now();
+// D from a request, as it may stand in an address, a script or a tag.
+std::string carried_start(std::string_view start);
+
+// "?action=savenew&ItemID=N[&d=D]" requested a second later.
+std::string next_item_script(std::int16_t item_id, const std::string* start);
+// The run is over: the item list with the banner a second later.
+std::string finish_refresh(std::int32_t page, std::string_view start);
+
+struct Progress {
+  std::string item_name;
+  long count = 0;       // addresses in the item's list
+  long page = 0;        // 0-based index of this request's article
+  std::string collected;  // the session's count before this article
+  std::string start;    // D, already encoded
+};
+std::string progress_page(const Progress& progress);
+
+// The item is done: the next item a second later.
+std::string item_done_refresh(long page, std::string_view start);
+// The next article after the item's pause.
+std::string next_article_script(std::int16_t item_id, std::string_view item_name, long page, std::string_view start,
+                                long pause_ms);
+
+}  // namespace lanteva::collection
