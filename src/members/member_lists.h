@@ -1,0 +1,27 @@
+// What the teacher and student lists share: the count of one kind of
+// member and the script that ticks or clears every box.
+#pragma once
+
+#include "platform/db/database.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lanteva::members {
+
+inline constexpr std::int32_t list_page_size = 20;
+
+// Members of one kind (1 teachers, 2 students).
+std::int32_t members_of_kind(db::Database& database, int kind);
+
+// Sets dldelet to "open" on every member named; false when none was named.
+// The ids come from the list's check boxes as a SelectedIdList; a piece that
+// is not a whole number stops the request.
+bool restore_accounts(db::Database& database, const Variant& selected_ids);
+
+// The page script `mm`: clears every box when the first is ticked,
+// otherwise ticks them all.
+extern const std::string_view select_all_script;
+
+}  // namespace lanteva::members

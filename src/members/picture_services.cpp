@@ -1,0 +1,34 @@
+// DelPic and upfilepic as members of the interface, for callers by name.
+// The pages themselves call members::remove_pictures with the operation
+// their own request asks for.
+#include "frame/setup.h"
+#include "members/member_pictures.h"
+#include "platform/db/database.h"
+
+#include <cmath>
+
+namespace lanteva {
+
+void setup::DelPic(Variant& id) {
+  Conni = Application->get("connstr");
+  const std::string deid = text_of(GGG(Variant("deid")));
+  const std::string lpic = text_of(GGG(Variant("lpic")));
+  const std::int32_t member = CLng(id);  // not a whole number: the host reports the error
+
+  Variant file_system("Scripting.FileSystemObject");
+  if (!IsObjInstalled(file_system)) {
+    Response->Write("<script>alert('服务器不支持！');</script>");
+    return;
+  }
+  const auto database = db::Database::open(text_of(Conni));
+  members::remove_pictures(*database, *Server, member, members::removal_asked(deid, lpic));
+  fso = Variant();
+}
+
+void setup::upfilepic(Variant& dirr, Variant& id) {
+  const std::optional<double> kind = TryCDbl(dirr);
+  const int form_kind = kind && (*kind == 1 || *kind == 2) ? static_cast<int>(*kind) : 0;
+  Response->Write(members::upload_form(form_kind, text_of(id), text_of(Request->ServerVariables("URL"))));
+}
+
+}  // namespace lanteva

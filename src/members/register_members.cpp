@@ -1,0 +1,14 @@
+#include "members/subsystem.h"
+
+namespace lanteva::members {
+
+void register_members(Registry& r) {
+  r.method<&setup::DelPic>("DelPic");
+  r.method<&setup::upfilepic>("upfilepic");
+  r.method<&setup::zcls>("zcls");
+  r.method<&setup::ls_list>("ls_list");
+  r.page("/vemo/admin_denglu/zcls.asp", "zcls");
+  r.page("/vemo/admin_denglu/ls_list.asp", "ls_list");
+}
+
+}  // namespace lanteva::members
