@@ -7,8 +7,12 @@ void register_members(Registry& r) {
   r.method<&setup::upfilepic>("upfilepic");
   r.method<&setup::zcls>("zcls");
   r.method<&setup::ls_list>("ls_list");
+  r.method<&setup::add>("add");
+  r.method<&setup::use>("use");
   r.page("/vemo/admin_denglu/zcls.asp", "zcls");
   r.page("/vemo/admin_denglu/ls_list.asp", "ls_list");
+  r.page("/vemo/admin_denglu/add.asp", "add");
+  r.page("/vemo/admin_denglu/use.asp", "use");
 }
 
 }  // namespace lanteva::members

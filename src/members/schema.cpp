@@ -31,6 +31,22 @@ CREATE TABLE j_user (
 CREATE INDEX j_user_kind ON j_user (j_f_s, j_id);
 CREATE INDEX j_user_name ON j_user (j_name);
 )sql"},
+      // j_xiaofei: one movement per change of a member's balance. The member
+      // id is text in the column of its kind (j_te_id teacher, j_st_id
+      // student); yush and spending rows come from outside.
+      {"members.2",
+       R"sql(
+CREATE TABLE j_xiaofei (
+  xiaofei_id {key},
+  j_te_id TEXT, j_st_id TEXT,
+  "use" {money}, zong {money},
+  leibie SMALLINT, reason SMALLINT, xf TEXT,
+  use_time {datetime} DEFAULT CURRENT_TIMESTAMP,
+  yush TEXT
+);
+CREATE INDEX j_xiaofei_teacher ON j_xiaofei (j_te_id, xiaofei_id);
+CREATE INDEX j_xiaofei_student ON j_xiaofei (j_st_id, xiaofei_id);
+)sql"},
   };
 }
 
