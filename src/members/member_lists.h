@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,16 @@ std::int32_t members_of_kind(db::Database& database, int kind);
 // The ids come from the list's check boxes as a SelectedIdList; a piece that
 // is not a whole number stops the request.
 bool restore_accounts(db::Database& database, const Variant& selected_ids);
+
+// The rows of one page of a member list of that kind, newest first.
+db::RecordSet members_page(db::Database& database, std::string_view columns, int kind, std::int16_t page);
+
+// The footer table under a member list: the pager of `address`.
+std::string list_footer(std::string_view address, std::int32_t record_count, std::int16_t page);
+
+// The last row of a member list and the end of its form: restore the
+// ticked rows, and the box that ticks them all.
+extern const std::string_view restore_button_row;
 
 // The page script `mm`: clears every box when the first is ticked,
 // otherwise ticks them all.

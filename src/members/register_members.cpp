@@ -7,10 +7,14 @@ void register_members(Registry& r) {
   r.method<&setup::upfilepic>("upfilepic");
   r.method<&setup::zcls>("zcls");
   r.method<&setup::ls_list>("ls_list");
+  r.method<&setup::zcxs>("zcxs");
+  r.method<&setup::xs_list>("xs_list");
   r.method<&setup::add>("add");
   r.method<&setup::use>("use");
   r.page("/vemo/admin_denglu/zcls.asp", "zcls");
   r.page("/vemo/admin_denglu/ls_list.asp", "ls_list");
+  r.page("/vemo/admin_denglu/zcxs.asp", "zcxs");
+  r.page("/vemo/admin_denglu/xs_list.asp", "xs_list");
   r.page("/vemo/admin_denglu/add.asp", "add");
   r.page("/vemo/admin_denglu/use.asp", "use");
 }

@@ -114,28 +114,13 @@ std::string teacher_row(const db::RecordSet& row) {
   return out;
 }
 
-constexpr std::string_view button_row =
-    "<tr><td colspan=\"13\" align=\"right\" background=\"Image/titlebg.gif\">"
-    "<input type=\"submit\" name=\"button\" value=\"恢复所选\">全选"
-    "<input type=\"checkbox\" name=\"checkbox\" value=\"Check All\" onclick=\"mm()\"></td></tr>\r\n"
-    "</table>\r\n</form>\r\n";
-
 void write_teacher_list(host::Response& response, db::Database& database, std::int16_t page) {
-  const std::int32_t teachers = members_of_kind(database, 1);
-  const db::RecordSet rows = database.query(
-      "SELECT j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet "
-      "FROM j_user WHERE j_f_s = 1 ORDER BY j_id DESC LIMIT ? OFFSET ?",
-      {list_page_size, static_cast<std::int32_t>((page - 1) * list_page_size)});
-
+  const db::RecordSet rows = members_page(
+      database, "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet", 1, page);
   response.Write(page_head);
   for (db::RecordSet row = rows; !row.eof(); row.move_next()) response.Write(teacher_row(row));
-  response.Write(button_row);
-
-  const frame::ListPager pager{.address = std::string(addresses::teacher_list)};
-  response.Write(
-      "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n"
-      "<tr><td background=\"Image/forumHeaderBackground.gif\" align=\"center\">" +
-      pager.footer(teachers, page) + "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
+  response.Write(restore_button_row);
+  response.Write(list_footer(addresses::teacher_list, members_of_kind(database, 1), page));
 }
 
 }  // namespace
