@@ -8,7 +8,8 @@
 namespace lanteva::members {
 
 std::int32_t members_of_kind(db::Database& database, int kind) {
-  return CLng(database.scalar("SELECT COUNT(*) FROM j_user WHERE j_f_s = ?", {kind}));
+  const Variant kept = database.scalar("SELECT members FROM j_user_kinds WHERE kind = ?", {kind});
+  return kept.is_empty() ? 0 : CLng(kept);
 }
 
 bool restore_accounts(db::Database& database, const Variant& selected_ids) {

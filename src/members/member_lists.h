@@ -13,7 +13,8 @@ namespace lanteva::members {
 
 inline constexpr std::int32_t list_page_size = 20;
 
-// Members of one kind (1 teachers, 2 students).
+// Members of one kind (1 teachers, 2 students), from the count the
+// database keeps, so a list's total costs the same at any size.
 std::int32_t members_of_kind(db::Database& database, int kind);
 
 // Sets dldelet to "open" on every member named; false when none was named.

@@ -138,7 +138,9 @@ void write_member_list(host::Response& response, db::Database& database, const T
   const std::string where = request.search ? "WHERE j_f_s <> 0 AND LOWER(j_name) LIKE LOWER(?) ESCAPE '\\' "
                                            : "WHERE j_f_s IN (1, 2) ";
   const db::Params params = request.search ? db::Params{contains_pattern(request.name_filter)} : db::Params{};
-  const std::int32_t listed = CLng(database.scalar("SELECT COUNT(*) FROM j_user " + where, params));
+  const std::int32_t listed = request.search
+                                  ? CLng(database.scalar("SELECT COUNT(*) FROM j_user " + where, params))
+                                  : members_of_kind(database, 1) + members_of_kind(database, 2);
 
   db::Params page_params = params;
   page_params.push_back(list_page_size);
