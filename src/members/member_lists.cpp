@@ -2,6 +2,7 @@
 
 #include "frame/list_pager.h"
 #include "platform/vb_text.h"
+#include "platform/db/sql_writer.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ bool restore_accounts(db::Database& database, const Variant& selected_ids) {
   const std::string ids = text_of(selected_ids);
   if (Trim(ids).empty()) return false;
   for (const std::string& piece : Split(ids, ",")) {
-    database.execute("UPDATE j_user SET dldelet = 'open' WHERE j_id = ?", {CLng(Variant(piece))});
+    db::update_rows(database, "j_user", {{"dldelet", "open"}}, db::equal_to("j_id", CLng(Variant(piece))));
   }
   return true;
 }

@@ -4,8 +4,9 @@
 #include "frame/escape.h"
 #include "frame/md5.h"
 #include "members/member_values.h"
-#include "platform/host/server_utility.h"
+#include "frame/html.h"
 #include "platform/vb_text.h"
+#include "platform/db/sql_writer.h"
 
 namespace lanteva::members {
 
@@ -14,7 +15,7 @@ std::string move_to(std::string_view target) {
 }
 
 std::string record_address(std::string_view record_page, const Variant& member) {
-  return std::string(record_page) + "?id=" + host::ServerUtility::URLEncode(text_of(member));
+  return frame::Link{std::string(record_page), {{"id", text_of(member)}}}.url();
 }
 
 std::string set_password(db::Database& database, std::string_view record_page, const Variant& member,
@@ -22,8 +23,8 @@ std::string set_password(db::Database& database, std::string_view record_page, c
   const std::string new_password = Trim(text_of(password));
   const std::optional<std::int32_t> id = member_id_of(member);
   if (new_password.empty() || !id) return move_to(record_address(record_page, member));
-  const long changed = database.execute("UPDATE j_user SET j_password = ? WHERE j_id = ?",
-                                        {frame::md5_digest(new_password), *id});
+  const long changed = db::update_rows(database, "j_user", {{"j_password", frame::md5_digest(new_password)}},
+                                       db::equal_to("j_id", *id));
   if (changed == 0) return move_to(record_address(record_page, member));
   return frame::alert_and_go("修改新密码成功！！请点确定",
                              std::string(record_page) + "?id=" + std::to_string(*id));

@@ -1,8 +1,9 @@
 #include "members/member_pictures.h"
 
-#include "frame/escape.h"
 #include "members/addresses.h"
+#include "members/page_text.h"
 #include "platform/vb_text.h"
+#include "platform/db/sql_writer.h"
 
 #include <filesystem>
 #include <system_error>
@@ -70,11 +71,11 @@ void remove_pictures(db::Database& database, const host::ServerUtility& server, 
   switch (removal) {
     case PictureRemoval::photo:
       delete_files(server, row["pic"], addresses::photo_folder);
-      database.execute("UPDATE j_user SET pic = '' WHERE j_id = ?", {member});
+      db::update_rows(database, "j_user", {{"pic", ""}}, db::equal_to("j_id", member));
       break;
     case PictureRemoval::second_picture:
       delete_files(server, row["jl"], addresses::second_picture_folder);
-      database.execute("UPDATE j_user SET jl = '' WHERE j_id = ?", {member});
+      db::update_rows(database, "j_user", {{"jl", ""}}, db::equal_to("j_id", member));
       break;
     case PictureRemoval::whole_member:
       delete_files(server, row["pic"], addresses::photo_folder);
@@ -99,10 +100,10 @@ std::string upload_form(int kind, std::string_view member, std::string_view page
   out += "<tr><td align=\"center\"><input type=\"file\" name=\"file\" size=\"9\" "
          "onchange=\"FileChange(this.value)\"></td></tr>";
   out += "<tr><td align=\"center\">文件，小于100K&nbsp;<input type=\"submit\" name=\"Submit\" value=\"上 传\">";
-  out += "<input type=\"hidden\" name=\"fpath\" value=\"" + frame::html_escape(folder) + "\">";
-  out += "<input type=\"hidden\" name=\"user_id\" value=\"" + frame::html_escape(member) + "\">";
-  out += "<input type=\"hidden\" name=\"d_path\" value=\"" + frame::html_escape(column_kind) + "\">";
-  out += "<input type=\"hidden\" name=\"urll\" value=\"" + frame::html_escape(page_address) + "\">";
+  out += "<input type=\"hidden\" name=\"fpath\" value=\"" + as_text(folder) + "\">";
+  out += "<input type=\"hidden\" name=\"user_id\" value=\"" + as_text(member) + "\">";
+  out += "<input type=\"hidden\" name=\"d_path\" value=\"" + as_text(column_kind) + "\">";
+  out += "<input type=\"hidden\" name=\"urll\" value=\"" + as_text(page_address) + "\">";
   out += "</td></tr></table></form>";
   return out;
 }

@@ -1,10 +1,11 @@
 // The account movements "use.asp" of one member, newest first, twenty to a
 // page; read only. fs chooses the id column the first cell shows: 2 the
 // teacher's, 1 the student's, the reverse of j_f_s.
-#include "frame/escape.h"
 #include "frame/list_pager.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_lists.h"
+#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/vb_text.h"
 
@@ -38,7 +39,7 @@ std::string movement_row(const db::RecordSet& row, const MovementsRequest& reque
   std::string_view id_column;
   if (request.shown_id == "2") id_column = "j_te_id";
   if (request.shown_id == "1") id_column = "j_st_id";
-  const auto text = [&](std::string_view column) { return frame::html_escape(text_of(row[column])); };
+  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
   return "<tr align=\"center\"><td>" + (id_column.empty() ? std::string() : text(id_column)) + "</td><td>" +
          text("use_time") + "</td><td>" + text("yush") + "</td><td>" + kind_cell(row["leibie"]) + "</td><td>" +
          text("xf") + "</td><td>" + text("use") + "</td><td>" + text("zong") + "</td></tr>\r\n";
@@ -60,7 +61,7 @@ void write_movements(host::Response& response, db::Database& database, const Mov
       "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n</head>\r\n<body>\r\n"
       "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"3\">\r\n"
       "<tr><td height=\"25\" align=\"center\" background=\"Image/lan1.gif\"><b>" +
-      frame::html_escape(request.name) +
+      as_text(request.name) +
       "消费记录</b></td></tr>\r\n</table>\r\n"
       "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" bordercolor=\"#CCCCCC\">\r\n"
       "<tr align=\"center\"><td>会员id</td><td>时间</td><td>VIP时间</td><td>类型</td><td>消费</td>"
@@ -78,9 +79,9 @@ void write_movements(host::Response& response, db::Database& database, const Mov
 }  // namespace members
 
 void setup::use() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
-  members::write_movements(*Response, *database, members::read_movements_request(*Request));
+  frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
+  members::write_movements(page.response, database, members::read_movements_request(page.request));
 }
 
 }  // namespace lanteva

@@ -4,10 +4,12 @@
 // id, with the removal of one picture. Twins but for the column.
 #include "frame/escape.h"
 #include "frame/list_pager.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "members/group_pager.h"
 #include "members/member_pictures.h"
-#include "members/member_search.h"
+#include "platform/db/sql_writer.h"
+#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/vb_text.h"
 
@@ -30,15 +32,16 @@ constexpr Gallery second_pictures{"admin_picslj.asp", "jl", "lp"};
 constexpr std::int32_t pictures_per_page = 25;
 constexpr int pictures_per_row = 5;
 
-// The search columns offered by the form, each a fixed piece of SQL.
-struct SearchColumn {
-  std::string_view select;
-  std::string_view condition;
-};
-constexpr SearchColumn search_columns[] = {
-    {"j_name", " AND LOWER(j_name) LIKE LOWER(?) ESCAPE '\\'"},
-    {"j_id", " AND CAST(j_id AS TEXT) LIKE ? ESCAPE '\\'"},
-};
+// The search of the form's two columns: the login name holding the text,
+// or the id holding it among its digits (text with anything but digits
+// names no id). Any other column means no search.
+db::Condition search_condition(db::Engine engine, std::string_view select, const std::string& keyname) {
+  if (keyname.empty()) return {};
+  if (select == "j_name") return db::contains_text(engine, "j_name", keyname);
+  if (select != "j_id") return {};
+  if (!is_digits(keyname)) return {"1 = 0", {}};
+  return {"CAST(j_id AS TEXT) LIKE ?", {Variant("%" + keyname + "%")}};
+}
 
 std::string page_head() {
   return "<html>\r\n<head>\r\n"
@@ -61,13 +64,13 @@ std::string picture_cell(const db::RecordSet& row, const Gallery& gallery, std::
   const std::string question = "您确定要删除<< " + name + "上传的图片 >>";
   return "<div align=\"center\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"
          "<tr><td width=\"120\" height=\"120\"><img src=\"" +
-         frame::html_escape(text_of(row[gallery.column])) +
+         as_text(text_of(row[gallery.column])) +
          "\" width=\"120\" height=\"140\" border=\"0\"></td></tr>"
          "<tr><td align=\"center\"><a href=\"ls_list.asp?id=" +
-         id + "\">[" + frame::html_escape(name) + "]</a> <a href=\"" + std::string(gallery.address) +
+         id + "\">[" + as_text(name) + "]</a> <a href=\"" + std::string(gallery.address) +
          "?action=delphoto&amp;page=" + std::to_string(page) + "&amp;id=" + id + "&amp;lpic=" +
          std::string(gallery.lpic) + "\" onclick=\"return confirm('" +
-         frame::html_escape(frame::js_string_escape(question)) + "')\">[删除]</a></td></tr></table></div>";
+         as_text(frame::js_string_escape(question)) + "')\">[删除]</a></td></tr></table></div>";
 }
 
 void write_gallery(setup& component, db::Database& database, const Gallery& gallery) {
@@ -82,12 +85,9 @@ void write_gallery(setup& component, db::Database& database, const Gallery& gall
   const std::string keyname = Trim(text_of(request("keyname")));
   const std::string select = text_of(request("select"));
   std::string where = "WHERE " + std::string(gallery.column) + " <> ''";
-  db::Params params;
-  for (const SearchColumn& column : search_columns) {
-    if (keyname.empty() || select != column.select) continue;
-    where += column.condition;
-    params.push_back(contains_pattern(keyname));
-  }
+  const db::Condition search = search_condition(database.engine(), select, keyname);
+  if (!search.sql.empty()) where += " AND (" + search.sql + ")";
+  const db::Params& params = search.params;
 
   const std::int32_t count = CLng(database.scalar("SELECT COUNT(*) FROM j_user " + where, params));
   const std::int32_t pages = frame::page_count(count, pictures_per_page);
@@ -140,11 +140,11 @@ void remove_listed_picture(setup& component, db::Database& database) {
 }
 
 void run_gallery(setup& component, const Gallery& gallery) {
-  component.Conni = component.Application->get("connstr");
-  const auto database = db::Database::open(text_of(component.Conni));
+  frame::Page page = frame::open_page(component);
+  db::Database& database = *page.database;
   component.Action = Trim(text_of(component.Request->QueryString("action")));
-  if (component.Action == "delphoto") remove_listed_picture(component, *database);
-  write_gallery(component, *database, gallery);
+  if (component.Action == "delphoto") remove_listed_picture(component, database);
+  write_gallery(component, database, gallery);
 }
 
 }  // namespace

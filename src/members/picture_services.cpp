@@ -1,6 +1,7 @@
 // DelPic and upfilepic as members of the interface, for callers by name.
 // The pages themselves call members::remove_pictures with the operation
 // their own request asks for.
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_pictures.h"
 #include "platform/db/database.h"
@@ -10,18 +11,17 @@
 namespace lanteva {
 
 void setup::DelPic(Variant& id) {
-  Conni = Application->get("connstr");
+  frame::Page page = frame::open_page(*this);
   const std::string deid = text_of(GGG(Variant("deid")));
   const std::string lpic = text_of(GGG(Variant("lpic")));
   const std::int32_t member = CLng(id);  // not a whole number: the host reports the error
 
   Variant file_system("Scripting.FileSystemObject");
   if (!IsObjInstalled(file_system)) {
-    Response->Write("<script>alert('服务器不支持！');</script>");
+    page.response.Write("<script>alert('服务器不支持！');</script>");
     return;
   }
-  const auto database = db::Database::open(text_of(Conni));
-  members::remove_pictures(*database, *Server, member, members::removal_asked(deid, lpic));
+  members::remove_pictures(*page.database, page.server, member, members::removal_asked(deid, lpic));
   fso = Variant();
 }
 

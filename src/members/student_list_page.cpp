@@ -3,13 +3,14 @@
 // files and other tables' rows stay), and agent-closed accounts are
 // restored from ticked rows.
 #include "frame/alert.h"
-#include "frame/escape.h"
 #include "frame/list_pager.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "members/addresses.h"
 #include "members/member_lists.h"
 #include "members/member_rows.h"
 #include "members/member_values.h"
+#include "members/page_text.h"
 #include "platform/db/database.h"
 
 #include <string>
@@ -64,7 +65,7 @@ constexpr std::string_view page_head =
 std::string student_row(const db::RecordSet& row) {
   const std::string id = text_of(row["j_id"]);
   const auto cell = [](const std::string& content) { return "<td>" + content + "</td>"; };
-  const auto text = [&](std::string_view column) { return frame::html_escape(text_of(row[column])); };
+  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
 
   std::string out = "<tr align=\"center\">";
   out += cell(id);
@@ -74,7 +75,7 @@ std::string student_row(const db::RecordSet& row) {
   out += cell(text("FirstJob"));
   out += cell(text("student_nj"));
   out += cell(text("writer"));
-  out += cell(frame::html_escape(date_part(row["dateandtime"])));
+  out += cell(as_text(date_part(row["dateandtime"])));
   out += cell("<a href=\"xs_list.asp?id=" + id + "\">查看详情</a>");
   out += cell("<a href=\"zcxs.asp?deid=yes&amp;delid=" + id + "\">删除</a>");
   out += cell(closed_by_agent(row["dldelet"]) ? "<font color=\"#FF0000\">代理关闭</font>" : "账号正常");
@@ -97,17 +98,17 @@ void write_student_list(host::Response& response, db::Database& database, std::i
 }  // namespace members
 
 void setup::zcxs() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
+  frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
   const members::StudentListRequest request = members::read_student_list_request(*this);
 
-  if (request.action == "hfdel" && members::restore_accounts(*database, request.selected)) {
-    Response->Write(frame::alert_script("恢复成功！"));
+  if (request.action == "hfdel" && members::restore_accounts(database, request.selected)) {
+    page.response.Write(frame::alert_script("恢复成功！"));
   }
-  if (request.delete_member && members::delete_member_row(*database, request.deleted_member)) Response->Redirect("?");
+  if (request.delete_member && members::delete_member_row(database, request.deleted_member)) page.response.Redirect("?");
 
-  Response->Write(members::select_all_script);
-  members::write_student_list(*Response, *database, request.page);
+  page.response.Write(members::select_all_script);
+  members::write_student_list(page.response, database, request.page);
 }
 
 }  // namespace lanteva

@@ -1,12 +1,13 @@
 // The student record "xs_list.asp": one member's record with the student
 // labels, where the head office sets a new password or deletes the member
 // (the row alone). The first action that answers ends the request.
-#include "frame/escape.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "members/addresses.h"
 #include "members/member_password.h"
 #include "members/member_rows.h"
 #include "members/member_values.h"
+#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/host/server_utility.h"
 
@@ -44,7 +45,7 @@ constexpr std::string_view not_found =
 
 std::string student_record(const db::RecordSet& row) {
   const std::string id = text_of(row["j_id"]);
-  const auto text = [&](std::string_view column) { return frame::html_escape(text_of(row[column])); };
+  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
   const auto line = [](std::string_view label, const std::string& value) {
     return "<tr><td width=\"120\" align=\"right\">" + std::string(label) + "</td><td>" + value + "</td></tr>\r\n";
   };
@@ -54,8 +55,7 @@ std::string student_record(const db::RecordSet& row) {
   };
   const Variant& sex = row["sex"];
   const bool male = !sex.is_null() && !sex.is_empty() && text_of(sex) != "1";
-  const std::string movements =
-      "use.asp?fs=1&j_name=" + host::ServerUtility::URLEncode(text_of(row["j_name"])) + "&xfid=" + id;
+  const frame::Link movements{"use.asp", {{"fs", "1"}, {"j_name", text_of(row["j_name"])}, {"xfid", id}}};
 
   std::string out;
   out += "<html>\r\n<head>\r\n"
@@ -99,7 +99,7 @@ std::string student_record(const db::RecordSet& row) {
   out += "<table width=\"79%\" border=\"0\" align=\"center\"><tr><td align=\"center\">"
          "<input type=\"button\" class=\"anniu\" name=\"submit1\" value=\"删  除\" onclick=\"deleteMe()\"> "
          "<input type=\"button\" class=\"anniu\" name=\"Submit2\" value=\"消  费\" onclick=\"location.href='" +
-         frame::html_escape(movements) +  // percent-encoded: no quote of the string survives in it
+         frame::href_of(movements) +  // percent-encoded: no quote of the string survives in it
          "'\"> "
          "<input type=\"button\" class=\"anniu\" name=\"Submit2\" value=\"返  回\" onclick=\"history.back()\">"
          "</td></tr></table>\r\n</body>\r\n</html>\r\n";
@@ -122,19 +122,19 @@ std::string record_or_not_found(db::Database& database, const Variant& member) {
 }  // namespace members
 
 void setup::xs_list() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
-  const members::StudentRecordRequest request = members::read_student_record_request(*Request);
+  frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
+  const members::StudentRecordRequest request = members::read_student_record_request(page.request);
 
   if (request.set_password) {
-    Response->Write(members::set_password(*database, members::addresses::student_record, request.password_member,
+    page.response.Write(members::set_password(database, members::addresses::student_record, request.password_member,
                                           request.new_password));
-    Response->End();
+    page.response.End();
   }
-  if (request.delete_member && members::delete_member_row(*database, request.deleted_member)) {
-    Response->Redirect(members::addresses::student_list);
+  if (request.delete_member && members::delete_member_row(database, request.deleted_member)) {
+    page.response.Redirect(members::addresses::student_list);
   }
-  Response->Write(members::record_or_not_found(*database, request.shown_member));
+  page.response.Write(members::record_or_not_found(database, request.shown_member));
 }
 
 }  // namespace lanteva

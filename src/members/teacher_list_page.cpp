@@ -2,15 +2,17 @@
 // page, with recommendation and verification flags switched from their
 // labels and agent-closed accounts restored from ticked rows. Every action
 // is followed by the list's first page.
+#include "frame/action_table.h"
 #include "frame/alert.h"
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/list_pager.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "members/addresses.h"
 #include "members/member_lists.h"
 #include "members/member_values.h"
 #include "platform/db/database.h"
-#include "platform/host/server_utility.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <optional>
@@ -28,38 +30,34 @@ struct TeacherListRequest {
   std::int16_t page = 1;
 };
 
-TeacherListRequest read_teacher_list_request(setup& page) {
-  TeacherListRequest request;
-  request.action = text_of(page.Request->QueryString("action"));
-  request.selected = page.GGG(Variant("selectdel"));
-  request.member = (*page.Request)("j_id");
-  request.page = frame::requested_page((*page.Request)("page"));
-  return request;
+TeacherListRequest read_teacher_list_request(setup& component, const host::Request& request) {
+  TeacherListRequest read;
+  read.action = text_of(request.QueryString("action"));
+  read.selected = component.GGG(Variant("selectdel"));
+  read.member = request("j_id");
+  read.page = frame::requested_page(request("page"));
+  return read;
 }
 
 struct FlagChange {
-  std::string_view action;
-  std::string_view column_update;  // a constant statement of the code
+  db::SqlName column;
+  std::int32_t value;
 };
 
-constexpr FlagChange flag_changes[] = {
-    {"tj", "UPDATE j_user SET tj = 1 WHERE j_id = ?"},
-    {"notj", "UPDATE j_user SET tj = 0 WHERE j_id = ?"},
-    {"rz", "UPDATE j_user SET rz = 1 WHERE j_id = ?"},
-    {"norz", "UPDATE j_user SET rz = 0 WHERE j_id = ?"},
-};
+const frame::ActionTable<FlagChange> flag_changes = {
+    {"tj", {"tj", 1}}, {"notj", {"tj", 0}}, {"rz", {"rz", 1}}, {"norz", {"rz", 0}}};
 
 // The flag actions compare the action trimmed; an id that is no whole
 // number names no teacher.
 void change_flag(db::Database& database, const TeacherListRequest& request) {
   if (text_of(request.member).empty()) return;
-  const std::string action = Trim(request.action);
-  for (const FlagChange& change : flag_changes) {
-    if (action != change.action) continue;
-    if (const auto id = member_id_of(request.member)) database.execute(change.column_update, {*id});
-    return;
-  }
+  const FlagChange* change = flag_changes.find(Trim(request.action));
+  const std::optional<std::int32_t> id = member_id_of(request.member);
+  if (change && id) db::update_rows(database, "j_user", {{change->column, change->value}}, db::equal_to("j_id", *id));
 }
+
+constexpr std::string_view teacher_columns =
+    "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet";
 
 constexpr std::string_view page_head =
     "<html>\r\n<head>\r\n"
@@ -83,61 +81,60 @@ constexpr std::string_view page_head =
     "<td background=\"images/top_bg.gif\">状态</td>"
     "<td background=\"images/top_bg.gif\" colspan=\"2\">账号状况</td></tr>\r\n";
 
-std::string flag_link(std::string_view action, const std::string& id, std::string_view colour,
-                      std::string_view label) {
-  return "<a href=\"zcls.asp?action=" + std::string(action) + "&amp;j_id=" + id + "\"><font color=\"" +
-         std::string(colour) + "\">" + std::string(label) + "</font></a>";
+// A state label linked to the action that turns it over.
+void flag_link(frame::Html& out, std::string_view action, const Variant& id, std::string_view colour,
+               std::string_view label) {
+  out.raw("<td><a href=\"").href({"zcls.asp", {{"action", std::string(action)}, {"j_id", text_of(id)}}});
+  out.raw("\"><font color=\"").raw(colour).raw("\">").raw(label).raw("</font></a></td>");
 }
 
-std::string teacher_row(const db::RecordSet& row) {
-  const std::string id = text_of(row["j_id"]);
-  const auto cell = [](const std::string& content) { return "<td>" + content + "</td>"; };
-  const auto text = [&](std::string_view column) { return frame::html_escape(text_of(row[column])); };
+void write_teacher_row(frame::Html& out, const db::RecordSet& row) {
+  const Variant& id = row["j_id"];
+  const auto cell = [&](const Variant& value) { out.raw("<td>").text(value).raw("</td>"); };
 
-  std::string out = "<tr align=\"center\">";
-  out += cell(id);
-  out += cell(text("j_namezhen"));
-  out += cell(sex_label(row["sex"]));
-  out += cell(text("school"));
-  out += cell(text("chenshi") + "/" + text("addr"));
-  out += cell(text("shenfen"));
-  out += cell(text("writer"));
-  out += cell(frame::html_escape(date_part(row["dateandtime"])));
-  out += cell(flag_is_set(row["tj"]) ? flag_link("notj", id, "#FF0000", "已推荐")
-                                     : flag_link("tj", id, "#0099CC", "未推荐"));
-  out += cell("<a href=\"ls_list.asp?id=" + id + "\">查看详情</a>");
-  out += cell(flag_is_set(row["rz"]) ? flag_link("norz", id, "#FF0000", "通过认证")
-                                     : flag_link("rz", id, "#0099CC", "未认证"));
-  out += cell(closed_by_agent(row["dldelet"]) ? "<font color=\"#FF0000\">代理关闭</font>" : "账号正常");
-  out += cell("<input type=\"checkbox\" name=\"selectdel\" value=\"" + id + "\">");
-  out += "</tr>\r\n";
-  return out;
+  out.raw("<tr align=\"center\">");
+  cell(id);
+  cell(row["j_namezhen"]);
+  out.raw("<td>").raw(sex_label(row["sex"])).raw("</td>");
+  cell(row["school"]);
+  out.raw("<td>").text(row["chenshi"]).raw("/").text(row["addr"]).raw("</td>");
+  cell(row["shenfen"]);
+  cell(row["writer"]);
+  out.raw("<td>").text(date_part(row["dateandtime"])).raw("</td>");
+  if (flag_is_set(row["tj"])) flag_link(out, "notj", id, "#FF0000", "已推荐");
+  else flag_link(out, "tj", id, "#0099CC", "未推荐");
+  out.raw("<td><a href=\"").href({"ls_list.asp", {{"id", text_of(id)}}}).raw("\">查看详情</a></td>");
+  if (flag_is_set(row["rz"])) flag_link(out, "norz", id, "#FF0000", "通过认证");
+  else flag_link(out, "rz", id, "#0099CC", "未认证");
+  out.raw(closed_by_agent(row["dldelet"]) ? "<td><font color=\"#FF0000\">代理关闭</font></td>" : "<td>账号正常</td>");
+  out.raw("<td><input type=\"checkbox\" name=\"selectdel\" value=\"").text(id).raw("\"></td>");
+  out.raw("</tr>\r\n");
 }
 
 void write_teacher_list(host::Response& response, db::Database& database, std::int16_t page) {
-  const db::RecordSet rows = members_page(
-      database, "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet", 1, page);
-  response.Write(page_head);
-  for (db::RecordSet row = rows; !row.eof(); row.move_next()) response.Write(teacher_row(row));
-  response.Write(restore_button_row);
-  response.Write(list_footer(addresses::teacher_list, members_of_kind(database, 1), page));
+  frame::Html out(response);
+  out.raw(page_head);
+  for (db::RecordSet row = members_page(database, teacher_columns, 1, page); !row.eof(); row.move_next()) {
+    write_teacher_row(out, row);
+  }
+  out.raw(restore_button_row);
+  out.raw(list_footer(addresses::teacher_list, members_of_kind(database, 1), page));
 }
 
 }  // namespace
 }  // namespace members
 
 void setup::zcls() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
-  const members::TeacherListRequest request = members::read_teacher_list_request(*this);
+  frame::Page page = frame::open_page(*this);
+  const members::TeacherListRequest request = members::read_teacher_list_request(*this, page.request);
 
-  if (request.action == "hfdel" && members::restore_accounts(*database, request.selected)) {
-    Response->Write(frame::alert_script("恢复成功！"));
+  if (request.action == "hfdel" && members::restore_accounts(*page.database, request.selected)) {
+    page.response.Write(frame::alert_script("恢复成功！"));
   }
-  members::change_flag(*database, request);
+  members::change_flag(*page.database, request);
 
-  Response->Write(members::select_all_script);
-  members::write_teacher_list(*Response, *database, request.page);
+  page.response.Write(members::select_all_script);
+  members::write_teacher_list(page.response, *page.database, request.page);
 }
 
 }  // namespace lanteva

@@ -3,15 +3,17 @@
 // a picture so that a new one can be uploaded, and deletes the member with
 // its picture files. Actions run in this order, before the record.
 #include "frame/alert.h"
-#include "frame/escape.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "members/addresses.h"
 #include "members/member_password.h"
 #include "members/member_pictures.h"
 #include "members/member_values.h"
+#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/host/server_utility.h"
 #include "platform/vb_text.h"
+#include "platform/db/sql_writer.h"
 
 #include <optional>
 #include <string>
@@ -59,7 +61,7 @@ TeacherRecordRequest read_teacher_record_request(setup& page) {
 
 std::string set_level(db::Database& database, const Variant& member, const std::string& level) {
   const std::optional<std::int32_t> id = member_id_of(member);
-  if (!id || database.execute("UPDATE j_user SET jiebi = ? WHERE j_id = ?", {level, *id}) == 0) {
+  if (!id || db::update_rows(database, "j_user", {{"jiebi", level}}, db::equal_to("j_id", *id)) == 0) {
     return move_to(record_address(addresses::teacher_record, member));
   }
   return frame::alert_and_go("级别修改成功！！请点确定", "ls_list.asp?id=" + std::to_string(*id));
@@ -100,7 +102,7 @@ class RecordWriter {
   RecordWriter(const db::RecordSet& row, std::string page_address)
       : row_(row), id_(text_of(row["j_id"])), page_address_(std::move(page_address)) {}
 
-  std::string text(std::string_view column) const { return frame::html_escape(text_of(row_[column])); }
+  std::string text(std::string_view column) const { return as_text(text_of(row_[column])); }
 
   std::string line(std::string_view label, const std::string& value, const std::string& beside = "") const {
     return "<tr><td width=\"110\" align=\"right\">" + std::string(label) + "</td><td>" + value + "</td>" +
@@ -122,7 +124,7 @@ class RecordWriter {
       if (path.empty()) {
         out += "<img src=\"../images/no.jpg\"><br>" + upload_form(1, id_, page_address_);
       } else {
-        out += "<img src=\"" + frame::html_escape(path) + "\" width=\"120\" height=\"140\"><br>";
+        out += "<img src=\"" + as_text(path) + "\" width=\"120\" height=\"140\"><br>";
         out += path == addresses::placeholder_photo ? upload_form(1, id_, page_address_) : removal_button("ppic");
       }
     }
@@ -182,7 +184,7 @@ class RecordWriter {
     out += line("特长：", text("techang"));
     out += line("可授课区域：", text("skaddr"));
     out += line("授课区域描述：", text("skmaddr"));
-    out += line("可授课时间：", frame::html_escape(chosen_slots(row_["tteachtime"]) + "," + text_of(row_["tteachtime1"])));
+    out += line("可授课时间：", as_text(chosen_slots(row_["tteachtime"]) + "," + text_of(row_["tteachtime1"])));
     out += line("辅导经验:", text("fdjingyan") + "年");
     out += line("级别：", "<form name=\"form3\" method=\"post\" action=\"?action=jiebi&amp;jbid=" + id_ +
                               "\"><input type=\"text\" name=\"jiebi\" id=\"jiebi\" size=\"3\" value=\"" +
@@ -197,12 +199,11 @@ class RecordWriter {
     out += line("拥有虚拟币：", "<font color=\"#FF0000\">" + text("zj") + "个</font>");
     out += line("VIP状态：", vip_state());
     // Percent-encoded, so no quote of the script string survives in it.
-    const std::string movements = "use.asp?fs=2&j_name=" + host::ServerUtility::URLEncode(text_of(row_["j_name"])) +
-                                  "&xfid=" + id_;
+    const frame::Link movements{"use.asp", {{"fs", "2"}, {"j_name", text_of(row_["j_name"])}, {"xfid", id_}}};
     out += "<tr><td colspan=\"3\" align=\"center\">"
            "<input type=\"button\" name=\"submit1\" value=\"删  除\" onclick=\"deleteMe()\"> "
            "<input type=\"button\" name=\"submit1\" value=\"消  费\" onclick=\"location.href='" +
-           frame::html_escape(movements) +
+           frame::href_of(movements) +
            "'\"> "
            "<input type=\"button\" name=\"Submit2\" value=\"返  回\" onclick=\"history.back()\">"
            "</td></tr>\r\n";
@@ -242,41 +243,41 @@ void write_teacher_record(host::Response& response, db::Database& database, cons
 }  // namespace members
 
 void setup::ls_list() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
+  frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
   const members::TeacherRecordRequest request = members::read_teacher_record_request(*this);
   Variant file_system("Scripting.FileSystemObject");
 
   if (request.remove_picture) {
     id = Variant(CLng(request.removal_member));  // not a whole number: the host reports the error
     const members::PictureRemoval removal = members::removal_asked("", request.lpic);
-    if (IsObjInstalled(file_system)) members::remove_pictures(*database, *Server, CLng(id), removal);
+    if (IsObjInstalled(file_system)) members::remove_pictures(database, page.server, CLng(id), removal);
   }
 
   if (request.delete_member) {
     id = Variant(CLng(request.deleted_member));
     if (!IsObjInstalled(file_system)) {
       // The member is still there: say so rather than land on the list.
-      Response->Write("<script language=javascript>history.back();</script>");
-      Response->End();
+      page.response.Write("<script language=javascript>history.back();</script>");
+      page.response.End();
     }
-    members::remove_pictures(*database, *Server, CLng(id), members::PictureRemoval::whole_member);
-    Response->Redirect(members::addresses::teacher_list);
+    members::remove_pictures(database, page.server, CLng(id), members::PictureRemoval::whole_member);
+    page.response.Redirect(members::addresses::teacher_list);
   }
 
   if (request.set_password) {
-    Response->Write(members::set_password(*database, members::addresses::teacher_record, request.password_member,
+    page.response.Write(members::set_password(database, members::addresses::teacher_record, request.password_member,
                                           request.new_password));
-    Response->End();
+    page.response.End();
   }
 
   if (request.set_level) {
-    Response->Write(members::set_level(*database, request.level_member, request.level));
-    Response->End();
+    page.response.Write(members::set_level(database, request.level_member, request.level));
+    page.response.End();
   }
 
-  members::write_teacher_record(*Response, *database, request.shown_member,
-                                text_of(Request->ServerVariables("URL")));
+  members::write_teacher_record(page.response, database, request.shown_member,
+                                text_of(page.request.ServerVariables("URL")));
 }
 
 }  // namespace lanteva

@@ -3,13 +3,14 @@
 // with its account movement. The top-up runs before the page; its alert
 // is followed by the whole page.
 #include "frame/alert.h"
-#include "frame/escape.h"
 #include "frame/list_pager.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_credit.h"
 #include "members/member_lists.h"
-#include "members/member_search.h"
+#include "platform/db/sql_writer.h"
 #include "members/member_values.h"
+#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/vb_text.h"
 
@@ -97,10 +98,10 @@ std::string search_result(db::Database& database, const TopUpRequest& request) {
   const db::RecordSet hit =
       database.query("SELECT j_id, j_name FROM j_user WHERE j_name = ? ORDER BY j_id", {Trim(request.name)});
   if (hit.eof()) {
-    return "<font color=\"#FF0000\">没有" + frame::html_escape(request.name) + "这个用户！</font>";
+    return "<font color=\"#FF0000\">没有" + as_text(request.name) + "这个用户！</font>";
   }
   const std::string id = text_of(hit["j_id"]);
-  return form_open("found", id) + "<font color=\"#0000FF\">给" + frame::html_escape(text_of(hit["j_name"])) +
+  return form_open("found", id) + "<font color=\"#0000FF\">给" + as_text(text_of(hit["j_name"])) +
          "账户充值</font> " + amount_field("found") + " " + submit_button("found");
 }
 
@@ -126,23 +127,24 @@ std::string top_up_sex_label(const Variant& sex) {
 std::string member_row(const db::RecordSet& row) {
   const std::string id = text_of(row["j_id"]);
   const std::string form_id = "topup" + id;
-  return "<tr align=\"center\"><td>" + id + "</td><td>" + frame::html_escape(text_of(row["j_name"])) +
+  return "<tr align=\"center\"><td>" + id + "</td><td>" + as_text(text_of(row["j_name"])) +
          form_open(form_id, id) + "</td><td>" + kind_label(row["j_f_s"]) + "</td><td>" +
-         frame::html_escape(date_part(row["dateandtime"])) + "</td><td>" + frame::html_escape(text_of(row["zj"])) +
+         as_text(date_part(row["dateandtime"])) + "</td><td>" + as_text(text_of(row["zj"])) +
          "</td><td>" + amount_field(form_id) + "</td><td>" + submit_button(form_id) + "</td><td>" +
          top_up_sex_label(row["sex"]) + "</td></tr>\r\n";
 }
 
 void write_member_list(host::Response& response, db::Database& database, const TopUpRequest& request) {
   constexpr std::string_view columns = "SELECT j_id, j_name, j_f_s, zj, dateandtime, sex FROM j_user ";
-  const std::string where = request.search ? "WHERE j_f_s <> 0 AND LOWER(j_name) LIKE LOWER(?) ESCAPE '\\' "
-                                           : "WHERE j_f_s IN (1, 2) ";
-  const db::Params params = request.search ? db::Params{contains_pattern(request.name_filter)} : db::Params{};
+  const db::Condition filter =
+      request.search ? db::Condition{"j_f_s <> 0", {}} && db::contains_text(database.engine(), "j_name", request.name_filter)
+                     : db::Condition{"j_f_s IN (1, 2)", {}};
+  const std::string where = "WHERE " + filter.sql + " ";
   const std::int32_t listed = request.search
-                                  ? CLng(database.scalar("SELECT COUNT(*) FROM j_user " + where, params))
+                                  ? CLng(database.scalar("SELECT COUNT(*) FROM j_user " + where, filter.params))
                                   : members_of_kind(database, 1) + members_of_kind(database, 2);
 
-  db::Params page_params = params;
+  db::Params page_params = filter.params;
   page_params.push_back(list_page_size);
   page_params.push_back(static_cast<std::int32_t>((request.page - 1) * list_page_size));
   const db::RecordSet rows =
@@ -162,21 +164,21 @@ void write_member_list(host::Response& response, db::Database& database, const T
 }  // namespace members
 
 void setup::add() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
+  frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
   const members::TopUpRequest request = members::read_top_up_request(*this);
 
-  Response->Write("\r\n\r\n\r\n");
+  page.response.Write("\r\n\r\n\r\n");
   if (request.top_up) {
-    const members::TopUpAnswer answer = members::top_up(*database, request);
-    Response->Write(answer.script);
-    if (answer.refused) Response->End();
+    const members::TopUpAnswer answer = members::top_up(database, request);
+    page.response.Write(answer.script);
+    if (answer.refused) page.response.End();
   }
 
-  Response->Write(members::page_head);
-  if (request.search) Response->Write(members::search_result(*database, request));
-  Response->Write("</td></tr>\r\n</table>\r\n");
-  members::write_member_list(*Response, *database, request);
+  page.response.Write(members::page_head);
+  if (request.search) page.response.Write(members::search_result(database, request));
+  page.response.Write("</td></tr>\r\n</table>\r\n");
+  members::write_member_list(page.response, database, request);
 }
 
 }  // namespace lanteva
