@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,8 @@ TEST_P(TopUpConcurrencyTest, ConcurrentTopUpsOfOneMemberSumExactly) {
   constexpr int clients = 20, per_client = 50;
   const std::string body = "ok=" + percent_encode_gbk("充值") + "&j_id=" + std::to_string(member) + "&zj=1.5";
   std::atomic<int> succeeded{0};
+  std::mutex failure_lock;
+  std::string first_failure;
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&] {
@@ -36,14 +39,20 @@ TEST_P(TopUpConcurrencyTest, ConcurrentTopUpsOfOneMemberSumExactly) {
       visitor.cookie = staff.cookie;
       for (int n = 0; n < per_client; ++n) {
         const Answer answer = visitor.post("/vemo/admin_denglu/add.asp?type=add", body);
-        if (answer.result_int() == 200 && text_of_gbk(answer).find("充值成功") != std::string::npos) ++succeeded;
+        const std::string text = text_of_gbk(answer);
+        if (answer.result_int() == 200 && text.find("充值成功") != std::string::npos) {
+          ++succeeded;
+        } else {
+          const std::lock_guard lock(failure_lock);
+          if (first_failure.empty()) first_failure = std::to_string(answer.result_int()) + " " + text.substr(0, 300);
+        }
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
 
   constexpr int total = clients * per_client;
-  EXPECT_EQ(succeeded.load(), total);
+  EXPECT_EQ(succeeded.load(), total) << first_failure;
   EXPECT_EQ(CDbl(db().scalar("SELECT zj FROM j_user WHERE j_id = ?", {member})), 1.5 * total);
   EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_xiaofei WHERE j_te_id = ?", {std::to_string(member)})), total);
   // Each movement carries the balance its own credit left: all different.
