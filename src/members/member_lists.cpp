@@ -1,8 +1,8 @@
 #include "members/member_lists.h"
 
 #include "frame/list_pager.h"
-#include "platform/vb_text.h"
 #include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 
 #include "frame/alert.h"
 #include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/md5.h"
 #include "members/member_values.h"
-#include "frame/html.h"
-#include "platform/vb_text.h"
 #include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
 
 namespace lanteva::members {
 

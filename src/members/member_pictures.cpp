@@ -2,8 +2,8 @@
 
 #include "members/addresses.h"
 #include "members/page_text.h"
-#include "platform/vb_text.h"
 #include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
 
 #include <filesystem>
 #include <system_error>

@@ -8,9 +8,9 @@
 #include "frame/setup.h"
 #include "members/group_pager.h"
 #include "members/member_pictures.h"
-#include "platform/db/sql_writer.h"
 #include "members/page_text.h"
 #include "platform/db/database.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <string>

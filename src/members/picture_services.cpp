@@ -6,8 +6,6 @@
 #include "members/member_pictures.h"
 #include "platform/db/database.h"
 
-#include <cmath>
-
 namespace lanteva {
 
 void setup::DelPic(Variant& id) {

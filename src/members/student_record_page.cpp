@@ -1,6 +1,7 @@
 // The student record "xs_list.asp": one member's record with the student
 // labels, where the head office sets a new password or deletes the member
 // (the row alone). The first action that answers ends the request.
+#include "frame/html.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/addresses.h"
@@ -9,7 +10,6 @@
 #include "members/member_values.h"
 #include "members/page_text.h"
 #include "platform/db/database.h"
-#include "platform/host/server_utility.h"
 
 #include <optional>
 #include <string>

@@ -11,9 +11,8 @@
 #include "members/member_values.h"
 #include "members/page_text.h"
 #include "platform/db/database.h"
-#include "platform/host/server_utility.h"
-#include "platform/vb_text.h"
 #include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
 
 #include <optional>
 #include <string>

@@ -8,10 +8,10 @@
 #include "frame/setup.h"
 #include "members/member_credit.h"
 #include "members/member_lists.h"
-#include "platform/db/sql_writer.h"
 #include "members/member_values.h"
 #include "members/page_text.h"
 #include "platform/db/database.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <optional>
