@@ -5,6 +5,7 @@
 #include "collection/subsystem.h"
 #include "dictionaries/subsystem.h"
 #include "frame/subsystem.h"
+#include "members/subsystem.h"
 #include "settings/subsystem.h"
 #include "shop/subsystem.h"
 
@@ -16,6 +17,7 @@ const std::vector<Subsystem>& subsystems() {
       {"services", frame::register_services, nullptr},
       {"settings", settings::register_members, settings::schema},
       {"dictionaries", dictionaries::register_members, dictionaries::schema},
+      {"members", members::register_members, members::schema},
       {"activities", activities::register_members, activities::schema},
       {"agents", agents::register_members, agents::schema},
       {"shop", shop::register_members, shop::schema},

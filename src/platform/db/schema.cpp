@@ -81,7 +81,8 @@ std::vector<std::string> migrate(Database& database, const std::vector<SchemaSte
       // Another process may have applied it since we looked.
       if (recorded(session, step.id)) return;
       try {
-        session.execute_script(expand_ddl(step.ddl, session.engine()));
+        const bool own_text = session.engine() == Engine::postgresql && !step.postgres_ddl.empty();
+        session.execute_script(expand_ddl(own_text ? step.postgres_ddl : step.ddl, session.engine()));
       } catch (const DbError& error) {
         throw DbError("schema step " + step.id + " failed, nothing of it is applied: " + error.what());
       }

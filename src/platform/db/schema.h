@@ -7,7 +7,9 @@
 //   {key}       the table's key: a whole number, never reused
 //   {datetime}  a date and time (DATETIME text in SQLite, timestamp(0))
 //   {money}     an amount of money (double precision on both)
-// Everything else is written in the SQL both engines share.
+// Everything else is written in the SQL both engines share. Triggers are
+// the one thing the two cannot say alike: a step that creates them gives
+// PostgreSQL its own text.
 #pragma once
 
 #include "platform/db/database.h"
@@ -21,6 +23,7 @@ namespace lanteva::db {
 struct SchemaStep {
   std::string id;   // unique and never changed once released, e.g. "settings.1"
   std::string ddl;  // one or more statements separated by ";", with the tokens above
+  std::string postgres_ddl{};  // when not empty, what PostgreSQL runs instead of ddl
 };
 
 // The DDL as the engine takes it; an unknown {token} is refused.

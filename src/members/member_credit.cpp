@@ -1,0 +1,31 @@
+#include "members/member_credit.h"
+
+#include "platform/date_time.h"
+
+#include <string>
+
+namespace lanteva::members {
+
+std::optional<double> credit_member(db::Session& session, std::int32_t member, double amount,
+                                    std::string_view description) {
+  if (session.execute("UPDATE j_user SET zj = COALESCE(zj, 0) + ? WHERE j_id = ?", {amount, member}) == 0) {
+    return std::nullopt;
+  }
+  // Our update holds the row until the caller commits: this is our balance.
+  const db::RecordSet row = session.query("SELECT zj, j_f_s FROM j_user WHERE j_id = ?", {member});
+  const double balance = CDbl(row["zj"]);
+  const std::optional<std::int16_t> kind = TryCInt(row["j_f_s"]);
+
+  // A member of neither kind gets a movement that names no member, as the
+  // movement lists only look for teachers' and students' ids.
+  const Variant id_text(std::to_string(member));
+  session.insert(
+      "INSERT INTO j_xiaofei (j_te_id, j_st_id, \"use\", zong, leibie, reason, xf, use_time) "
+      "VALUES (?, ?, ?, ?, 2, 1, ?, ?)",
+      {kind == 1 ? id_text : Variant::null(), kind == 2 ? id_text : Variant::null(), amount, balance,
+       std::string(description), Now()},
+      "xiaofei_id");
+  return balance;
+}
+
+}  // namespace lanteva::members

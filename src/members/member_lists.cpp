@@ -1,0 +1,53 @@
+#include "members/member_lists.h"
+
+#include "frame/list_pager.h"
+#include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
+
+#include <string>
+
+namespace lanteva::members {
+
+std::int32_t members_of_kind(db::Database& database, int kind) {
+  const Variant kept = database.scalar("SELECT members FROM j_user_kinds WHERE kind = ?", {kind});
+  return kept.is_empty() ? 0 : CLng(kept);
+}
+
+bool restore_accounts(db::Database& database, const Variant& selected_ids) {
+  const std::string ids = text_of(selected_ids);
+  if (Trim(ids).empty()) return false;
+  for (const std::string& piece : Split(ids, ",")) {
+    db::update_rows(database, "j_user", {{"dldelet", "open"}}, db::equal_to("j_id", CLng(Variant(piece))));
+  }
+  return true;
+}
+
+db::RecordSet members_page(db::Database& database, std::string_view columns, int kind, std::int16_t page) {
+  return database.query("SELECT " + std::string(columns) + " FROM j_user WHERE j_f_s = ? ORDER BY j_id DESC LIMIT ? OFFSET ?",
+                        {kind, list_page_size, static_cast<std::int32_t>((page - 1) * list_page_size)});
+}
+
+std::string list_footer(std::string_view address, std::int32_t record_count, std::int16_t page) {
+  const frame::ListPager pager{.address = std::string(address)};
+  return "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n"
+         "<tr><td background=\"Image/forumHeaderBackground.gif\" align=\"center\">" +
+         pager.footer(record_count, page) + "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n";
+}
+
+const std::string_view restore_button_row =
+    "<tr><td colspan=\"13\" align=\"right\" background=\"Image/titlebg.gif\">"
+    "<input type=\"submit\" name=\"button\" value=\"恢复所选\">全选"
+    "<input type=\"checkbox\" name=\"checkbox\" value=\"Check All\" onclick=\"mm()\"></td></tr>\r\n"
+    "</table>\r\n</form>\r\n";
+
+const std::string_view select_all_script =
+    "<script language=javascript>\r\n"
+    "function mm()\r\n"
+    "{\r\n"
+    "  var a = document.getElementsByTagName(\"input\");\r\n"
+    "  var tick = !a[0].checked;\r\n"
+    "  for (var i = 0; i < a.length; i++) if (a[i].type == \"checkbox\") a[i].checked = tick;\r\n"
+    "}\r\n"
+    "</script>\r\n";
+
+}  // namespace lanteva::members

@@ -1,0 +1,111 @@
+#include "members/member_pictures.h"
+
+#include "members/addresses.h"
+#include "members/page_text.h"
+#include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace lanteva::members {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pieces of a stored value: split on "|" only when it holds one and
+// does not begin with it.
+std::vector<std::string> stored_paths(const std::string& value) {
+  if (value.find('|') != std::string::npos && value.front() != '|') return Split(value, "|");
+  return {value};
+}
+
+// The path's file when it lies inside the folder, "" otherwise. The stored
+// value comes from the upload receiver's fields, so it is checked before it
+// reaches the file system: a path outside its folder is not ours to delete.
+fs::path confined_file(const host::ServerUtility& server, const std::string& path, std::string_view folder) {
+  if (path.empty() || path == addresses::placeholder_photo) return {};
+  if (!path.starts_with(folder)) return {};
+  if (path.find('\0') != std::string::npos || path.find('\\') != std::string::npos) return {};
+  try {
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(server.MapPath(folder), error);
+    if (error) return {};
+    const fs::path file = fs::weakly_canonical(server.MapPath(path), error);
+    if (error) return {};
+    const fs::path inside = file.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == ".." || inside == ".") return {};
+    return file;
+  } catch (const std::exception&) {
+    return {};  // MapPath refuses a path that leaves the site
+  }
+}
+
+void delete_files(const host::ServerUtility& server, const Variant& column, std::string_view folder) {
+  if (column.is_null()) return;
+  const std::string value = text_of(column);
+  if (value.empty()) return;
+  for (const std::string& path : stored_paths(value)) {
+    const fs::path file = confined_file(server, path, folder);
+    std::error_code error;
+    if (!file.empty() && fs::is_regular_file(file, error)) fs::remove(file, error);
+  }
+}
+
+}  // namespace
+
+PictureRemoval removal_asked(std::string_view deid, std::string_view lpic) {
+  if (deid == "yes") return PictureRemoval::whole_member;
+  if (lpic == "ppic") return PictureRemoval::photo;
+  if (lpic == "lp") return PictureRemoval::second_picture;
+  return PictureRemoval::none;
+}
+
+void remove_pictures(db::Database& database, const host::ServerUtility& server, std::int32_t member,
+                     PictureRemoval removal) {
+  if (removal == PictureRemoval::none) return;
+  const db::RecordSet row = database.query("SELECT pic, jl FROM j_user WHERE j_id = ?", {member});
+  if (row.eof()) return;
+
+  switch (removal) {
+    case PictureRemoval::photo:
+      delete_files(server, row["pic"], addresses::photo_folder);
+      db::update_rows(database, "j_user", {{"pic", ""}}, db::equal_to("j_id", member));
+      break;
+    case PictureRemoval::second_picture:
+      delete_files(server, row["jl"], addresses::second_picture_folder);
+      db::update_rows(database, "j_user", {{"jl", ""}}, db::equal_to("j_id", member));
+      break;
+    case PictureRemoval::whole_member:
+      delete_files(server, row["pic"], addresses::photo_folder);
+      delete_files(server, row["jl"], addresses::second_picture_folder);
+      database.execute("DELETE FROM j_user WHERE j_id = ?", {member});
+      break;
+    case PictureRemoval::none:
+      break;
+  }
+}
+
+std::string upload_form(int kind, std::string_view member, std::string_view page_address) {
+  std::string_view folder, column_kind;
+  if (kind == 1) folder = addresses::photo_folder, column_kind = "pic";
+  if (kind == 2) folder = addresses::second_picture_folder, column_kind = "lpic";
+
+  std::string out;
+  out += "<form method=\"post\" enctype=\"multipart/form-data\" action=\"";
+  out += addresses::upload_receiver;
+  out += "\" name=\"form\" id=\"form\" onsubmit=\"return checkImage()\">";
+  out += "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
+  out += "<tr><td align=\"center\"><input type=\"file\" name=\"file\" size=\"9\" "
+         "onchange=\"FileChange(this.value)\"></td></tr>";
+  out += "<tr><td align=\"center\">文件，小于100K&nbsp;<input type=\"submit\" name=\"Submit\" value=\"上 传\">";
+  out += "<input type=\"hidden\" name=\"fpath\" value=\"" + as_text(folder) + "\">";
+  out += "<input type=\"hidden\" name=\"user_id\" value=\"" + as_text(member) + "\">";
+  out += "<input type=\"hidden\" name=\"d_path\" value=\"" + as_text(column_kind) + "\">";
+  out += "<input type=\"hidden\" name=\"urll\" value=\"" + as_text(page_address) + "\">";
+  out += "</td></tr></table></form>";
+  return out;
+}
+
+}  // namespace lanteva::members

@@ -1,0 +1,35 @@
+// A member's picture files and the columns that point at them: removing
+// one picture, or deleting the member with both, and the upload form that
+// sends a new picture to the site's upload receiver.
+#pragma once
+
+#include "platform/db/database.h"
+#include "platform/host/server_utility.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lanteva::members {
+
+enum class PictureRemoval { none, photo, second_picture, whole_member };
+
+// What the request keys ask for: deid "yes" deletes the member; otherwise
+// lpic "ppic" the photo, "lp" the second picture; exact, case-sensitive.
+PictureRemoval removal_asked(std::string_view deid, std::string_view lpic);
+
+// Deletes the files of the pictures the removal names (photo first), then
+// empties that column or deletes the row. A stored path is deleted only
+// when it maps inside its own folder ("/vemo/uppic/" for pic, "/vemo/jlpic/"
+// for jl); the shared placeholder photo, missing files and paths anywhere
+// else are passed over, and the column is cleared all the same. A member
+// that does not exist is left alone.
+void remove_pictures(db::Database& database, const host::ServerUtility& server, std::int32_t member,
+                     PictureRemoval removal);
+
+// The upload form: kind 1 the photo, 2 the second picture, anything else
+// a form with no folder. page_address is the page that writes it, for the
+// receiver's way back.
+std::string upload_form(int kind, std::string_view member, std::string_view page_address);
+
+}  // namespace lanteva::members

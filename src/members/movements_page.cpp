@@ -1,0 +1,87 @@
+// The account movements "use.asp" of one member, newest first, twenty to a
+// page; read only. fs chooses the id column the first cell shows: 2 the
+// teacher's, 1 the student's, the reverse of j_f_s.
+#include "frame/list_pager.h"
+#include "frame/page.h"
+#include "frame/setup.h"
+#include "members/member_lists.h"
+#include "members/page_text.h"
+#include "platform/db/database.h"
+#include "platform/vb_text.h"
+
+#include <string>
+#include <string_view>
+
+namespace lanteva {
+namespace members {
+namespace {
+
+struct MovementsRequest {
+  std::string member;  // xfid, as sent: a padded id matches nothing
+  std::string shown_id;  // fs
+  std::string name;    // j_name, trimmed
+  std::int16_t page = 1;
+};
+
+MovementsRequest read_movements_request(const host::Request& request) {
+  return {text_of(request("xfid")), text_of(request("fs")), Trim(text_of(request("j_name"))),
+          frame::requested_page(request("page"))};
+}
+
+std::string kind_cell(const Variant& leibie) {
+  const std::optional<double> kind = TryCDbl(leibie);
+  if (kind == 1) return "<font color=\"#CC0000\">消费</font>";
+  if (kind == 2) return "<font color=\"#0000FF\">进帐</font>";
+  return "";
+}
+
+std::string movement_row(const db::RecordSet& row, const MovementsRequest& request) {
+  std::string_view id_column;
+  if (request.shown_id == "2") id_column = "j_te_id";
+  if (request.shown_id == "1") id_column = "j_st_id";
+  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
+  return "<tr align=\"center\"><td>" + (id_column.empty() ? std::string() : text(id_column)) + "</td><td>" +
+         text("use_time") + "</td><td>" + text("yush") + "</td><td>" + kind_cell(row["leibie"]) + "</td><td>" +
+         text("xf") + "</td><td>" + text("use") + "</td><td>" + text("zong") + "</td></tr>\r\n";
+}
+
+void write_movements(host::Response& response, db::Database& database, const MovementsRequest& request) {
+  const db::Params member = {request.member, request.member};
+  const std::int32_t listed =
+      CLng(database.scalar("SELECT COUNT(*) FROM j_xiaofei WHERE j_te_id = ? OR j_st_id = ?", member));
+  const db::RecordSet rows = database.query(
+      "SELECT j_te_id, j_st_id, use_time, yush, leibie, xf, \"use\", zong FROM j_xiaofei "
+      "WHERE j_te_id = ? OR j_st_id = ? ORDER BY xiaofei_id DESC LIMIT ? OFFSET ?",
+      {request.member, request.member, list_page_size,
+       static_cast<std::int32_t>((request.page - 1) * list_page_size)});
+
+  response.Write(
+      "<html>\r\n<head>\r\n<title>无标题文档</title>\r\n"
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+      "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n</head>\r\n<body>\r\n"
+      "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"3\">\r\n"
+      "<tr><td height=\"25\" align=\"center\" background=\"Image/lan1.gif\"><b>" +
+      as_text(request.name) +
+      "消费记录</b></td></tr>\r\n</table>\r\n"
+      "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" bordercolor=\"#CCCCCC\">\r\n"
+      "<tr align=\"center\"><td>会员id</td><td>时间</td><td>VIP时间</td><td>类型</td><td>消费</td>"
+      "<td>消费金额</td><td>剩余金额</td></tr>\r\n");
+  for (db::RecordSet row = rows; !row.eof(); row.move_next()) response.Write(movement_row(row, request));
+  response.Write("</table>\r\n");
+
+  const frame::ListPager pager{
+      .link_keys = {{"xfid", request.member}, {"fs", request.shown_id}, {"j_name", request.name}}};
+  response.Write("<table width=\"100%\" border=\"0\"><tr><td align=\"center\">" + pager.footer(listed, request.page) +
+                 "</td></tr></table>\r\n</body>\r\n</html>\r\n");
+}
+
+}  // namespace
+}  // namespace members
+
+void setup::use() {
+  frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
+  members::write_movements(page.response, database, members::read_movements_request(page.request));
+}
+
+}  // namespace lanteva

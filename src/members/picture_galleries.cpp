@@ -1,0 +1,156 @@
+// The picture galleries "admin_pics.asp" (photos, pic) and
+// "admin_picslj.asp" (second pictures, jl): every member's picture, 25 to a
+// page, five to a row, newest member first, searchable by login name or
+// id, with the removal of one picture. Twins but for the column.
+#include "frame/escape.h"
+#include "frame/list_pager.h"
+#include "frame/page.h"
+#include "frame/setup.h"
+#include "members/group_pager.h"
+#include "members/member_pictures.h"
+#include "members/page_text.h"
+#include "platform/db/database.h"
+#include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
+
+#include <string>
+#include <string_view>
+
+namespace lanteva {
+namespace members {
+namespace {
+
+struct Gallery {
+  std::string_view address;
+  std::string_view column;  // a constant of the code, never from the request
+  std::string_view lpic;    // what the delete link sends
+};
+
+constexpr Gallery photos{"admin_pics.asp", "pic", "ppic"};
+constexpr Gallery second_pictures{"admin_picslj.asp", "jl", "lp"};
+
+constexpr std::int32_t pictures_per_page = 25;
+constexpr int pictures_per_row = 5;
+
+// The search of the form's two columns: the login name holding the text,
+// or the id holding it among its digits (text with anything but digits
+// names no id). Any other column means no search.
+db::Condition search_condition(db::Engine engine, std::string_view select, const std::string& keyname) {
+  if (keyname.empty()) return {};
+  if (select == "j_name") return db::contains_text(engine, "j_name", keyname);
+  if (select != "j_id") return {};
+  if (!is_digits(keyname)) return {"1 = 0", {}};
+  return {"CAST(j_id AS TEXT) LIKE ?", {Variant("%" + keyname + "%")}};
+}
+
+std::string page_head() {
+  return "<html>\r\n<head>\r\n"
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+         "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+         "<title>会员照片管理</title>\r\n</head>\r\n<body>\r\n"
+         "<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\">\r\n"
+         "<tr><td class=\"t2\" background=\"Image/lan1.gif\" height=\"25\">搜索会员照片</td></tr>\r\n"
+         "<tr><td>请输入搜索会员照片的条件：用户名或ID，点编辑可以推荐会员或审核会员非法信息！</td></tr>\r\n"
+         "<tr><td><form name=\"form1\" method=\"post\" action=\"?action=search\">关键词："
+         "<input type=\"text\" name=\"keyname\"> 条件：<select name=\"select\">"
+         "<option value=\"j_name\" selected>用户名</option><option value=\"j_id\">用户数字ID</option></select> "
+         "<input type=\"submit\" name=\"Submit\" value=\" 确 认 搜 索 \"></form></td></tr>\r\n"
+         "<tr><td>&nbsp;</td></tr>\r\n</table>\r\n";
+}
+
+std::string picture_cell(const db::RecordSet& row, const Gallery& gallery, std::int32_t page) {
+  const std::string id = text_of(row["j_id"]);
+  const std::string name = text_of(row["j_name"]);
+  const std::string question = "您确定要删除<< " + name + "上传的图片 >>";
+  return "<div align=\"center\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"
+         "<tr><td width=\"120\" height=\"120\"><img src=\"" +
+         as_text(text_of(row[gallery.column])) +
+         "\" width=\"120\" height=\"140\" border=\"0\"></td></tr>"
+         "<tr><td align=\"center\"><a href=\"ls_list.asp?id=" +
+         id + "\">[" + as_text(name) + "]</a> <a href=\"" + std::string(gallery.address) +
+         "?action=delphoto&amp;page=" + std::to_string(page) + "&amp;id=" + id + "&amp;lpic=" +
+         std::string(gallery.lpic) + "\" onclick=\"return confirm('" +
+         as_text(frame::js_string_escape(question)) + "')\">[删除]</a></td></tr></table></div>";
+}
+
+void write_gallery(setup& component, db::Database& database, const Gallery& gallery) {
+  host::Response& response = *component.Response;
+  const host::Request& request = *component.Request;
+  response.Write(page_head());
+
+  // Read only now: a page number out of range stops the page here.
+  const Variant page_value = request.QueryString("page");
+  std::int32_t page = text_of(page_value).empty() ? 1 : CInt(page_value);
+
+  const std::string keyname = Trim(text_of(request("keyname")));
+  const std::string select = text_of(request("select"));
+  std::string where = "WHERE " + std::string(gallery.column) + " <> ''";
+  const db::Condition search = search_condition(database.engine(), select, keyname);
+  if (!search.sql.empty()) where += " AND (" + search.sql + ")";
+  const db::Params& params = search.params;
+
+  const std::int32_t count = CLng(database.scalar("SELECT COUNT(*) FROM j_user " + where, params));
+  const std::int32_t pages = frame::page_count(count, pictures_per_page);
+  if (page > pages) page = pages;
+  if (page < 1) page = 1;
+
+  response.Write("<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\">\r\n");
+  if (pages == 0) {
+    response.Write("<tr><td align=\"center\">找不到任何图片 </td></tr>\r\n");
+  } else {
+    db::Params page_params = params;
+    page_params.push_back(pictures_per_page);
+    page_params.push_back((page - 1) * pictures_per_page);
+    db::RecordSet rows = database.query("SELECT j_id, j_name, " + std::string(gallery.column) + " FROM j_user " +
+                                            where + " ORDER BY j_id DESC LIMIT ? OFFSET ?",
+                                        page_params);
+    while (!rows.eof()) {
+      response.Write("<tr>");
+      for (int cell = 0; cell < pictures_per_row; ++cell) {
+        response.Write("<td width=\"20%\" valign=\"top\">");
+        if (!rows.eof()) {
+          response.Write(picture_cell(rows, gallery, page));
+          rows.move_next();
+        }
+        response.Write("</td>");
+      }
+      response.Write("</tr>\r\n");
+    }
+  }
+  response.Write("</table>\r\n");
+  response.Write(
+      "<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" "
+      "background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#F1F3F5\">\r\n<tr><td height=\"28\">" +
+      group_pager(pages, page, gallery.address) + "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
+}
+
+// The removal of the delete link. The page passes the picture named by lpic,
+// never a deletion of the member, whatever else the request carries.
+void remove_listed_picture(setup& component, db::Database& database) {
+  const std::int32_t member = CLng(Variant(Trim(text_of(component.Request->QueryString("id")))));
+  const PictureRemoval removal = removal_asked("", text_of(component.GGG(Variant("lpic"))));
+  Variant file_system("Scripting.FileSystemObject");
+  const bool installed = component.IsObjInstalled(file_system);
+  component.ObjInstalled = installed;
+  if (!installed) {
+    component.Response->Write("<script>alert('服务器不支持！ ');</script>");
+    return;
+  }
+  remove_pictures(database, *component.Server, member, removal);
+}
+
+void run_gallery(setup& component, const Gallery& gallery) {
+  frame::Page page = frame::open_page(component);
+  db::Database& database = *page.database;
+  component.Action = Trim(text_of(component.Request->QueryString("action")));
+  if (component.Action == "delphoto") remove_listed_picture(component, database);
+  write_gallery(component, database, gallery);
+}
+
+}  // namespace
+}  // namespace members
+
+void setup::admin_pics() { members::run_gallery(*this, members::photos); }
+void setup::admin_picslj() { members::run_gallery(*this, members::second_pictures); }
+
+}  // namespace lanteva

@@ -1,0 +1,114 @@
+// The student list "zcxs.asp": every student, newest first, twenty to a
+// page; a student is deleted at once from its row (the row alone: picture
+// files and other tables' rows stay), and agent-closed accounts are
+// restored from ticked rows.
+#include "frame/alert.h"
+#include "frame/list_pager.h"
+#include "frame/page.h"
+#include "frame/setup.h"
+#include "members/addresses.h"
+#include "members/member_lists.h"
+#include "members/member_rows.h"
+#include "members/member_values.h"
+#include "members/page_text.h"
+#include "platform/db/database.h"
+
+#include <string>
+#include <string_view>
+
+namespace lanteva {
+namespace members {
+namespace {
+
+struct StudentListRequest {
+  std::string action;  // query string, as sent
+  Variant selected;    // GGG("selectdel")
+  bool delete_member = false;  // deid "yes" with a delid
+  Variant deleted_member;
+  std::int16_t page = 1;
+};
+
+// deid and delid come from the page's own link, the query string: a cookie
+// of the same name must not delete anybody on every visit.
+StudentListRequest read_student_list_request(setup& page) {
+  const host::Request& request = *page.Request;
+  StudentListRequest read;
+  read.action = text_of(request.QueryString("action"));
+  read.selected = page.GGG(Variant("selectdel"));
+  read.deleted_member = request.QueryString("delid");
+  read.delete_member = text_of(request.QueryString("deid")) == "yes" && !text_of(read.deleted_member).empty();
+  read.page = frame::requested_page(request("page"));
+  return read;
+}
+
+constexpr std::string_view page_head =
+    "<html>\r\n<head>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+    "<title>学员资料管理</title>\r\n"
+    "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+    "<style type=\"text/css\">\r\na { text-decoration: none }\r\n</style>\r\n"
+    "</head>\r\n"
+    "<body background=\"images/bg.gif\">\r\n"
+    "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n"
+    "<tr><td height=\"25\" background=\"Image/lan1.gif\" align=\"center\"><b>学生注册资料管理</b></td></tr>\r\n"
+    "</table>\r\n"
+    "<form name=\"form1\" method=\"post\" action=\"zcxs.asp?action=hfdel\">\r\n"
+    "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" bordercolor=\"#CCCCCC\">\r\n"
+    "<tr align=\"center\">"
+    "<td background=\"images/top_bg.gif\">ID</td><td background=\"images/top_bg.gif\">姓名</td>"
+    "<td background=\"images/top_bg.gif\">家庭地址</td><td background=\"images/top_bg.gif\">父/母手机</td>"
+    "<td background=\"images/top_bg.gif\">学习科目</td><td background=\"images/top_bg.gif\">现就读年级</td>"
+    "<td background=\"images/top_bg.gif\">愿意出费</td><td background=\"images/top_bg.gif\">注册时间</td>"
+    "<td background=\"images/top_bg.gif\">调整</td><td background=\"images/top_bg.gif\">删除</td>"
+    "<td background=\"images/top_bg.gif\" colspan=\"2\">账号状况</td></tr>\r\n";
+
+std::string student_row(const db::RecordSet& row) {
+  const std::string id = text_of(row["j_id"]);
+  const auto cell = [](const std::string& content) { return "<td>" + content + "</td>"; };
+  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
+
+  std::string out = "<tr align=\"center\">";
+  out += cell(id);
+  out += cell(text("j_namezhen"));
+  out += cell(text("chenshi") + "/" + text("addr"));
+  out += cell(text("mobile"));
+  out += cell(text("FirstJob"));
+  out += cell(text("student_nj"));
+  out += cell(text("writer"));
+  out += cell(as_text(date_part(row["dateandtime"])));
+  out += cell("<a href=\"xs_list.asp?id=" + id + "\">查看详情</a>");
+  out += cell("<a href=\"zcxs.asp?deid=yes&amp;delid=" + id + "\">删除</a>");
+  out += cell(closed_by_agent(row["dldelet"]) ? "<font color=\"#FF0000\">代理关闭</font>" : "账号正常");
+  out += cell("<input type=\"checkbox\" name=\"selectdel\" value=\"" + id + "\">");
+  out += "</tr>\r\n";
+  return out;
+}
+
+void write_student_list(host::Response& response, db::Database& database, std::int16_t page) {
+  const db::RecordSet rows = members_page(
+      database, "j_id, j_namezhen, chenshi, addr, mobile, FirstJob, student_nj, writer, dateandtime, dldelet", 2,
+      page);
+  response.Write(page_head);
+  for (db::RecordSet row = rows; !row.eof(); row.move_next()) response.Write(student_row(row));
+  response.Write(restore_button_row);
+  response.Write(list_footer(addresses::student_list, members_of_kind(database, 2), page));
+}
+
+}  // namespace
+}  // namespace members
+
+void setup::zcxs() {
+  frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
+  const members::StudentListRequest request = members::read_student_list_request(*this);
+
+  if (request.action == "hfdel" && members::restore_accounts(database, request.selected)) {
+    page.response.Write(frame::alert_script("恢复成功！"));
+  }
+  if (request.delete_member && members::delete_member_row(database, request.deleted_member)) page.response.Redirect("?");
+
+  page.response.Write(members::select_all_script);
+  members::write_student_list(page.response, database, request.page);
+}
+
+}  // namespace lanteva

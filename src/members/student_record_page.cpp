@@ -1,0 +1,140 @@
+// The student record "xs_list.asp": one member's record with the student
+// labels, where the head office sets a new password or deletes the member
+// (the row alone). The first action that answers ends the request.
+#include "frame/html.h"
+#include "frame/page.h"
+#include "frame/setup.h"
+#include "members/addresses.h"
+#include "members/member_password.h"
+#include "members/member_rows.h"
+#include "members/member_values.h"
+#include "members/page_text.h"
+#include "platform/db/database.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lanteva {
+namespace members {
+namespace {
+
+struct StudentRecordRequest {
+  bool set_password = false;  // action "pass" with a pssid
+  Variant password_member, new_password;
+  bool delete_member = false;  // deid "yes" with a delid, from the query string
+  Variant deleted_member;
+  Variant shown_member;  // id
+};
+
+StudentRecordRequest read_student_record_request(const host::Request& request) {
+  StudentRecordRequest read;
+  read.password_member = request("pssid");
+  read.new_password = request("j_password");
+  read.set_password = text_of(request("action")) == "pass" && !text_of(read.password_member).empty();
+  // The deletion comes from the page's own link: a cookie of the same name
+  // must not delete anybody.
+  read.deleted_member = request.QueryString("delid");
+  read.delete_member = text_of(request.QueryString("deid")) == "yes" && !text_of(read.deleted_member).empty();
+  read.shown_member = request("id");
+  return read;
+}
+
+constexpr std::string_view not_found =
+    "<Script Language=JavaScript>alert('所查看会员已被删除！');history.go(-1);</Script></body></html>";
+
+std::string student_record(const db::RecordSet& row) {
+  const std::string id = text_of(row["j_id"]);
+  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
+  const auto line = [](std::string_view label, const std::string& value) {
+    return "<tr><td width=\"120\" align=\"right\">" + std::string(label) + "</td><td>" + value + "</td></tr>\r\n";
+  };
+  // zt and sex compare as the texts "0" and "1"; no value matches neither.
+  const auto is_text = [&](std::string_view column, std::string_view value) {
+    return !row[column].is_null() && text_of(row[column]) == value;
+  };
+  const Variant& sex = row["sex"];
+  const bool male = !sex.is_null() && !sex.is_empty() && text_of(sex) != "1";
+  const frame::Link movements{"use.asp", {{"fs", "1"}, {"j_name", text_of(row["j_name"])}, {"xfid", id}}};
+
+  std::string out;
+  out += "<html>\r\n<head>\r\n"
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+         "<title>学员注册资料管理</title>\r\n"
+         "<link href=\"/vemo/admin_denglu/Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+         "<script language=javascript>\r\nfunction deleteMe()\r\n{\r\n"
+         "  if (confirm(\"确定删除？可是恢复不了的啊。\")) window.location = \"xs_list.asp?deid=yes&delid=" +
+         id + "\";\r\n}\r\n</script>\r\n</head>\r\n";
+  out += "<body background=\"/vemo/admin_denglu/images/bg.gif\">\r\n";
+  out += "<table width=\"79%\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
+         "background=\"/vemo/admin_denglu/images/bg1.gif\">\r\n<tr><td>查看-学生[<b><font color=\"#FF0000\">" +
+         text("j_name") + "</font></b>]资料</td><td align=\"right\">来自" + text("chenshi") + "，" + text("addr") +
+         "。</td></tr>\r\n</table>\r\n";
+  out += "<form name=\"form2\" method=\"post\" action=\"xs_list.asp?action=pass&amp;pssid=" + id + "\">\r\n";
+  out += "<table width=\"79%\" border=\"1\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
+         "bgcolor=\"#FFFFFF\" bordercolor=\"#CCCCCC\">\r\n";
+  out += line("用户名", text("j_name"));
+  out += line("类 别：", text("j_namezhen"));
+  out += line("登陆密码：", "<input type=\"text\" name=\"j_password\" value=\"\"> 直接输入要改的密码。"
+                           "<input type=\"submit\" name=\"Submit\" value=\"修改密码\">");
+  out += line("状态：", is_text("zt", "0") ? "聘家教状态" : "不聘家教状态");
+  out += line("学员性别：", male ? "男" : "女");
+  out += line("出生年月：", text("birthday"));
+  out += line("学习科目：", text("FirstJob"));
+  out += line("现读年级：", text("student_nj"));
+  out += line("所住地区：", text("addr"));
+  out += line("所住街道：", text("addr1"));
+  out += line("愿意支付费：", text("writer") + "人民币/每小时");
+  out += line("家教要求：", text("student_yaoqiu"));
+  out += line("学员学习情况：", text("student_qk"));
+  out += line("上课时间和上课内容：", text("student_timeandnr"));
+  out += "<tr><td colspan=\"3\" align=\"center\"><b>重要联系方式</b></td></tr>\r\n";
+  out += line("家里电话：", text("tel"));
+  out += line("手机号码：", text("mobile"));
+  out += line("EMAIL：", text("email"));
+  out += line("父母姓名：", text("student_father"));
+  out += "<tr><td width=\"120\" align=\"right\">拥有虚拟币</td><td><font color=\"#FF0000\">" + text("zj") +
+         "个</font></td><td></td></tr>\r\n";
+  out += "</table>\r\n</form>\r\n";
+  out += "<table width=\"79%\" border=\"0\" align=\"center\"><tr><td align=\"center\">"
+         "<input type=\"button\" class=\"anniu\" name=\"submit1\" value=\"删  除\" onclick=\"deleteMe()\"> "
+         "<input type=\"button\" class=\"anniu\" name=\"Submit2\" value=\"消  费\" onclick=\"location.href='" +
+         frame::href_of(movements) +  // percent-encoded: no quote of the string survives in it
+         "'\"> "
+         "<input type=\"button\" class=\"anniu\" name=\"Submit2\" value=\"返  回\" onclick=\"history.back()\">"
+         "</td></tr></table>\r\n</body>\r\n</html>\r\n";
+  return out;
+}
+
+constexpr std::string_view record_columns =
+    "SELECT j_id, j_name, chenshi, addr, j_namezhen, zt, sex, birthday, FirstJob, student_nj, addr1, writer, "
+    "student_yaoqiu, student_qk, student_timeandnr, tel, mobile, email, student_father, zj "
+    "FROM j_user WHERE j_id = ?";
+
+std::string record_or_not_found(db::Database& database, const Variant& member) {
+  const std::optional<std::int32_t> id = member_id_of(member);
+  if (!id) return std::string(not_found);
+  const db::RecordSet row = database.query(record_columns, {*id});
+  return row.eof() ? std::string(not_found) : student_record(row);
+}
+
+}  // namespace
+}  // namespace members
+
+void setup::xs_list() {
+  frame::Page page = frame::open_page(*this);
+  db::Database& database = *page.database;
+  const members::StudentRecordRequest request = members::read_student_record_request(page.request);
+
+  if (request.set_password) {
+    page.response.Write(members::set_password(database, members::addresses::student_record, request.password_member,
+                                          request.new_password));
+    page.response.End();
+  }
+  if (request.delete_member && members::delete_member_row(database, request.deleted_member)) {
+    page.response.Redirect(members::addresses::student_list);
+  }
+  page.response.Write(members::record_or_not_found(database, request.shown_member));
+}
+
+}  // namespace lanteva
