@@ -9,6 +9,10 @@ void register_members(Registry& r) {
   r.page("/vemo/admin_denglu/admin_dlist.asp", "admin_dlist", {"代理管理"});
   r.method<&setup::admin_dlweb>("admin_dlweb");
   r.page("/vemo/admin_denglu/admin_dlweb.asp", "admin_dlweb", {"分站设置"});
+  r.method<&setup::admin_zjqq>("admin_zjqq");
+  r.page("/vemo/admin_denglu/admin_zjqq.asp", "admin_zjqq", {"代理收支"});
+  r.method<&setup::qx>("qx");
+  r.method<&setup::delqx>("delqx");
   r.method<&setup::admin_dltian>("admin_dltian");
   r.page("/vemo/admin_denglu/admin_dltian.asp", "admin_dltian", {"代理提现"});
 }

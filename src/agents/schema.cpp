@@ -57,6 +57,22 @@ CREATE TABLE j_tian (
 );
 CREATE INDEX j_tian_tiantime ON j_tian (tiantime);
 )sql"},
+      // The money view's day totals, each row tagged with the key of the
+      // request that made it (qxkey) and the time it was made, so rows a
+      // failed request left behind can be cleared.
+      {"agents.3",
+       R"sql(
+CREATE TABLE j_pmonjc (
+  id {key},
+  qxkey TEXT NOT NULL,
+  moneyj {money} NOT NULL DEFAULT 0,
+  moneyc {money} NOT NULL DEFAULT 0,
+  dtime {datetime},
+  qxtime {datetime}
+);
+CREATE INDEX j_pmonjc_qxkey ON j_pmonjc (qxkey, id);
+CREATE INDEX j_pmonjc_qxtime ON j_pmonjc (qxtime);
+)sql"},
   };
 }
 

@@ -192,6 +192,8 @@ class setup {
   Variant CacheLifetime_, CachePrefix_, MaxFileSize_, AllowFileExt_;
   std::string SelectedCacheName_;
   Variant SelectedCacheEntry_;
+  // The money view's day totals are rows of this request alone, tagged with this key.
+  std::string DayTotalsKey_;
 };
 
 }  // namespace lanteva

@@ -1,0 +1,51 @@
+#include "agents/ledger_filter.h"
+
+#include "platform/vb_text.h"
+
+namespace lanteva::agents {
+namespace {
+
+DateTime midnight_of(DateTime time) { return *DateTime::from_parts(time.year(), time.month(), time.day()); }
+
+std::string region_key(setup& component, const char* key) { return text_of(component.GGG(Variant(key))); }
+
+}  // namespace
+
+LedgerFilter read_ledger_filter(setup& component) {
+  LedgerFilter filter;
+  filter.agent = Trim(text_of(component.id));
+  filter.province = region_key(component, "sheng");
+  filter.city = region_key(component, "ctiy");
+  filter.district = region_key(component, "addr");
+  const std::string first = text_of((*component.Request)("rq1"));
+  const std::string last = text_of((*component.Request)("rq2"));
+  if (!first.empty() && !last.empty()) {
+    const std::optional<DateTime> first_day = parse_date(first);
+    const std::optional<DateTime> last_day = parse_date(last);
+    if (first_day && last_day) {
+      filter.first_day = midnight_of(*first_day);
+      filter.last_day = midnight_of(*last_day);
+    }
+  }
+  return filter;
+}
+
+db::Condition ledger_condition(const LedgerFilter& filter, DateTime now) {
+  DateTime from = DateAdd("d", -29, midnight_of(now));
+  DateTime before = midnight_of(now);
+  if (filter.first_day && filter.last_day) {
+    from = *filter.first_day;
+    before = DateAdd("d", 1, *filter.last_day);
+  }
+  db::Condition condition{"rq >= ? AND rq < ?", {Variant(from), Variant(before)}};
+
+  if (!filter.agent.empty()) return condition && db::equal_to("dlid", Variant(filter.agent));
+  if (filter.province.empty()) return condition;
+  condition = condition && db::equal_to("sheng", Variant(filter.province));
+  if (filter.city.empty()) return condition;
+  condition = condition && db::equal_to("ctiy", Variant(filter.city));
+  if (filter.district.empty()) return condition;
+  return condition && db::equal_to("addr", Variant(filter.district));
+}
+
+}  // namespace lanteva::agents
