@@ -1,6 +1,7 @@
 #include "subsystems.h"
 
 #include "activities/subsystem.h"
+#include "agent_office/subsystem.h"
 #include "agents/subsystem.h"
 #include "collection/subsystem.h"
 #include "dictionaries/subsystem.h"
@@ -20,6 +21,7 @@ const std::vector<Subsystem>& subsystems() {
       {"members", members::register_members, members::schema},
       {"activities", activities::register_members, activities::schema},
       {"agents", agents::register_members, agents::schema},
+      {"agent_office", agent_office::register_members, nullptr},
       {"shop", shop::register_members, shop::schema},
       {"collection", collection::register_members, collection::schema},
   };

@@ -116,14 +116,31 @@ void delete_booking(db::Database& database, const BookingBoxes& boxes, const Var
   }
 }
 
+std::string booking_page_start(const BookingBoxes& boxes) {
+  return "<style type=\"text/css\">\r\n"
+         "<!--\r\n"
+         "a:link, a:visited, a:active {color: #000000; text-decoration: none;}\r\n"
+         "a:hover {color: #009900; text-decoration: none;}\r\n"
+         "body, td, p, input {font-family: \"宋体\", Arial; font-size: 9pt; color: #000000;}\r\n"
+         "body {margin-top: 0px; margin-bottom: 0px;}\r\n"
+         ".STYLE5 {color: #FFFFFF; font-size: 14pt; font-weight: bold;}\r\n"
+         ".STYLE6 {color: #0000FF}\r\n"
+         ".STYLE7 {color: #FF0000}\r\n"
+         "-->\r\n"
+         "</style>\r\n"
+         "</head>\r\n"
+         "<body background=\"" + boxes.picture_folder + "bg.gif\">\r\n";
+}
+
 std::string booking_boxes(db::Database& database, const BookingBoxes& boxes, const Variant& page_a,
                           const Variant& page_b) {
+  const std::string& pictures = boxes.picture_folder;
   return "<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
-         "<tr><td colspan=\"2\" height=\"26\" align=\"center\" background=\"images/bg1.gif\">"
+         "<tr><td colspan=\"2\" height=\"26\" align=\"center\" background=\"" + pictures + "bg1.gif\">"
          "<span class=\"STYLE5\">会 员 预 约 管 理</span></td></tr>\r\n"
-         "<tr><td width=\"381\" height=\"35\" align=\"center\" background=\"images/lydown.gif\">"
+         "<tr><td width=\"381\" height=\"35\" align=\"center\" background=\"" + pictures + "lydown.gif\">"
          "<span class=\"STYLE6\">教员信箱</span></td>"
-         "<td width=\"379\" height=\"35\" align=\"center\" background=\"images/lydown.gif\">"
+         "<td width=\"379\" height=\"35\" align=\"center\" background=\"" + pictures + "lydown.gif\">"
          "<span class=\"STYLE7\">学员信箱</span></td></tr>\r\n"
          "<tr><td valign=\"top\" height=\"131\">\r\n" +
          box(database, boxes, teachers_box, page_a) + "</td>\r\n<td valign=\"top\">\r\n" +

@@ -21,7 +21,14 @@ struct BookingArea {
 struct BookingBoxes {
   std::string page_address;  // the page the delete links lead to: "yuyue.asp"
   std::optional<BookingArea> area{};
+  // Where the frame's pictures lie: beside the staff pages, or named from
+  // the site root by a page of another folder.
+  std::string picture_folder = "images/";
 };
+
+// The pages' style block, the end of the head and the body's opening tag,
+// its background among the frame's pictures.
+std::string booking_page_start(const BookingBoxes& boxes);
 
 // Deletes the booking whose mail_id the id names, within the area when one is
 // set. An id that names none deletes nothing, silently.

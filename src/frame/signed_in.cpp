@@ -24,8 +24,9 @@ std::optional<AgentAccount> signed_in_agent(db::Database& database, const host::
   if (text_of(session.get("duser")).empty() || digest.empty() || text_of(stored_id).empty() || !id) {
     return std::nullopt;
   }
-  const db::RecordSet row =
-      database.query("SELECT id, juser FROM j_admin WHERE id = ? AND dj = 'yes' AND pass = ?", {*id, digest});
+  const db::RecordSet row = database.query(
+      "SELECT id, juser FROM j_admin WHERE id = ? AND dj = 'yes' AND pass = ? AND juser = ?",
+      {*id, digest, Variant(text_of(session.get("duser")))});
   if (row.eof()) return std::nullopt;
   return AgentAccount{CLng(row["id"]), text_of(row["juser"])};
 }

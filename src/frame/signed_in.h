@@ -22,7 +22,7 @@ struct StaffAccount {
 };
 
 // An agent: the j_admin row of the session's "duserid", still an agent
-// ("yes") with the digest the session holds in "dpass".
+// ("yes") with the login name of "duser" and the digest of "dpass".
 struct AgentAccount {
   std::int32_t id = 0;
   std::string juser;
