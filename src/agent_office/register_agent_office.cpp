@@ -4,9 +4,9 @@ namespace lanteva::agent_office {
 
 void register_members(Registry& r) {
   r.method<&setup::shdl>("shdl");
-  r.page("/vemo/fzdl/shdl.asp", "shdl");
+  r.page("/vemo/fzdl/shdl.asp", "shdl", {"我的账户"});
   r.method<&setup::yuyuedl>("yuyuedl");
-  r.page("/vemo/fzdl/yuyuedl.asp", "yuyuedl");
+  r.page("/vemo/fzdl/yuyuedl.asp", "yuyuedl", {"会员预约"});
 }
 
 }  // namespace lanteva::agent_office
