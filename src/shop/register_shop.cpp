@@ -4,6 +4,16 @@ namespace lanteva::shop {
 
 void register_members(Registry& r) {
   r.method<&setup::DelProduct>("DelProduct");
+  r.method<&setup::admin_shopfl>("admin_shopfl");
+  r.page("/vemo/admin_denglu/admin_shopfl.asp", "admin_shopfl");
+  r.method<&setup::admin_addproduct>("admin_addproduct");
+  r.page("/vemo/admin_denglu/admin_addproduct.asp", "admin_addproduct");
+  r.method<&setup::admin_product_edit>("admin_product_edit");
+  r.page("/vemo/admin_denglu/admin_product_edit.asp", "admin_product_edit");
+  r.method<&setup::admin_product_list>("admin_product_list");
+  r.page("/vemo/admin_denglu/admin_product_list.asp", "admin_product_list");
+  r.method<&setup::admin_product_pic>("admin_product_pic");
+  r.page("/vemo/admin_denglu/admin_product_pic.asp", "admin_product_pic");
 }
 
 }  // namespace lanteva::shop
