@@ -63,8 +63,12 @@ void write_category_menus(frame::Html& out, db::Database& database, const Catego
   out.raw("</select>");
 }
 
+std::string cleaned_free_text(const std::string& typed) {
+  return Replace(Replace(Replace(typed, ">", "&gt;"), "<", "&lt;"), "'", "’");
+}
+
 std::string cleaned_description(const std::string& typed) {
-  const std::string cleaned = Replace(Replace(Replace(typed, ">", "&gt;"), "<", "&lt;"), "'", "’");
+  const std::string cleaned = cleaned_free_text(typed);
   return cleaned.empty() ? "此商品暂无介绍" : cleaned;
 }
 

@@ -39,8 +39,10 @@ struct ProductFields {
 // emptied description, specification and packaging.
 ProductFields read_product_fields(const host::Request& request);
 
-// The description as stored: ">" "<" "'" as "&gt;" "&lt;" "’", in that
-// order; empty becomes "此商品暂无介绍".
+// Free text as the shop stores it: ">" "<" "'" as "&gt;" "&lt;" "’", in
+// that order.
+std::string cleaned_free_text(const std::string& typed);
+// The description as stored: cleaned, and empty becomes "此商品暂无介绍".
 std::string cleaned_description(const std::string& typed);
 
 // The columns a save writes: the fields plus the first-level category.

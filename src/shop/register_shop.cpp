@@ -14,6 +14,15 @@ void register_members(Registry& r) {
   r.page("/vemo/admin_denglu/admin_product_list.asp", "admin_product_list");
   r.method<&setup::admin_product_pic>("admin_product_pic");
   r.page("/vemo/admin_denglu/admin_product_pic.asp", "admin_product_pic");
+  r.method<&setup::deleteannounce>("deleteannounce");
+  r.method<&setup::admin_product_bbs>("admin_product_bbs");
+  r.page("/vemo/admin_denglu/admin_product_bbs.asp", "admin_product_bbs");
+  r.method<&setup::admin_msg>("admin_msg");
+  r.page("/vemo/admin_denglu/admin_msg.asp", "admin_msg");
+  r.method<&setup::admin_orders_viwes>("admin_orders_viwes");
+  r.page("/vemo/admin_denglu/admin_orders_viwes.asp", "admin_orders_viwes");
+  r.method<&setup::admin_orders_list>("admin_orders_list");
+  r.page("/vemo/admin_denglu/admin_orders_list.asp", "admin_orders_list");
 }
 
 }  // namespace lanteva::shop
