@@ -1,4 +1,5 @@
 #include "shop_page_test.h"
+#include "support/back_office.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,21 @@ TEST_P(ServicePageTest, OrderListShowsStatesPagesTenAndTheCleanUpsSpareLinesWith
   EXPECT_NE(open("admin_orders_list", {{"order_number", "zzz"}}).body.find(
                 "<span class=\"STYLE1\">该用户</span>至今没有任何定单信息！"),
             std::string::npos);
+}
+
+TEST_P(ServicePageTest, TheSellerCellNamesTheHeadOfficeTheAgentOrAnExpiredAgent) {
+  const auto agent = static_cast<std::int32_t>(test_support::add_agent_account(db(), "daili"));
+  db().execute("UPDATE j_admin SET adname = '<张>' WHERE id = ?", {Variant(agent)});
+  add_line({{"dlid", std::to_string(agent)}});
+  add_line({{"dlid", "Admin"}});
+  add_line({{"dlid", "admin"}});
+  const std::string body = open("admin_orders_list", {}).body;
+  const auto head_office = body.find("<td></td><td>admin</td>");
+  const auto expired = body.find("<td></td><td>代理已过期！</td>");
+  const auto named = body.find("<td></td><td><a href=\"dlzn.asp?id=" + std::to_string(agent) + "\">&lt;张&gt;</a></td>");
+  EXPECT_NE(named, std::string::npos);
+  EXPECT_LT(head_office, expired);
+  EXPECT_LT(expired, named);
 }
 
 TEST_P(ServicePageTest, OrderDetailFindsTheLineByIdOrTheNewestOfItsNumber) {
