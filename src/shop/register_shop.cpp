@@ -21,6 +21,8 @@ void register_members(Registry& r) {
   r.page("/vemo/admin_denglu/admin_msg.asp", "admin_msg");
   r.method<&setup::admin_orders_viwes>("admin_orders_viwes");
   r.page("/vemo/admin_denglu/admin_orders_viwes.asp", "admin_orders_viwes");
+  r.method<&setup::admin_orders>("admin_orders");
+  r.page("/vemo/admin_denglu/admin_orders.asp", "admin_orders");
   r.method<&setup::admin_orders_list>("admin_orders_list");
   r.page("/vemo/admin_denglu/admin_orders_list.asp", "admin_orders_list", {"用户订单"});
 }

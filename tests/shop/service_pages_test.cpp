@@ -236,7 +236,12 @@ TEST_P(ServicePageTest, OrderDetailFindsTheLineByIdOrTheNewestOfItsNumber) {
     EXPECT_TRUE(out.ended_early);
     EXPECT_EQ(out.body.substr(out.body.size() - std::string(missing).size()), missing);
   }
-  (void)first;
+  db().execute("INSERT INTO j_user (j_id, j_f_s, j_name) VALUES (1, 0, 'buyer')");
+  const auto newest = open("admin_orders_viwes", {{"id", ""}, {"order_number", "AB12"}}).body;
+  EXPECT_NE(newest.find("<td>收货地址：</td><td>&lt;路&gt;</td>"), std::string::npos);
+  const auto by_id = open("admin_orders_viwes", {{"id", std::to_string(first)}}).body;
+  EXPECT_NE(by_id.find("<td>附加说明：</td><td>没有附加说明</td>"), std::string::npos);
+  EXPECT_NE(by_id.find("<td>会员类别：</td><td></td>"), std::string::npos);
 }
 
 LANTEVA_ON_BOTH_ENGINES(ServicePageTest);
