@@ -42,6 +42,45 @@ CREATE INDEX j_product_dlid ON j_product (dlid);
 CREATE INDEX j_product_day ON j_product ("day");
 CREATE INDEX j_product_buys ON j_product (buys);
 )sql"},
+      // The service tables, whose rows the front shop creates: reviews,
+      // members' messages, order lines and the payment holds of orders.
+      // Order numbers are text and name an order's lines and its hold; a
+      // hold has a key of its own, so that a refund claims exactly one.
+      {"shop.2",
+       R"sql(
+CREATE TABLE j_pvote (
+  id {key},
+  content TEXT, user_id TEXT, downid INTEGER
+);
+CREATE TABLE j_pmessage (
+  id {key},
+  subject TEXT, msg TEXT, idate {datetime},
+  user_id TEXT, to_user TEXT, order_number TEXT,
+  ifview SMALLINT NOT NULL DEFAULT 0, ifre SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX j_pmessage_order_number ON j_pmessage (order_number);
+CREATE INDEX j_pmessage_user_id ON j_pmessage (user_id);
+CREATE INDEX j_pmessage_to_user ON j_pmessage (to_user);
+CREATE TABLE j_porders (
+  id {key},
+  order_number TEXT, user_id TEXT, dlid TEXT, product_name TEXT,
+  basket_count INTEGER, price {money}, summoney {money},
+  to_adds TEXT, to_name TEXT, paymenttype TEXT, sendtype TEXT, other TEXT,
+  tel TEXT, qq TEXT, email TEXT, mobile TEXT,
+  order_time {datetime},
+  order_zf INTEGER NOT NULL DEFAULT 0, order_zt INTEGER NOT NULL DEFAULT 0,
+  order_cw INTEGER NOT NULL DEFAULT 0, product_qn INTEGER NOT NULL DEFAULT 0,
+  errmsg TEXT,
+  dianqn TEXT DEFAULT 'no', dianun TEXT DEFAULT 'no'
+);
+CREATE INDEX j_porders_order_number ON j_porders (order_number);
+CREATE INDEX j_porders_user_id ON j_porders (user_id);
+CREATE TABLE j_pordercha (
+  id {key},
+  order_number TEXT NOT NULL, userid INTEGER, jinger {money}
+);
+CREATE INDEX j_pordercha_order_number ON j_pordercha (order_number);
+)sql"},
   };
 }
 

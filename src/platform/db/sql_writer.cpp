@@ -51,6 +51,16 @@ Condition contains_text(Engine engine, SqlName column, std::string_view text) {
   return {column.quoted() + like, {Variant(like_pattern(text))}};
 }
 
+Condition contains_pattern(Engine engine, SqlName column, std::string_view pattern) {
+  std::string like = "%";
+  for (char c : pattern) {
+    if (c == '\\') like += '\\';
+    like += c;
+  }
+  const char* op = engine == Engine::postgresql ? " ILIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'";
+  return {column.quoted() + op, {Variant(like + "%")}};
+}
+
 Condition operator&&(Condition left, const Condition& right) {
   left.sql = "(" + left.sql + ") AND (" + right.sql + ")";
   left.params.insert(left.params.end(), right.params.begin(), right.params.end());

@@ -55,6 +55,9 @@ Condition all_equal(const Row& values);
 // The column holds the text, ignoring ASCII case ("%" and "_" in the text
 // match only themselves). An empty text matches every row.
 Condition contains_text(Engine engine, SqlName column, std::string_view text);
+// As contains_text, but "%" and "_" in the text keep their LIKE meaning,
+// for searches that offer them.
+Condition contains_pattern(Engine engine, SqlName column, std::string_view pattern);
 Condition operator&&(Condition left, const Condition& right);
 
 std::string insert_sql(SqlName table, const Row& row);

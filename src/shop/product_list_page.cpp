@@ -1,0 +1,254 @@
+// The product list "admin_product_list.asp": every product twenty a page,
+// with filter links in its cells, a name search, a menu of categories and
+// orders, its own footer, and the deletion of one or several products.
+#include "frame/html.h"
+#include "frame/list_pager.h"
+#include "frame/page.h"
+#include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
+#include "shop/addresses.h"
+#include "shop/categories.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lanteva {
+namespace {
+
+constexpr long page_size = 20;
+
+struct ProductListRequest {
+  std::string del, ids;
+  Variant page_sent;  // "page" as sent, for the redirect after a deletion
+  std::int16_t page = 1;
+  std::string type;
+  // The list's filter (combined lookup, as sent) ...
+  std::string product_name, sort_name, csort_name;
+  // ... and the query string's own values, trimmed.
+  std::string query_product_name, query_sort_name, query_csort_name;
+  std::string sheng, chenshi, chqy, dlid;
+};
+
+ProductListRequest read_product_list_request(const host::Request& request) {
+  ProductListRequest read;
+  read.del = Trim(text_of(request("del")));
+  read.ids = Trim(text_of(request("ID")));
+  read.page_sent = request("page");
+  read.page = frame::requested_page(read.page_sent);
+  read.type = text_of(request("type"));
+  read.product_name = text_of(request("product_name"));
+  read.sort_name = text_of(request("sort_name"));
+  read.csort_name = text_of(request("csort_name"));
+  read.query_product_name = Trim(text_of(request.QueryString("product_name")));
+  read.query_sort_name = Trim(text_of(request.QueryString("sort_name")));
+  read.query_csort_name = Trim(text_of(request.QueryString("csort_name")));
+  read.sheng = Trim(text_of(request.QueryString("sheng")));
+  read.chenshi = Trim(text_of(request.QueryString("chenshi")));
+  read.chqy = Trim(text_of(request.QueryString("chqy")));
+  read.dlid = Trim(text_of(request.QueryString("dlid")));
+  return read;
+}
+
+// Each id of "ID", a single one or a comma list, in order; DelProduct
+// passes over what does not convert.
+std::vector<std::string> ids_to_delete(const std::string& ids) {
+  std::vector<std::string> pieces;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = ids.find(',', start);
+    std::string piece = Trim(ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (!piece.empty()) pieces.push_back(std::move(piece));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return pieces;
+}
+
+db::Condition list_filter(db::Engine engine, const ProductListRequest& request) {
+  db::Condition where{"product_name <> ''", {}};
+  if (!request.product_name.empty()) where = where && db::contains_pattern(engine, "product_name", request.product_name);
+  if (!request.sort_name.empty()) where = where && db::equal_to("sort_name", request.sort_name);
+  if (!request.csort_name.empty()) where = where && db::equal_to("csort_name", request.csort_name);
+  if (!request.sheng.empty()) where = where && db::equal_to("sheng", request.sheng);
+  if (!request.dlid.empty()) where = where && db::equal_to("dlid", request.dlid);
+  if (!request.chenshi.empty()) where = where && db::equal_to("chenshi", request.chenshi);
+  if (!request.chqy.empty()) where = where && db::equal_to("chqy", request.chqy);
+  return where;
+}
+
+// The id breaks ties, so that pages never share or skip a row.
+const char* order_of(const std::string& type) {
+  if (type.empty()) return " ORDER BY \"day\" DESC, id DESC";
+  if (type == "1") return " ORDER BY price DESC, id DESC";
+  if (type == "2") return " ORDER BY buys DESC, id DESC";
+  return " ORDER BY id";
+}
+
+frame::Link list_link(std::vector<std::pair<std::string, std::string>> keys) {
+  return {shop::address::product_list, std::move(keys)};
+}
+
+void write_category_jump_menu(frame::Html& out, db::Database& database, const ProductListRequest& request) {
+  std::vector<shop::Category> categories = shop::first_level_categories(database);
+  if (categories.empty()) {
+    out.raw("目前还没有分类");
+    return;
+  }
+  const auto this_kind = [&](const char* type) {
+    return list_link({{"product_name", request.query_product_name},
+                      {"sort_name", request.query_sort_name},
+                      {"csort_name", request.query_csort_name},
+                      {"type", type}});
+  };
+  out.raw("<select name=\"anclassid\" onChange=\"if(this.options[this.selectedIndex].value!=''){"
+          "location.href=this.options[this.selectedIndex].value;}else{this.selectedIndex=0;}\">"
+          "<option value=\"\" selected>--请选择商品分类--</option>"
+          "<option value=\"")
+      .href(list_link({}))
+      .raw("\">查看全部商品</option><option value=\"")
+      .href(list_link({{"type", "1"}}))
+      .raw("\">总会员价排列</option><option value=\"")
+      .href(list_link({{"type", "2"}}))
+      .raw("\">总销售量排列</option><option value=\"")
+      .href(this_kind("1"))
+      .raw("\">此类会员价排列</option><option value=\"")
+      .href(this_kind("2"))
+      .raw("\">此类销售量排列</option>");
+  // Oldest first here, unlike the product forms.
+  for (auto it = categories.rbegin(); it != categories.rend(); ++it) {
+    out.raw("<option value=\"").href(list_link({{"sort_name", it->name}})).raw("\">").text(Trim(it->name)).raw("</option>");
+  }
+  out.raw("</select>");
+}
+
+void write_filter_cell(frame::Html& out, const Variant& value, const frame::Link& link, const char* words) {
+  out.raw("<td><a href=\"").href(link).raw("\" title=\"查询 ").text(value).raw(words).raw("\">").text(value).raw("</a></td>");
+}
+
+void write_product_row(frame::Html& out, const db::RecordSet& row, std::int16_t page) {
+  const std::string id = text_of(row["id"]);
+  const std::string sort_name = text_of(row["sort_name"]), sheng = text_of(row["sheng"]),
+                    chenshi = text_of(row["chenshi"]);
+  out.raw("<tr bgcolor=\"#B0CBE6\"><td>").text(id).raw("</td>");
+  write_filter_cell(out, row["dlid"], list_link({{"dlid", text_of(row["dlid"])}}), " 代理下的商品");
+  out.raw("<td>").text(row["product_name"]).raw("</td>");
+  write_filter_cell(out, row["sort_name"], list_link({{"sort_name", sort_name}}), " 分类下的商品");
+  write_filter_cell(out, row["csort_name"],
+                    list_link({{"sort_name", sort_name}, {"csort_name", text_of(row["csort_name"])}}), " 分类下的商品");
+  out.raw("<td>").text(row["buys"]).raw("</td>");
+  write_filter_cell(out, row["sheng"], list_link({{"sheng", sheng}}), " 省份下的商品");
+  write_filter_cell(out, row["chenshi"], list_link({{"sheng", sheng}, {"chenshi", chenshi}}), " 城市下的商品");
+  write_filter_cell(out, row["chqy"],
+                    list_link({{"sheng", sheng}, {"chenshi", chenshi}, {"chqy", text_of(row["chqy"])}}),
+                    " 区域下的商品");
+  out.raw("<td>");
+  if (TryCLng(row["stj"]).value_or(0) == 1) out.raw("<font color=red>荐</font>");
+  out.raw(" ");
+  if (TryCLng(row["cx"]).value_or(0) == 1) out.raw("<font color=#000000>特</font>");
+  out.raw("</td><td><a href=\"")
+      .href({shop::address::product_edit, {{"id", id}}})
+      .raw("\">编辑</a></td><td><a href=\"")
+      .href(list_link({{"del", "true"}, {"id", id}, {"page", std::to_string(page)}}))
+      .raw("\" onClick=\"return confirm('删除商品将彻底删除与之有关的数据，将不可恢复!')\">删除</a></td></tr>\r\n");
+}
+
+void write_footer(frame::Html& out, const ProductListRequest& request, long total, long pages, long page) {
+  const auto to_page = [&](long target) {
+    return list_link({{"product_name", request.product_name},
+                      {"sort_name", request.sort_name},
+                      {"csort_name", request.csort_name},
+                      {"page", std::to_string(target)},
+                      {"type", request.type}});
+  };
+  out.raw("<form name=\"pageform\" method=\"post\" action=\"admin_product_list.asp\"><tr bgcolor=\"#D6DFF7\">"
+          "<td colspan=\"13\" align=\"center\">共<b>")
+      .text(std::to_string(total))
+      .raw("</b> 个商品, 页次: <b><font color=red>")
+      .text(std::to_string(page))
+      .raw("</font>/")
+      .text(std::to_string(pages))
+      .raw("</b>, 当前从第<font color=red>")
+      .text(std::to_string((page - 1) * page_size + 1))
+      .raw("</font>个开始。 ");
+  if (page > 1) out.raw("<a href=\"").href(to_page(page - 1)).raw("\">上一页</a> ");
+  if (page < pages) out.raw("<a href=\"").href(to_page(page + 1)).raw("\">下一页</a> ");
+  out.raw("直接到第<select name=\"page\">");
+  for (long n = 1; n <= pages; ++n) {
+    out.raw("<option value=\"").text(std::to_string(n)).raw("\">").text(std::to_string(n)).raw("</option>");
+  }
+  out.raw("</select>页 <input type=\"submit\" name=\"go\" value=\"Go\">");
+  for (const auto& [name, value] : {std::pair{"product_name", &request.product_name},
+                                    std::pair{"sort_name", &request.sort_name},
+                                    std::pair{"csort_name", &request.csort_name}, std::pair{"type", &request.type}}) {
+    out.raw("<input type=\"hidden\" name=\"").raw(name).raw("\" value=\"").text(*value).raw("\">");
+  }
+  out.raw("</td></tr></form>\r\n");
+}
+
+void write_product_list(frame::Html& out, db::Database& database, const ProductListRequest& request) {
+  out.raw("<link href=\"inc/css.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+          "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+          "<body background=\"../xsnews/images/bg.gif\">\r\n"
+          "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\"><tr>"
+          "<td height=\"27\" align=\"center\" background=\"Image/lan1.gif\" class=\"t2\">"
+          "点击相应<font color=red>分类名</font>可列出<font color=red>该类</font>下的所有商品</td></tr></table>\r\n"
+          "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\"><tr bgcolor=\"#B0CBE6\">"
+          "<td><form name=\"searchuser\" method=\"post\" action=\"admin_product_list.asp\">商品名:"
+          "<input name=\"product_name\" type=\"text\" class=\"form\" size=\"20\"> "
+          "<input type=\"submit\" name=\"Submit\" value=\"搜索\"></form></td><td align=\"right\">");
+  write_category_jump_menu(out, database, request);
+  out.raw("</td></tr></table>\r\n"
+          "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\" background=\"inc/admin_bg_1.gif\">\r\n"
+          "<tr bgcolor=\"#6699CC\" background=\"Image/titlebg.gif\"><td>ID</td><td>代理ID</td><td>商品名</td><td>一级分类</td>"
+          "<td>二级分类</td><td>销量</td><td>省份</td><td>城市</td><td>区域</td><td>状态</td><td colspan=\"2\">操作</td></tr>\r\n");
+
+  const db::Condition where = list_filter(database.engine(), request);
+  const std::string select = "SELECT id, dlid, product_name, sort_name, csort_name, buys, sheng, chenshi, chqy, stj, cx "
+                             "FROM j_product WHERE " + where.sql + order_of(request.type);
+  db::RecordSet rows = database.query_page(select, where.params, page_size, request.page);
+  const long total = rows.record_count();
+  if (total == 0) {
+    out.raw("<tr bgcolor=\"#B0CBE6\"><td colspan=\"11\">目前本类还没有商品，请<a href=\"admin_addproduct.asp\">添加一个商品</a>"
+            "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
+    return;
+  }
+  // A page past the last (after deleting its only rows) shows the last.
+  const long pages = frame::page_count(static_cast<std::int32_t>(total), page_size);
+  long page = request.page;
+  if (page > pages) {
+    page = pages;
+    rows = database.query_page(select, where.params, page_size, page);
+  }
+  for (; !rows.eof(); rows.move_next()) write_product_row(out, rows, static_cast<std::int16_t>(page));
+  write_footer(out, request, total, pages, page);
+  out.raw("</table>\r\n</body>\r\n</html>\r\n");
+}
+
+}  // namespace
+
+void setup::admin_product_list() {
+  frame::Page page = frame::open_page(*this);
+  page.response.Write("\r\n\r\n");
+  const ProductListRequest request = read_product_list_request(page.request);
+  id = Variant(request.ids);
+  Action = request.del;
+  Variant file_system_class("Scripting.FileSystemObject");
+  ObjInstalled = IsObjInstalled(file_system_class);
+
+  if (Action == "true" && !request.ids.empty()) {
+    for (const std::string& piece : ids_to_delete(request.ids)) {
+      Variant product(piece);
+      DelProduct(product);
+    }
+    page.response.Redirect(list_link({{"page", text_of(request.page_sent)},
+                                      {"sort_name", request.sort_name},
+                                      {"csort_name", request.csort_name}})
+                               .url());
+  }
+
+  frame::Html out(page.response);
+  write_product_list(out, *page.database, request);
+}
+
+}  // namespace lanteva

@@ -1,0 +1,117 @@
+// The review page "admin_product_bbs.asp": the reviews newest first, 18 a
+// page, an optional search in their text, and the deletion of the ticked
+// ones through deleteannounce.
+#include "frame/html.h"
+#include "frame/page.h"
+#include "platform/db/sql_writer.h"
+#include "platform/vb_text.h"
+
+#include <string>
+
+namespace lanteva {
+namespace {
+
+constexpr long page_size = 18;
+constexpr const char* own_address = "admin_product_bbs.asp";
+
+struct ReviewsRequest {
+  std::int16_t page = 1;
+  bool searches = false;  // "txtitle" sent non-empty, before trimming
+  std::string search;
+  bool deletes = false;
+  std::string ticked;
+};
+
+// The page shown for a request and the count: below 1 is 1, a start past
+// the count is the last page, and a start exactly at the count is page 1.
+long normalised_page(long page, long count) {
+  if (page < 1) page = 1;
+  if ((page - 1) * page_size > count) page = count / page_size + (count % page_size != 0 ? 1 : 0);
+  if (page > 1 && (page - 1) * page_size >= count) page = 1;
+  return page;
+}
+
+void write_review_row(frame::Html& out, setup& component, const db::RecordSet& row) {
+  Variant content = row["content"];
+  out.raw("<tr bgcolor=\"#BBD1E8\"><td><p align=\"center\">")
+      .text(row["id"])
+      .raw("</p></td><td><textarea name=\"textarea\" id=\"textarea\" cols=\"45\" rows=\"5\">")
+      .raw(text_of(component.html(content)))  // cleaned: no markup of the text survives
+      .raw("</textarea></td><td>")
+      .text(row["user_id"])
+      .raw("</td><td><a href=\"")
+      .href({"../shop/showproduct.ASP", {{"id", text_of(row["downid"])}}})
+      .raw("\" target=\"_blank\">点击查看详情</a></td><td><p align=\"center\"><input type=\"checkbox\" name=\"selAnnounce\" value=\"")
+      .text(row["id"])
+      .raw("\"></p></td></tr>\r\n");
+}
+
+}  // namespace
+
+// The alert is written whether or not the review was still there: the end
+// the staff member asked for holds either way.
+void setup::deleteannounce(Variant& id) {
+  Conni = Application->get("connstr");
+  if (const auto review = TryCLng(id)) {
+    db::Database::open(text_of(Conni))->execute("DELETE FROM j_pvote WHERE id = ?", {Variant(*review)});
+  }
+  Response->Write("<SCRIPT language=JavaScript>alert('操作成功！评论已删除！');</SCRIPT>");
+}
+
+void setup::admin_product_bbs() {
+  frame::Page page = frame::open_page(*this);
+  ReviewsRequest request;
+  request.page = TryCInt(page.request("page")).value_or(1);  // absent or not a number: the first page
+  request.searches = !text_of(page.request("txtitle")).empty();
+  request.search = Trim(text_of(page.request("txtitle")));
+  request.deletes = !page.request("selAnnounce").is_empty();
+  request.ticked = text_of(page.request("selAnnounce"));
+
+  frame::Html out(page.response);
+  out.raw("\r\n\r\n\r\n<html>\r\n<style type=\"text/css\">.STYLE1 {color: #FFFFFF}</style>\r\n"
+          "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n<head><title>后台管理</title>"
+          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
+          "<link href=\"inc/css.css\" rel=\"stylesheet\" type=\"text/css\"></head>\r\n");
+  if (request.deletes) {
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = request.ticked.find(',', start);
+      Variant piece(Trim(request.ticked.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+      deleteannounce(piece);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  out.raw("<body background=\"../xsnews/images/bg.gif\">\r\n<p></p><p></p>\r\n"
+          "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\"><tr>"
+          "<td height=\"27\" align=\"center\" background=\"Image/lan1.gif\" class=\"t2\">商 品 评 论</td></tr></table>\r\n"
+          "<form name=\"form1\" method=\"post\" action=\"?\">\r\n"
+          "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\">\r\n"
+          "<tr><td width=\"6%\">ID</td><td width=\"61%\">评论内容</td><td width=\"11%\">评论者</td>"
+          "<td width=\"13%\">所对应商品</td><td width=\"9%\"><input type=\"submit\" name=\"submit\" class=\"buttonface\" "
+          "value=\"删 除\"></td></tr>\r\n"
+          "<tr bgcolor=\"#F9FCFD\"><td colspan=\"5\" height=\"20\" bgcolor=\"#A9C6E2\">");
+
+  db::Condition where{"1 = 1", {}};
+  if (request.searches) where = db::contains_pattern(page.database->engine(), "content", request.search);
+  const long count = TryCLng(page.database->scalar("SELECT COUNT(*) FROM j_pvote WHERE " + where.sql, where.params))
+                         .value_or(0);
+  if (count == 0) {
+    out.raw("<p align='center'> 还 没 有 任 何 评 论 </p>");
+  } else {
+    const long shown = normalised_page(request.page, count);
+    currentPage = Variant(static_cast<std::int32_t>(shown));
+    Variant total(static_cast<std::int32_t>(count)), per_page(static_cast<std::int32_t>(page_size)), file(own_address);
+    showpage(total, per_page, file);
+    out.raw("</td></tr>\r\n");
+    const db::RecordSet rows = page.database->query_page(
+        "SELECT id, content, user_id, downid FROM j_pvote WHERE " + where.sql + " ORDER BY id DESC", where.params,
+        page_size, shown);
+    for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_review_row(out, *this, row);
+    out.raw("<tr bgcolor=\"#F1F8FA\"><td colspan=\"5\" height=\"20\" background=\"Image/lan1.gif\" bgcolor=\"#A9C6E2\">");
+    showpage(total, per_page, file);
+  }
+  out.raw("</td></tr>\r\n</table>\r\n</form>\r\n</body>\r\n</html>\r\n");
+}
+
+}  // namespace lanteva
