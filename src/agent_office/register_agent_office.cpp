@@ -7,6 +7,8 @@ void register_members(Registry& r) {
   r.page("/vemo/fzdl/shdl.asp", "shdl", {"我的账户"});
   r.method<&setup::yuyuedl>("yuyuedl");
   r.page("/vemo/fzdl/yuyuedl.asp", "yuyuedl", {"会员预约"});
+  r.method<&setup::addproduct>("addproduct");
+  r.page("/vemo/fzdl/addproduct.asp", "addproduct", {"添加商品"});
 }
 
 }  // namespace lanteva::agent_office

@@ -5,6 +5,8 @@
 #include "server/sign_in_form.h"
 #include "server/sign_in_pages.h"
 
+#include <utility>
+
 namespace lanteva::server {
 
 namespace {
@@ -47,8 +49,9 @@ void agent_sign_in(Visit& visit) {
   session.set("duser", account.field("juser"));
   session.set("dpass", account.field("pass"));
   session.set("duserid", account.field("id"));
-  for (const char* region : {"adqdl", "adqy", "shengf"}) {
-    if (account.has_column(region)) session.set(region, account.field(region));
+  // The session's region keys and the agent columns they come from.
+  for (auto [key, column] : {std::pair{"adqdl", "adqdl"}, std::pair{"adqy", "adqy"}, std::pair{"shengf", "adsheng"}}) {
+    if (account.has_column(column)) session.set(key, account.field(column));
   }
   response.Redirect(agent_home_address);
 }

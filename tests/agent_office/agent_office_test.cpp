@@ -208,6 +208,28 @@ TEST_P(AgentOfficeTest, AreaBookingsListAndDeleteOnlyTheAgentsArea) {
   EXPECT_EQ(after.body.find("ls_list.asp?id=101"), std::string::npos);
 }
 
+TEST_P(AgentOfficeTest, AnAgentsProductCarriesTheAgentsRegionAndIdAndTakenNamesAreRefused) {
+  db().execute("INSERT INTO j_psort (sort_name) VALUES ('文具')");
+  const TextPairs product = {{"product_name", " 铅笔盒 "}, {"sort_name", "文具"}, {"price", "1"}};
+  const PageResult form = as_agent("addproduct", {{"sor", "文具"}});
+  EXPECT_NE(form.body.find("action=\"?action=add\""), std::string::npos);
+  EXPECT_NE(form.body.find("<option value=\"addproduct.asp?sor=%CE%C4%BE%DF\" selected>文具</option>"),
+            std::string::npos);
+  EXPECT_NE(form.body.find("/vemo/fzdl/images/admin_bg_1.gif"), std::string::npos);
+
+  as_agent("addproduct", {{"action", "add"}}, product);
+  const auto stored = db().query("SELECT product_name, sheng, chenshi, chqy, dlid FROM j_product");
+  ASSERT_FALSE(stored.eof());
+  EXPECT_EQ(text_of(stored["product_name"]), "铅笔盒");
+  EXPECT_EQ(text_of(stored["sheng"]) + " " + text_of(stored["chenshi"]) + " " + text_of(stored["chqy"]), "上海 上海 浦东");
+  EXPECT_EQ(text_of(stored["dlid"]), std::to_string(agent));
+
+  const PageResult taken = as_agent("addproduct", {{"action", "add"}}, product);
+  EXPECT_NE(taken.body.find("商品名已经存在"), std::string::npos);
+  as_agent("addproduct", {{"action", "add"}}, {{"product_name", "钢笔"}}, test_support::make_test_session());
+  EXPECT_EQ(text_of(value("SELECT COUNT(*) FROM j_product")), "1") << "a visitor who is no agent stores nothing";
+}
+
 LANTEVA_ON_BOTH_ENGINES(AgentOfficeTest);
 
 }  // namespace

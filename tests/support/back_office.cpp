@@ -4,6 +4,7 @@
 #include "support/page_fixture.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace lanteva::test_support {
 
@@ -38,8 +39,9 @@ std::shared_ptr<host::SessionState> agent_session(db::Database& database, long l
   session->set("duser", agent.field("juser"));
   session->set("dpass", agent.field("pass"));
   session->set("duserid", agent.field("id"));
-  for (const char* region : {"adqdl", "adqy", "shengf"}) {
-    if (agent.has_column(region)) session->set(region, agent.field(region));
+  // The session's region keys and the agent columns they come from.
+  for (auto [key, column] : {std::pair{"adqdl", "adqdl"}, std::pair{"adqy", "adqy"}, std::pair{"shengf", "adsheng"}}) {
+    if (agent.has_column(column)) session->set(key, agent.field(column));
   }
   return session;
 }
