@@ -3,6 +3,7 @@
 #include "activities/addresses.h"
 #include "activities/markup.h"
 #include "activities/record_ids.h"
+#include "activities/row_statements.h"
 #include "frame/list_pager.h"
 
 #include <cstdint>
@@ -15,47 +16,33 @@ constexpr std::int32_t box_size = 20;
 
 // One box: whose bookings, and how its columns read them.
 struct BoxKind {
-  const char* count_sql;
-  const char* rows_sql;
-  const char* count_in_area_sql;
-  const char* rows_in_area_sql;
+  db::SqlName sender_column;
+  const char* sender_record;
+  db::SqlName receiver_column;
+  const char* receiver_record;
   const char* page_key;
   const char* heading;
-  const char* sender_column;
-  const char* sender_record;
-  const char* receiver_column;
-  const char* receiver_record;
 };
 
 constexpr BoxKind teachers_box{
-    "SELECT COUNT(*) FROM j_mail WHERE teacher_from <> 0",
-    "SELECT mail_id, teacher_from, student_receive, agree, sendtime FROM j_mail WHERE teacher_from <> 0 "
-    "ORDER BY mail_id DESC LIMIT ? OFFSET ?",
-    "SELECT COUNT(*) FROM j_mail WHERE teacher_from <> 0 AND chshi = ? AND chqy = ?",
-    "SELECT mail_id, teacher_from, student_receive, agree, sendtime FROM j_mail WHERE teacher_from <> 0 "
-    "AND chshi = ? AND chqy = ? ORDER BY mail_id DESC LIMIT ? OFFSET ?",
-    "pageA",
+    "teacher_from", address::teacher_record, "student_receive", address::student_record, "pageA",
     "<tr bgcolor=\"#E0E0E0\" align=\"center\"><td width=\"14%\"><span class=\"STYLE6\">教员ID</span></td>"
     "<td width=\"13%\"><span class=\"STYLE7\">学员ID</span></td><td width=\"29%\">学员反应</td>"
     "<td width=\"36%\">发出时间</td><td width=\"8%\">管理</td></tr>\r\n",
-    "teacher_from", address::teacher_record,
-    "student_receive", address::student_record,
 };
 
 constexpr BoxKind students_box{
-    "SELECT COUNT(*) FROM j_mail WHERE student_from <> 0",
-    "SELECT mail_id, student_from, teacher_receive, agree, sendtime FROM j_mail WHERE student_from <> 0 "
-    "ORDER BY mail_id DESC LIMIT ? OFFSET ?",
-    "SELECT COUNT(*) FROM j_mail WHERE student_from <> 0 AND chshi = ? AND chqy = ?",
-    "SELECT mail_id, student_from, teacher_receive, agree, sendtime FROM j_mail WHERE student_from <> 0 "
-    "AND chshi = ? AND chqy = ? ORDER BY mail_id DESC LIMIT ? OFFSET ?",
-    "pageB",
+    "student_from", address::student_record, "teacher_receive", address::teacher_record, "pageB",
     "<tr bgcolor=\"#E0E0E0\" align=\"center\"><td width=\"14%\"><span class=\"STYLE7\">学员ID</span></td>"
     "<td width=\"16%\"><span class=\"STYLE6\">教员ID</span></td><td width=\"28%\">教员反应</td>"
     "<td width=\"34%\">发出时间</td><td width=\"8%\">管理</td></tr>\r\n",
-    "student_from", address::student_record,
-    "teacher_receive", address::teacher_record,
 };
+
+// Every booking, or those of the area when one is set.
+db::Condition in_area(const BookingBoxes& boxes) {
+  if (!boxes.area) return db::all_equal({});
+  return db::all_equal({{"chshi", Variant(boxes.area->city)}, {"chqy", Variant(boxes.area->district)}});
+}
 
 // The words of a booking's answer, compared as a number.
 const char* answer_words(const Variant& agree) {
@@ -70,37 +57,41 @@ const char* answer_words(const Variant& agree) {
   }
 }
 
-std::string member_link(const char* record, const Variant& member) {
-  const std::string member_id = text(member);
-  return "<a href=\"" + std::string(record) + "?id=" + member_id + "\">" + member_id + "</a>";
+void write_member(frame::Html& out, const char* record, const Variant& member) {
+  out.raw("<td>");
+  write_link(out, record_link(record, member), text_of(member)).raw("</td>");
 }
 
-std::string box(db::Database& database, const BookingBoxes& boxes, const BoxKind& kind, const Variant& page_value) {
+void write_box(frame::Html& out, db::Database& database, const BookingBoxes& boxes, const BoxKind& kind,
+               const Variant& page_value) {
   const std::int32_t page = frame::requested_page(page_value);
-  const Variant limit(box_size), offset(static_cast<std::int32_t>(box_size * (page - 1)));
-  const bool in_area = boxes.area.has_value();
-  const db::Params area = in_area ? db::Params{Variant(boxes.area->city), Variant(boxes.area->district)} : db::Params{};
-  db::Params row_params = area;
-  row_params.push_back(limit);
-  row_params.push_back(offset);
+  const db::Condition where = db::Condition{kind.sender_column.quoted() + " <> 0", {}} && in_area(boxes);
+  db::Params row_params = where.params;
+  row_params.push_back(Variant(box_size));
+  row_params.push_back(Variant(static_cast<std::int32_t>(box_size * (page - 1))));
 
-  const std::int32_t total = CLng(database.scalar(in_area ? kind.count_in_area_sql : kind.count_sql, area));
-  db::RecordSet rows = database.query(in_area ? kind.rows_in_area_sql : kind.rows_sql, row_params);
+  const std::int32_t total = CLng(database.scalar("SELECT COUNT(*) FROM j_mail WHERE " + where.sql, where.params));
+  db::RecordSet rows = database.query(
+      "SELECT mail_id, " + kind.sender_column.quoted() + ", " + kind.receiver_column.quoted() +
+          ", agree, sendtime FROM j_mail WHERE " + where.sql + " ORDER BY mail_id DESC LIMIT ? OFFSET ?",
+      row_params);
 
-  std::string out = "<table width=\"100%\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n";
-  out += kind.heading;
+  out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n");
+  out.raw(kind.heading);
   for (; !rows.eof(); rows.move_next()) {
-    out += "<tr height=\"22\" align=\"center\"><td>" + member_link(kind.sender_record, rows[kind.sender_column]) +
-           "</td><td>" + member_link(kind.receiver_record, rows[kind.receiver_column]) + "</td><td>" +
-           answer_words(rows["agree"]) + "</td><td>" + text(rows["sendtime"]) + "</td><td><a href=\"" +
-           boxes.page_address + "?del=delet&amp;id=" + text(rows["mail_id"]) + "\">删除</a></td></tr>\r\n";
+    out.raw("<tr height=\"22\" align=\"center\">");
+    write_member(out, kind.sender_record, rows[kind.sender_column.text()]);
+    write_member(out, kind.receiver_record, rows[kind.receiver_column.text()]);
+    out.raw("<td>").raw(answer_words(rows["agree"])).raw("</td><td>").text(rows["sendtime"]).raw("</td><td>");
+    write_link(out, {boxes.page_address, {{"del", "delet"}, {"id", text_of(rows["mail_id"])}}}, "删除")
+        .raw("</td></tr>\r\n");
   }
-  out += "</table>\r\n";
+  out.raw("</table>\r\n");
   const frame::ListPager pager{.address = "", .page_key = kind.page_key, .page_size = box_size, .window = 4};
-  out += "<table width=\"100%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
-         "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\"><font color=\"#FFFFFF\">" +
-         pager.footer(total, page) + "</font></td></tr>\r\n</table>\r\n";
-  return out;
+  out.raw("<table width=\"100%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
+          "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\"><font color=\"#FFFFFF\">")
+      .raw(pager.footer(total, page))
+      .raw("</font></td></tr>\r\n</table>\r\n");
 }
 
 }  // namespace
@@ -108,43 +99,49 @@ std::string box(db::Database& database, const BookingBoxes& boxes, const BoxKind
 void delete_booking(db::Database& database, const BookingBoxes& boxes, const Variant& id) {
   const auto mail_id = parse_record_id(text_of(id));
   if (!mail_id) return;
-  if (boxes.area) {
-    database.execute("DELETE FROM j_mail WHERE mail_id = ? AND chshi = ? AND chqy = ?",
-                     {Variant(*mail_id), Variant(boxes.area->city), Variant(boxes.area->district)});
-  } else {
-    database.execute("DELETE FROM j_mail WHERE mail_id = ?", {Variant(*mail_id)});
-  }
+  delete_where(database, "j_mail", db::equal_to("mail_id", Variant(*mail_id)) && in_area(boxes));
 }
 
 std::string booking_page_start(const BookingBoxes& boxes) {
-  return "<style type=\"text/css\">\r\n"
-         "<!--\r\n"
-         "a:link, a:visited, a:active {color: #000000; text-decoration: none;}\r\n"
-         "a:hover {color: #009900; text-decoration: none;}\r\n"
-         "body, td, p, input {font-family: \"宋体\", Arial; font-size: 9pt; color: #000000;}\r\n"
-         "body {margin-top: 0px; margin-bottom: 0px;}\r\n"
-         ".STYLE5 {color: #FFFFFF; font-size: 14pt; font-weight: bold;}\r\n"
-         ".STYLE6 {color: #0000FF}\r\n"
-         ".STYLE7 {color: #FF0000}\r\n"
-         "-->\r\n"
-         "</style>\r\n"
-         "</head>\r\n"
-         "<body background=\"" + boxes.picture_folder + "bg.gif\">\r\n";
+  frame::Html out;
+  out.raw("<style type=\"text/css\">\r\n"
+          "<!--\r\n"
+          "a:link, a:visited, a:active {color: #000000; text-decoration: none;}\r\n"
+          "a:hover {color: #009900; text-decoration: none;}\r\n"
+          "body, td, p, input {font-family: \"宋体\", Arial; font-size: 9pt; color: #000000;}\r\n"
+          "body {margin-top: 0px; margin-bottom: 0px;}\r\n"
+          ".STYLE5 {color: #FFFFFF; font-size: 14pt; font-weight: bold;}\r\n"
+          ".STYLE6 {color: #0000FF}\r\n"
+          ".STYLE7 {color: #FF0000}\r\n"
+          "-->\r\n"
+          "</style>\r\n"
+          "</head>\r\n"
+          "<body background=\"")
+      .raw(boxes.picture_folder)
+      .raw("bg.gif\">\r\n");
+  return out.str();
 }
 
 std::string booking_boxes(db::Database& database, const BookingBoxes& boxes, const Variant& page_a,
                           const Variant& page_b) {
   const std::string& pictures = boxes.picture_folder;
-  return "<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
-         "<tr><td colspan=\"2\" height=\"26\" align=\"center\" background=\"" + pictures + "bg1.gif\">"
-         "<span class=\"STYLE5\">会 员 预 约 管 理</span></td></tr>\r\n"
-         "<tr><td width=\"381\" height=\"35\" align=\"center\" background=\"" + pictures + "lydown.gif\">"
-         "<span class=\"STYLE6\">教员信箱</span></td>"
-         "<td width=\"379\" height=\"35\" align=\"center\" background=\"" + pictures + "lydown.gif\">"
-         "<span class=\"STYLE7\">学员信箱</span></td></tr>\r\n"
-         "<tr><td valign=\"top\" height=\"131\">\r\n" +
-         box(database, boxes, teachers_box, page_a) + "</td>\r\n<td valign=\"top\">\r\n" +
-         box(database, boxes, students_box, page_b) + "</td></tr>\r\n</table>\r\n";
+  frame::Html out;
+  out.raw("<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
+          "<tr><td colspan=\"2\" height=\"26\" align=\"center\" background=\"")
+      .raw(pictures)
+      .raw("bg1.gif\"><span class=\"STYLE5\">会 员 预 约 管 理</span></td></tr>\r\n"
+           "<tr><td width=\"381\" height=\"35\" align=\"center\" background=\"")
+      .raw(pictures)
+      .raw("lydown.gif\"><span class=\"STYLE6\">教员信箱</span></td>"
+           "<td width=\"379\" height=\"35\" align=\"center\" background=\"")
+      .raw(pictures)
+      .raw("lydown.gif\"><span class=\"STYLE7\">学员信箱</span></td></tr>\r\n"
+           "<tr><td valign=\"top\" height=\"131\">\r\n");
+  write_box(out, database, boxes, teachers_box, page_a);
+  out.raw("</td>\r\n<td valign=\"top\">\r\n");
+  write_box(out, database, boxes, students_box, page_b);
+  out.raw("</td></tr>\r\n</table>\r\n");
+  return out.str();
 }
 
 }  // namespace lanteva::activities

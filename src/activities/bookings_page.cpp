@@ -2,24 +2,24 @@
 // delete of one. It writes no head of its own: a style block, then the body.
 #include "activities/addresses.h"
 #include "activities/booking_boxes.h"
-#include "frame/setup.h"
-#include "platform/db/database.h"
+#include "activities/markup.h"
+#include "frame/page.h"
 #include "platform/vb_text.h"
 
 namespace lanteva {
 
 void setup::yuyue() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
+  frame::Page page = frame::open_page(*this);
   const activities::BookingBoxes boxes{.page_address = activities::address::bookings};
 
-  if (Trim(text_of(Request->QueryString("del"))) == "delet") {
-    id = (*Request)("id");
-    activities::delete_booking(*database, boxes, id);
+  if (Trim(text_of(page.request.QueryString("del"))) == "delet") {
+    id = page.request("id");
+    activities::delete_booking(*page.database, boxes, id);
   }
-  Response->Write(activities::booking_page_start(boxes));
-  Response->Write(activities::booking_boxes(*database, boxes, (*Request)("pageA"), (*Request)("pageB")));
-  Response->Write("</body>\r\n</html>\r\n");
+  frame::Html out(page.response);
+  out.raw(activities::booking_page_start(boxes));
+  out.raw(activities::booking_boxes(*page.database, boxes, page.request("pageA"), page.request("pageB")));
+  out.raw(activities::page_tail);
 }
 
 }  // namespace lanteva

@@ -3,9 +3,9 @@
 #include "activities/addresses.h"
 #include "activities/markup.h"
 #include "activities/record_ids.h"
+#include "activities/row_statements.h"
 #include "frame/list_pager.h"
-#include "frame/setup.h"
-#include "platform/db/database.h"
+#include "frame/page.h"
 #include "platform/vb_text.h"
 
 #include <string>
@@ -33,55 +33,56 @@ const char* const guestbook_head =
 
 bool has_value(const Variant& value) { return !value.is_null() && !text_of(value).empty(); }
 
-std::string poster(const db::RecordSet& message) {
+void write_poster(frame::Html& out, const db::RecordSet& message) {
   if (has_value(message["j_id"])) {
-    const std::string member = activities::text(message["j_id"]);
-    return "<a href=\"" + std::string(activities::address::teacher_record) + "?id=" + member + "\">会员：" + member +
-           "</a>";
+    activities::open_link(out, activities::record_link(activities::address::teacher_record, message["j_id"]))
+        .raw("会员：")
+        .text(message["j_id"])
+        .raw("</a>");
+  } else if (has_value(message["lname"])) {
+    out.raw("过客：").text(message["lname"]);
   }
-  if (has_value(message["lname"])) return "过客：" + activities::text(message["lname"]);
-  return "";
 }
 
 // The text of the stored time up to its first blank.
 std::string date_part(const Variant& time) {
   const std::string stored = text_of(time);
-  return frame::html_escape(stored.substr(0, stored.find(' ')));
+  return stored.substr(0, stored.find(' '));
 }
 
-std::string message_row(const db::RecordSet& message) {
-  using activities::text;
-  const std::string id = text(message["id"]);
-  return "<tr><td align=\"center\">" + poster(message) + "</td>"
-         "<td><textarea name=\"textarea\" id=\"textarea\" cols=\"40\" rows=\"3\">" + text(message["liuyan"]) +
-         "</textarea></td>"
-         "<td align=\"center\">" + text(message["email"]) + "</td>"
-         "<td align=\"center\">" + text(message["lip"]) + "</td>"
-         "<td align=\"center\">" + date_part(message["ltime"]) + "</td>"
-         "<td align=\"center\"><input type=\"button\" name=\"submit1\" class=\"anniu\" value=\"删除\" "
-         "onclick=\"if (confirm('确定删除？不可恢复！')) location.href='" + activities::address::guestbook +
-         "?deid=yes&amp;delid=" + id + "'\"></td></tr>\r\n";
+void write_message_row(frame::Html& out, const db::RecordSet& message) {
+  out.raw("<tr><td align=\"center\">");
+  write_poster(out, message);
+  out.raw("</td><td><textarea name=\"textarea\" id=\"textarea\" cols=\"40\" rows=\"3\">").text(message["liuyan"])
+      .raw("</textarea></td><td align=\"center\">").text(message["email"])
+      .raw("</td><td align=\"center\">").text(message["lip"])
+      .raw("</td><td align=\"center\">").text(date_part(message["ltime"]))
+      .raw("</td><td align=\"center\"><input type=\"button\" name=\"submit1\" class=\"anniu\" value=\"删除\" "
+           "onclick=\"if (confirm('确定删除？不可恢复！')) location.href='")
+      .href({activities::address::guestbook, {{"deid", "yes"}, {"delid", text_of(message["id"])}}})
+      .raw("'\"></td></tr>\r\n");
 }
 
 }  // namespace
 
 void setup::liuyan() {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
-
-  if (const auto message_id = activities::parse_record_id(text_of(Request->QueryString("delid")))) {
-    database->execute("DELETE FROM j_liuyan WHERE id = ?", {Variant(*message_id)});
+  frame::Page page = frame::open_page(*this);
+  if (const auto message_id = activities::parse_record_id(text_of(page.request.QueryString("delid")))) {
+    activities::delete_where(*page.database, "j_liuyan", db::equal_to("id", Variant(*message_id)));
   }
-  const std::int32_t page = frame::requested_page((*Request)("page"));
-  db::RecordSet messages = database->query_page("select * from j_liuyan  order by ltime desc", {}, page_size, page);
+  const std::int32_t shown = frame::requested_page(page.request("page"));
+  const std::int32_t total = CLng(page.database->scalar("SELECT COUNT(*) FROM j_liuyan"));
+  db::RecordSet messages = page.database->query("SELECT * FROM j_liuyan ORDER BY ltime DESC LIMIT ? OFFSET ?",
+                                                {Variant(page_size), Variant(page_size * (shown - 1))});
 
-  Response->Write(guestbook_head);
-  const std::int32_t total = messages.record_count();
-  for (; !messages.eof(); messages.move_next()) Response->Write(message_row(messages));
+  frame::Html out(page.response);
+  out.raw(guestbook_head);
+  for (; !messages.eof(); messages.move_next()) write_message_row(out, messages);
   const frame::ListPager pager{.address = "", .page_size = page_size};
-  Response->Write("<tr><td colspan=\"6\" background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\">" +
-                  pager.footer(total, page) + "</td></tr>\r\n");
-  Response->Write("</table>\r\n</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
+  out.raw("<tr><td colspan=\"6\" background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\">")
+      .raw(pager.footer(total, shown))
+      .raw("</td></tr>\r\n</table>\r\n</td></tr>\r\n</table>\r\n")
+      .raw(activities::page_tail);
 }
 
 }  // namespace lanteva

@@ -1,6 +1,7 @@
 #include "activities/review_actions.h"
 
 #include "activities/record_ids.h"
+#include "activities/row_statements.h"
 #include "frame/alert.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ std::string delete_ticked(db::Database& database, const ReviewedTable& table, co
   const auto ids = parse_selected_ids(selectdel);
   if (!ids) return frame::alert_and_go(bad_ids, alerts.list);
   database.transaction([&](db::Session& session) {
-    for (const std::int32_t id : *ids) session.execute(table.delete_sql, {Variant(id)});
+    for (const std::int32_t id : *ids) delete_where(session, table.table, db::equal_to(table.key, Variant(id)));
   });
   return frame::alert_and_go(alerts.deleted, alerts.list);
 }
@@ -36,7 +37,8 @@ std::string set_review_state(db::Database& database, const ReviewedTable& table,
   const auto key = parse_record_id(text_of(id));
   if (!key) return frame::alert_and_go(bad_ids, alerts.list);
   const std::int16_t state = approve ? 1 : 0;
-  const long changed = database.execute(table.set_state_sql, {Variant(state), Variant(*key)});
+  const long changed =
+      db::update_rows(database, table.table, {{table.flag, Variant(state)}}, db::equal_to(table.key, Variant(*key)));
   if (changed == 0 && !alerts.missing.empty()) return frame::alert_and_go(alerts.missing, alerts.list);
   return frame::alert_and_go(approve ? alerts.approved : alerts.banned, alerts.list);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/sql_writer.h"
 #include "platform/variant.h"
 
 #include <string>
@@ -10,10 +11,11 @@
 
 namespace lanteva::activities {
 
-// One reviewed table: its two statements, each binding (value, key) or (key).
+// One reviewed table: its key and its review flag.
 struct ReviewedTable {
-  std::string_view set_state_sql;  // UPDATE <table> SET <flag> = ? WHERE <key> = ?
-  std::string_view delete_sql;     // DELETE FROM <table> WHERE <key> = ?
+  db::SqlName table;
+  db::SqlName key;
+  db::SqlName flag;
 };
 
 // What a list says after each action, and where the browser goes next.

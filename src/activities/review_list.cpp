@@ -1,33 +1,92 @@
 #include "activities/review_list.h"
 
-#include "platform/variant.h"
+#include "activities/addresses.h"
+#include "activities/markup.h"
 
 namespace lanteva::activities {
 
-std::string review_list_head() {
-  return "<html>\r\n<head>\r\n"
-         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
-         "<title></title>\r\n"
-         "<script language=\"JavaScript\">\r\n"
-         "<!--\r\n"
-         "function MM_reloadPage(init) {  //reloads the window if Nav4 resized\r\n"
-         "  if (init==true) with (navigator) {if ((appName==\"Netscape\")&&(parseInt(appVersion)==4)) {\r\n"
-         "    document.MM_pgW=innerWidth; document.MM_pgH=innerHeight; onresize=MM_reloadPage; }}\r\n"
-         "  else if (innerWidth!=document.MM_pgW || innerHeight!=document.MM_pgH) location.reload();\r\n"
-         "}\r\n"
-         "MM_reloadPage(true);\r\n"
-         "//-->\r\n"
-         "</script>\r\n"
-         "<style type=\"text/css\">\r\n"
-         "<!--\r\n"
-         ".STYLE1 {color: #FFFFFF; font-weight: bold; font-size: 14pt;}\r\n"
-         ".STYLE2 {color: #0000FF}\r\n"
-         ".STYLE3 {color: #FF0000}\r\n"
-         "-->\r\n"
-         "</style>\r\n"
-         "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
-         "</head>\r\n"
-         "<body background=\"images/bg.gif\">\r\n";
+namespace {
+
+constexpr std::string_view review_list_head =
+    "<html>\r\n<head>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+    "<title></title>\r\n"
+    "<script language=\"JavaScript\">\r\n"
+    "<!--\r\n"
+    "function MM_reloadPage(init) {  //reloads the window if Nav4 resized\r\n"
+    "  if (init==true) with (navigator) {if ((appName==\"Netscape\")&&(parseInt(appVersion)==4)) {\r\n"
+    "    document.MM_pgW=innerWidth; document.MM_pgH=innerHeight; onresize=MM_reloadPage; }}\r\n"
+    "  else if (innerWidth!=document.MM_pgW || innerHeight!=document.MM_pgH) location.reload();\r\n"
+    "}\r\n"
+    "MM_reloadPage(true);\r\n"
+    "//-->\r\n"
+    "</script>\r\n"
+    "<style type=\"text/css\">\r\n"
+    "<!--\r\n"
+    ".STYLE1 {color: #FFFFFF; font-weight: bold; font-size: 14pt;}\r\n"
+    ".STYLE2 {color: #0000FF}\r\n"
+    ".STYLE3 {color: #FF0000}\r\n"
+    "-->\r\n"
+    "</style>\r\n"
+    "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+    "</head>\r\n"
+    "<body background=\"images/bg.gif\">\r\n";
+
+// mm(): clears every box when the first row's box is ticked, else ticks them all.
+constexpr std::string_view select_all_script =
+    "<script language=\"javascript\">\r\n"
+    "function mm()\r\n"
+    "{\r\n"
+    "  var boxes = document.getElementsByTagName(\"input\");\r\n"
+    "  var first = document.getElementsByName(\"selectdel\")[0];\r\n"
+    "  var tick = !(first && first.checked);\r\n"
+    "  for (var i = 0; i < boxes.length; i++)\r\n"
+    "    if (boxes[i].type == \"checkbox\") boxes[i].checked = tick;\r\n"
+    "}\r\n"
+    "</script>\r\n";
+
+// The form with the rows of one page and its delete row.
+void write_rows(frame::Html& out, db::Database& database, const ReviewList& list, std::int32_t page) {
+  db::RecordSet rows = database.query(std::string(list.rows_sql) + " LIMIT ? OFFSET ?",
+                                      {Variant(review_page_size), Variant(review_page_size * (page - 1))});
+  out.raw("<form name=\"form1\" method=\"post\" action=\"").href({list.address, {{"action", "del"}}}).raw("\">\r\n");
+  out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"2\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n")
+      .raw(list.heading);
+  for (; !rows.eof(); rows.move_next()) list.write_row(out, database, rows);
+  out.raw("<tr><td colspan=\"").raw(std::to_string(list.columns))
+      .raw("\" align=\"right\"><input type=\"submit\" name=\"Submit\" value=\"删除所选\">&nbsp;全选"
+           "<input type=\"checkbox\" name=\"checkbox\" value=\"Check All\" onclick=\"mm()\"></td></tr>\r\n");
+  out.raw("</table>\r\n</form>\r\n");
+}
+
+}  // namespace
+
+void write_review_list(setup& component, frame::Page& page, const ReviewList& list) {
+  frame::Html out(page.response);
+  out.raw(review_list_head);
+  out.raw("<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
+          "<tr><td height=\"28\" bgcolor=\"#4D82B3\">");
+  list.write_title(out);
+  out.raw("</td></tr>\r\n<tr><td>\r\n");
+  const std::int32_t requested = list.requested_page(page.request("page"));
+  const std::int32_t total = CLng(page.database->scalar("SELECT COUNT(*) FROM " + list.table.quoted()));
+  if (total == 0) {
+    out.raw(list.empty);
+  } else {
+    const std::int32_t shown = shown_review_page(requested, total);
+    write_rows(out, *page.database, list, shown);
+    component.currentPage = shown;
+    Variant totalnumber(total), per_page(review_page_size), filename(list.address);
+    component.showpage(totalnumber, per_page, filename);
+  }
+  out.raw("</td></tr>\r\n</table>\r\n").raw(list.after_frame);
+  out.raw(select_all_script).raw(page_tail);
+}
+
+void write_consultation_tabs(frame::Html& out) {
+  out.raw("&nbsp;");
+  open_link(out, {address::consultation_list}).raw("<span class=\"STYLE1\">咨询管理</span></a>&nbsp;&nbsp;");
+  open_link(out, {address::reply_list}).raw("<span class=\"STYLE1\">回复管理</span></a>");
 }
 
 std::int16_t requested_review_page(const Variant& page) {
@@ -48,31 +107,31 @@ std::int32_t shown_review_page(std::int32_t requested, std::int64_t total) {
   return static_cast<std::int32_t>(page);
 }
 
-std::string review_state_label(const Variant& state) {
+void write_review_cells(frame::Html& out, std::string_view separator, const Variant& state, const std::string& id,
+                        std::string_view text) {
+  out.raw(separator);
   const auto value = TryCLng(state);
   if (!state.is_empty() && !state.is_null() && value && *value == 1) {
-    return "<span class=\"STYLE2\">通过</span>";
+    out.raw("<span class=\"STYLE2\">通过</span>");
+  } else {
+    out.raw("<span class=\"STYLE3\">失败</span>");
   }
-  return "<span class=\"STYLE3\">失败</span>";
+  out.raw("<br>");
+  write_link(out, {"?", {{"action", "open"}, {"id", id}}}, "审核").raw(" | ");
+  write_link(out, {"?", {{"action", "close"}, {"id", id}}}, "禁止").raw("</td>");
+  out.raw("<td><textarea name=\"textarea\" cols=\"40\" rows=\"3\">").text(text).raw("</textarea></td>");
 }
 
-std::string bulk_delete_row(int columns) {
-  return "<tr><td colspan=\"" + std::to_string(columns) +
-         "\" align=\"right\"><input type=\"submit\" name=\"Submit\" value=\"删除所选\">&nbsp;全选"
-         "<input type=\"checkbox\" name=\"checkbox\" value=\"Check All\" onclick=\"mm()\"></td></tr>\r\n";
+void write_tick_box(frame::Html& out, const std::string& id) {
+  out.raw("<td><input type=\"checkbox\" name=\"selectdel\" value=\"").text(id).raw("\"></td></tr>\r\n");
 }
 
-std::string select_all_script() {
-  return "<script language=\"javascript\">\r\n"
-         "function mm()\r\n"
-         "{\r\n"
-         "  var boxes = document.getElementsByTagName(\"input\");\r\n"
-         "  var first = document.getElementsByName(\"selectdel\")[0];\r\n"
-         "  var tick = !(first && first.checked);\r\n"
-         "  for (var i = 0; i < boxes.length; i++)\r\n"
-         "    if (boxes[i].type == \"checkbox\") boxes[i].checked = tick;\r\n"
-         "}\r\n"
-         "</script>\r\n";
+void write_poster_cells(frame::Html& out, const char* record, const db::RecordSet& row, const char* member_column,
+                        const char* name_column, const char* time_column, const std::string& id) {
+  out.raw("<td>");
+  write_link(out, record_link(record, row[member_column]), trimmed(row[name_column]));
+  out.raw("</td><td>").text(row[time_column]).raw("</td>");
+  write_tick_box(out, id);
 }
 
 }  // namespace lanteva::activities

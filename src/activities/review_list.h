@@ -1,20 +1,40 @@
-// What the three review lists (offers, consultations, replies) share: their
-// head, the page they show, the state label, the bulk-delete row and the
-// select-all script.
+// What the three review lists (offers, consultations, replies) share: the
+// whole page around their rows, the page they show and the state label.
 #pragma once
 
+#include "frame/html.h"
+#include "frame/page.h"
+#include "platform/db/sql_writer.h"
 #include "platform/variant.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lanteva::activities {
 
 inline constexpr std::int32_t review_page_size = 20;
 
-// From <html> to the opened body: GB2312, an empty title, the Netscape 4
-// resize reload, STYLE1 to STYLE3 and the back-office stylesheet.
-std::string review_list_head();
+// One review list as its page writes it.
+struct ReviewList {
+  const char* address;  // the list's own page: its form and paging bar lead there
+  db::SqlName table;
+  std::string_view rows_sql;          // every row in list order, without LIMIT
+  void (*write_title)(frame::Html&);  // inside the bar above the list
+  std::string_view heading;           // the row of column heads
+  int columns;
+  void (*write_row)(frame::Html&, db::Database&, const db::RecordSet&);
+  std::int16_t (*requested_page)(const Variant&);
+  std::string_view empty;  // said in place of the form when the table is empty
+  std::string_view after_frame{};
+};
+
+// From <html> to </html>: the head, the bar, twenty rows in the delete form
+// with its delete row, the paging bar and the select-all script.
+void write_review_list(setup& component, frame::Page& page, const ReviewList& list);
+
+// The bar of the consultation and reply lists: a link to each.
+void write_consultation_tabs(frame::Html& out);
 
 // The request's page as a 16-bit whole number, rounded half to even; an
 // absent key is 0. Anything else is a fault of the address, reported as such.
@@ -25,14 +45,18 @@ std::int16_t requested_review_page(const Variant& page);
 // page 1 (40 rows: page 3 shows page 1, page 4 shows page 2).
 std::int32_t shown_review_page(std::int32_t requested, std::int64_t total);
 
-// "通过" in blue for a state of 1, "失败" in red for anything else.
-std::string review_state_label(const Variant& state);
+// What follows a row's title link: the separator, the review state ("通过"
+// in blue for 1, "失败" in red for anything else), the links that approve
+// and ban the row, and the row's text in a box.
+void write_review_cells(frame::Html& out, std::string_view separator, const Variant& state, const std::string& id,
+                        std::string_view text);
 
-// The form's last row across `columns` cells: "删除所选", "全选" and the
-// select-all box that runs mm().
-std::string bulk_delete_row(int columns);
+// The tick box that ends a row.
+void write_tick_box(frame::Html& out, const std::string& id);
 
-// mm(): clears every box when the first row's box is ticked, else ticks them all.
-std::string select_all_script();
+// The cells that end a consultation's or reply's row: the poster's (trimmed)
+// name linked to the record page, the posting time and the tick box.
+void write_poster_cells(frame::Html& out, const char* record, const db::RecordSet& row, const char* member_column,
+                        const char* name_column, const char* time_column, const std::string& id);
 
 }  // namespace lanteva::activities
