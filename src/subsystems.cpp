@@ -9,11 +9,13 @@
 #include "members/subsystem.h"
 #include "settings/subsystem.h"
 #include "shop/subsystem.h"
+#include "platform/host/database_stores.h"
 
 namespace lanteva {
 
 const std::vector<Subsystem>& subsystems() {
   static const std::vector<Subsystem> table = {
+      {"host", nullptr, host::schema},  // sessions and site values shared by several processes
       {"frame", frame::register_members, nullptr},
       {"services", frame::register_services, nullptr},
       {"settings", settings::register_members, settings::schema},
@@ -41,7 +43,9 @@ const Registry& component_registry() {
   // Built once, on first use; C++ lets only one thread run the initialiser.
   static const Registry registry = [] {
     Registry built;
-    for (const Subsystem& subsystem : subsystems()) subsystem.register_members(built);
+    for (const Subsystem& subsystem : subsystems()) {
+      if (subsystem.register_members != nullptr) subsystem.register_members(built);
+    }
     return built;
   }();
   return registry;

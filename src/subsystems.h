@@ -13,7 +13,7 @@ namespace lanteva {
 
 struct Subsystem {
   std::string_view name;
-  void (*register_members)(Registry&);
+  void (*register_members)(Registry&);       // nullptr: no members
   std::vector<db::SchemaStep> (*schema)();  // nullptr: no tables of its own
 };
 

@@ -45,6 +45,13 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
   app.add_option("--trusted-proxy", c.trusted_proxies,
                  "Address of a balancer that ends TLS; its X-Forwarded-Proto: https marks the cookie Secure")
       ->delimiter(',');
+  app.add_option("--session-store", c.session_store,
+                 "Where sessions and site values live: memory (one process) or database (several processes "
+                 "on one PostgreSQL --db)")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"memory", "database"}));
+  app.add_option("--run-folder", c.run_folder,
+                 "Folder of the collection run's files, seen by every process (default beside the collection page)");
   app.add_option("--sql-server", c.sql_server, "Start-up setting strSQLServer (only shown to pages)");
   app.add_option("--sql-user", c.sql_user, "Start-up setting strSQLUser");
   app.add_option("--sql-password", c.sql_password, "Start-up setting strSQLPassword");

@@ -31,6 +31,10 @@ struct Configuration {
   std::size_t max_sessions = 100'000;
   std::size_t max_connections = 10'000;
   std::vector<std::string> trusted_proxies;  // balancer addresses whose X-Forwarded-Proto counts
+  // "memory" (one process) or "database" (several processes on one PostgreSQL).
+  std::string session_store = "memory";
+  // Folder of the collection run's files; "" keeps them beside the collection page.
+  std::filesystem::path run_folder;
   // The four start-up settings the component builds its connection text from.
   std::string sql_server, sql_user, sql_password, sql_database;
 };

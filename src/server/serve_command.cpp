@@ -25,13 +25,18 @@ int serve_command(Configuration c) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  migrate_database(c.db);  // the shared stores live in the host's tables
   auto application = start_application(c);
-  migrate_database(c.db);
+  if (!c.run_folder.empty()) std::filesystem::create_directories(c.run_folder);
 
-  SiteServices services{component_registry(), application,
-                        host::make_memory_session_store(std::chrono::minutes(c.session_timeout_minutes), c.max_sessions),
-                        c.site, http_client::FetchPolicy{.allow_private_addresses = c.fetch_private_addresses},
-                        c.max_request_keys, c.trusted_proxies};
+  SiteServices services{component_registry(),
+                        application,
+                        start_session_store(c),
+                        c.site,
+                        http_client::FetchPolicy{.allow_private_addresses = c.fetch_private_addresses},
+                        c.max_request_keys,
+                        c.trusted_proxies,
+                        c.run_folder};
   Site site(std::move(services), {c.site, c.assets});
   TransportOptions transport{listen, c.workers, c.max_header_bytes, c.max_body_bytes,
                              std::chrono::seconds(c.request_timeout_seconds), c.max_connections};
@@ -40,7 +45,8 @@ int serve_command(Configuration c) {
   }, transport);
   auto port = server.start();
   log_line("lanteva serving http://" + listen.host + ":" + std::to_string(port) + "/ (site " + c.site.string() +
-           ", assets " + c.assets.string() + ", " + std::to_string(c.workers) + " workers)");
+           ", assets " + c.assets.string() + ", " + std::to_string(c.workers) + " workers, sessions in " +
+           c.session_store + ")");
 
   int received = 0;
   sigwait(&stop_signals, &received);

@@ -47,6 +47,7 @@ Visit::Visit(const SiteServices& services, const HttpRequest& request, const Req
   }
   context_->server = std::make_shared<host::ServerUtility>(services.site_root, target.path);
   context_->server->fetch_policy = services.fetch_policy;
+  context_->server->run_folder = services.run_folder;
   std::string id = text_of(context_->request->cookies.get(session_cookie_name));
   if (!id.empty()) context_->session = services.sessions->find(id);
 }

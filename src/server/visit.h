@@ -28,6 +28,8 @@ struct SiteServices {
   std::size_t max_request_keys = 1000;
   // Balancers whose X-Forwarded-Proto is believed (peer addresses).
   std::vector<std::string> trusted_proxies = {};
+  // The collection run's folder; empty: beside the collection page.
+  std::filesystem::path run_folder = {};
   std::shared_ptr<SignInThrottle> sign_in_throttle = std::make_shared<SignInThrottle>();
 };
 

@@ -11,10 +11,6 @@
 
 namespace lanteva::host {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
 // 128 bits from the kernel's CSPRNG as 32 hex digits: the id is the only
 // thing that proves a visitor's session, so it must not be guessable.
 std::string random_session_id() {
@@ -36,6 +32,10 @@ std::string random_session_id() {
   }
   return id;
 }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Sessions sit in two lists ordered by last use, the longest idle first:
 // expiry and eviction take from the front, so no step walks the store.

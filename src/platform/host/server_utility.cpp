@@ -57,6 +57,15 @@ std::filesystem::path ServerUtility::MapPath(std::string_view address) const {
   return mapped;
 }
 
+std::filesystem::path ServerUtility::run_file(std::string_view file_name) const {
+  if (file_name.empty() || file_name == "." || file_name == ".." ||
+      file_name.find_first_of("/\\:") != std::string_view::npos) {
+    throw VbError("\"" + std::string(file_name) + "\" is not a plain file name of the collection run");
+  }
+  if (run_folder.empty()) return MapPath(file_name);
+  return run_folder / std::string(file_name);
+}
+
 Variant ServerUtility::CreateObject(std::string_view class_name) const {
   if (refuse_creation_) {
     throw VbError("Server.CreateObject(\"" + std::string(class_name) + "\") failed: object creation is refused");

@@ -43,6 +43,12 @@ class ServerUtility : public Object {
 
   long ScriptTimeout = 90;  // seconds
   const std::filesystem::path& site_root() const { return site_root_; }
+  // The collection run's folder, which every server process of the site
+  // must see; empty: the current page's own folder.
+  std::filesystem::path run_folder;
+  // A file of the run's folder by its plain name; a name with a folder in
+  // it, or that would leave the folder, raises VbError.
+  std::filesystem::path run_file(std::string_view file_name) const;
   // How the site's pages may fetch remote addresses; the host sets it from
   // its configuration.
   http_client::FetchPolicy fetch_policy;

@@ -21,16 +21,22 @@ class SessionState : public Object {
 
   const std::string& id() const { return id_; }
   Variant get(std::string_view key) const;
-  void set(std::string_view key, Variant value);
-  void remove(std::string_view key);
+  // A store that keeps sessions elsewhere writes each change through.
+  virtual void set(std::string_view key, Variant value);
+  virtual void remove(std::string_view key);
   std::vector<std::string> keys() const;
   // Ends the visit: the host drops the session after this request.
   void Abandon();
   bool abandoned() const;
   // A sign-in page marks the session it fills: when the store is full,
   // sessions nobody signed in to go first.
-  void mark_signed_in() { signed_in_ = true; }
+  virtual void mark_signed_in() { signed_in_ = true; }
   bool signed_in() const { return signed_in_; }
+
+ protected:
+  // A value as its store read it, written nowhere.
+  void load(std::string_view key, Variant value) { SessionState::set(key, std::move(value)); }
+  void load_signed_in() { signed_in_ = true; }
 
  private:
   std::string id_;
@@ -39,6 +45,9 @@ class SessionState : public Object {
   bool abandoned_ = false;
   std::atomic<bool> signed_in_{false};
 };
+
+// 128 random bits from the kernel as 32 hex digits: a new session's id.
+std::string random_session_id();
 
 class SessionStore {
  public:
