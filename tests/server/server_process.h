@@ -1,0 +1,34 @@
+// The real program serving on 127.0.0.1 as a process of its own, the way a
+// site runs several of them behind a balancer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lanteva::test_support {
+
+class ServerProcess {
+ public:
+  // `lanteva serve` on a free port with these settings after --listen;
+  // returns once it serves (or fails the test's assertion by throwing).
+  explicit ServerProcess(const std::vector<std::string>& settings);
+  ~ServerProcess();  // stops it if still running
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  unsigned short port() const { return port_; }
+  // Ends it at once, as a machine that fails would.
+  void kill();
+  // What it wrote to standard error so far.
+  std::string log() const;
+
+ private:
+  pid_t pid_ = -1;
+  unsigned short port_ = 0;
+  std::filesystem::path log_file_;
+};
+
+}  // namespace lanteva::test_support
