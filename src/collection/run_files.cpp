@@ -14,7 +14,7 @@ namespace lanteva::collection {
 std::string article_list_file(std::int32_t item_id) { return "tmpNewslist" + std::to_string(item_id) + ".dat"; }
 
 std::filesystem::path run_file_path(const host::ServerUtility& server, std::string_view file_name) {
-  return server.MapPath(file_name);
+  return server.run_file(file_name);
 }
 
 std::optional<std::string> read_run_file(const std::filesystem::path& file) {

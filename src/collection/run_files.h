@@ -17,8 +17,9 @@ inline constexpr std::string_view run_item_list_file = "itemid.dat";
 // "tmpNewslist" + the item id + ".dat".
 std::string article_list_file(std::int32_t item_id);
 
-// The run's folder: the collection page's own folder, which the static file
-// server never serves (".dat"). The one place that decides it.
+// The run's folder: the setting run-folder, which every server process of
+// the site must see, or by default the collection page's own folder, which
+// the static file server never serves (".dat"). The one place that decides it.
 std::filesystem::path run_file_path(const host::ServerUtility& server, std::string_view file_name);
 
 // The file's text (stored as GB2312); nothing when there is no such file.

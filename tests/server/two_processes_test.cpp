@@ -1,15 +1,19 @@
 // Two `lanteva serve` processes on one PostgreSQL database, as behind a
 // balancer: what a visitor or a page keeps through one, the other sees.
 #include "platform/gbk.h"
+#include "platform/variant.h"
 #include "platform/host/database_stores.h"
 #include "server/loopback.h"
 #include "server/server_process.h"
 #include "support/back_office.h"
+#include "support/fixture_http_server.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <functional>
 
 namespace lanteva {
 namespace {
@@ -32,7 +36,8 @@ class TwoProcessesTest : public test_support::MigratedEngineTest {
     for (auto* process : {&one, &other}) {
       *process = std::make_unique<ServerProcess>(std::vector<std::string>{
           "--db", connection_string(), "--data", (folder / "data").string(), "--site", (folder / "site").string(),
-          "--session-store", "database", "--workers", "2"});
+          "--session-store", "database", "--workers", "2", "--run-folder", (folder / "run").string(),
+          "--fetch-private-addresses"});
     }
   }
 
@@ -94,7 +99,109 @@ TEST_P(TwoProcessesTest, ACacheEntryRemovedThroughOneIsGoneOnTheOther) {
   EXPECT_FALSE(entries->get("connstr").is_empty()) << "the site's own values stay";
 }
 
+// A run over two items of a fixture site: five articles in all.
+class TwoProcessesRunTest : public TwoProcessesTest {
+ protected:
+  void SetUp() override {
+    TwoProcessesTest::SetUp();
+    if (IsSkipped()) return;
+    const auto page = [](const std::string& body) {
+      return test_support::CannedReply{200, "Content-Type: text/html\r\n", encode_gbk(body)};
+    };
+    source.answer("/one/list.htm", page("<div id=list><a href=\"a1.htm\">1</a><a href=\"a2.htm\">2</a>"
+                                        "<a href=\"a3.htm\">3</a></div>"));
+    source.answer("/two/list.htm", page("<div id=list><a href=\"b1.htm\">1</a><a href=\"b2.htm\">2</a></div>"));
+    for (const auto& [path, title] : titles) {
+      source.answer(path, page("<h1>" + title + "</h1><div id=text>正文" + title + "</div><!--end-->"));
+    }
+    items = std::to_string(add_item("甲", "/one/list.htm")) + "," + std::to_string(add_item("乙", "/two/list.htm"));
+  }
+
+  std::int32_t add_item(const std::string& name, const std::string& list_path) {
+    return static_cast<std::int32_t>(db().insert(
+        "INSERT INTO J_NC_NewsItem (ItemName, ChannelID, ClassID, StopItem, Encoding, IsDown, PathForm, AllHits, "
+        "RemoveCode, RemoteListUrl, PaginalList, IsPagination, startid, lastid, FindListCode, FindInfoCode, "
+        "IsNextPage, strReplace, stopGather, RepeatDeal, setInterval) "
+        "VALUES (?, 4, 0, 1, 'gb2312', 0, 0, 50, '0|0|0|0|0|0|0|0|0|0|0|', ?, '', 0, 1, 2, ?, ?, 0, '', 0, 0, 500)",
+        {Variant(name), Variant(source.url(list_path)), Variant("<div id=list>$$$</div>$$$<a href=\"$$$\">$$$0$$$0"),
+         Variant("<h1>$$$</h1>$$$<div id=text>$$$</div><!--end-->$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$$")},
+        "ItemID"));
+  }
+
+  // The address the page's timed script or refresh goes to next, or "".
+  static std::string next_address(const std::string& body) {
+    std::size_t best = std::string::npos;
+    std::size_t from = 0;
+    for (std::string_view marker : {"Refresh(){window.location.href='?", "reFresh(){window.location.href='?",
+                                    "content=\"1;url='?"}) {
+      const std::size_t found = body.rfind(marker);
+      if (found != std::string::npos && (best == std::string::npos || found > best)) {
+        best = found;
+        from = found + marker.size();
+      }
+    }
+    if (best == std::string::npos) return "";
+    return "/vemo/admin_denglu/admin_caijie.asp?" + body.substr(from, body.find('\'', from) - from);
+  }
+
+  // Follows the run from begin to its banner, each request through the
+  // process `pick` names for it; the pages' bodies.
+  std::vector<std::string> run(const Visitor& staff, const std::function<const ServerProcess&(int)>& pick) {
+    std::vector<std::string> pages;
+    std::string address = "/vemo/admin_denglu/admin_caijie.asp?action=begin&emID=" + items;
+    for (int step = 0; step < 30 && !address.empty(); ++step) {
+      const ServerProcess& process = pick(step);
+      auto answer = through(process, staff).get(address);
+      EXPECT_EQ(answer.result_int(), 200) << address << "\n" << process.log();
+      pages.push_back(text_of_gbk(answer));
+      if (address.find("action=yes") != std::string::npos) return pages;
+      address = next_address(pages.back());
+    }
+    ADD_FAILURE() << "the run did not reach its banner";
+    return pages;
+  }
+
+  void expect_every_article_once(const std::vector<std::string>& pages) {
+    for (const auto& [path, title] : titles) {
+      EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_new WHERE title = ?", {Variant(title)})), 1) << title;
+    }
+    EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_new")), 5);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_NE(pages.back().find("成功采集 <font color=\"red\">5</font>"), std::string::npos) << pages.back();
+    EXPECT_FALSE(std::filesystem::exists(folder / "run" / "itemid.dat")) << "the finished run's list is gone";
+  }
+
+  const std::vector<std::pair<std::string, std::string>> titles = {
+      {"/one/a1.htm", "甲一"}, {"/one/a2.htm", "甲二"}, {"/one/a3.htm", "甲三"}, {"/two/b1.htm", "乙一"},
+      {"/two/b2.htm", "乙二"}};
+  test_support::FixtureHttpServer source;
+  std::string items;
+};
+
+TEST_P(TwoProcessesRunTest, ARunWhoseRequestsAlternateStoresEveryArticleOnce) {
+  const Visitor staff = signed_in_through(*one);
+  bool saw_list = false;
+  const auto pages = run(staff, [&](int step) -> const ServerProcess& {
+    if (step == 1) saw_list = std::filesystem::exists(folder / "run" / "itemid.dat");
+    return step % 2 == 0 ? *one : *other;
+  });
+  EXPECT_TRUE(saw_list) << "the run keeps its files in the run folder";
+  EXPECT_FALSE(std::filesystem::exists(folder / "site" / "vemo")) << "and none beside the page";
+  expect_every_article_once(pages);
+}
+
+TEST_P(TwoProcessesRunTest, OneProcessKilledMidRunLosesNothingAndTheOtherCarriesOn) {
+  const Visitor staff = signed_in_through(*one);
+  const auto pages = run(staff, [&](int step) -> const ServerProcess& {
+    if (step < 5) return step % 2 == 0 ? *one : *other;
+    if (step == 5) one->kill();  // two articles in, the balancer now sends all to the other
+    return *other;
+  });
+  expect_every_article_once(pages);
+}
+
 LANTEVA_ON_BOTH_ENGINES(TwoProcessesTest);
+LANTEVA_ON_BOTH_ENGINES(TwoProcessesRunTest);
 
 }  // namespace
 }  // namespace lanteva
