@@ -43,7 +43,7 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   app.add_option("--trusted-proxy", c.trusted_proxies,
-                 "Address of a balancer that ends TLS; its X-Forwarded-Proto: https marks the cookie Secure")
+                 "Address of a balancer; its X-Forwarded-Proto: https marks the cookie Secure, its X-Forwarded-For names the visitor")
       ->delimiter(',');
   app.add_option("--session-store", c.session_store,
                  "Where sessions and site values live: memory (one process) or database (several processes "

@@ -37,7 +37,8 @@ Visit::Visit(const SiteServices& services, const HttpRequest& request, const Req
       context_(std::make_shared<host::ScriptingContext>()),
       over_tls_(came_over_tls(request, peer, services.trusted_proxies)) {
   context_->application = services.application;
-  context_->request = build_request(request, target, peer, {services.max_request_keys, over_tls_});
+  context_->request = build_request(request, target, client_peer(request, peer, services.trusted_proxies),
+                                    {services.max_request_keys, over_tls_});
   context_->response = std::make_shared<host::Response>(&sink);
   if (is_back_office_path(target.path)) {
     // Back-office pages show private data and act on plain links: no cache

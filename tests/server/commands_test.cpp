@@ -114,6 +114,14 @@ TEST_P(CommandsTest, CommandsTakeTheirSettingsFromTheConfigFile) {
   std::filesystem::remove_all(folder);
 }
 
+TEST_P(CommandsTest, TheDatabaseSessionStoreNeedsPostgreSQL) {
+  if (engine() != db::Engine::sqlite) GTEST_SKIP() << "refused on SQLite only";
+  auto refused = lanteva({"serve", "--listen", "127.0.0.1:0", "--db", connection_string(), "--session-store", "database"});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("--db must be a postgresql:// URI"), std::string::npos) << refused.err;
+  EXPECT_NE(lanteva({"migrate", "--db", connection_string(), "--session-store", "disk"}).status, 0);
+}
+
 LANTEVA_ON_BOTH_ENGINES(CommandsTest);
 
 }  // namespace

@@ -150,6 +150,17 @@ TEST_P(SignInDefencesTest, TheCookieIsSecureWhenATrustedBalancerSaysTls) {
   EXPECT_EQ(header(sign_in(plain, "reviewer", "review1"), http::field::set_cookie).find("Secure"), std::string::npos);
 }
 
+TEST_P(SignInDefencesTest, BehindATrustedBalancerFailuresCountAgainstTheForwardedClient) {
+  const auto try_from = [&](const std::string& client, const std::string& name) {
+    Visitor v(server->port());
+    return v.post("/vemo/admin_denglu/login.asp", "username=" + name + "&password=wrong",
+                  {{"X-Forwarded-For", "203.0.113.9, " + client}}).result_int();
+  };
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(try_from("10.0.0.7", "name" + std::to_string(i)), 200);
+  EXPECT_EQ(try_from("10.0.0.7", "name5"), 429) << "the forwarded address tried five names";
+  EXPECT_EQ(try_from("10.0.0.8", "name6"), 200) << "another visitor behind the same balancer";
+}
+
 LANTEVA_ON_BOTH_ENGINES(SignInDefencesTest);
 
 }  // namespace
