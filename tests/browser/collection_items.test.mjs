@@ -1,48 +1,21 @@
 // A staff member works the collection item list: ticks all items with one
 // box, clones an item, and deletes the ticked ones.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { join } from 'node:path';
-import { launchBrowser, runLanteva, startServer } from './support.mjs';
+import { sqlite, staffPage, staffSite, withSqlite } from './support.mjs';
 
 // Items are made by the wizard, which comes later; the test stores two
 // straight into the site's database.
-const hasSqlite = spawnSync('sqlite3', ['-version']).status === 0;
-
-let server;
-let browser;
-
-before(async () => {
-  if (!hasSqlite) return;
-  server = await startServer();
-  const created = await runLanteva(['create-admin', '--data', server.dataDir, 'boss'], '秘密pass\n');
-  assert.equal(created.code, 0, created.stderr);
-  const stored = spawnSync('sqlite3', [join(server.dataDir, 'lanteva.db'),
-    "INSERT INTO J_NC_NewsItem (ItemName, StopItem, lastime) VALUES ('甲站', 1, '2024-03-01 09:30:00'), ('乙站', 0, '2024-03-02 10:00:00');"]);
-  assert.equal(stored.status, 0, String(stored.stderr));
-  browser = await launchBrowser();
+const site = staffSite({
+  password: '秘密pass',
+  needsSqlite: true,
+  seed: (server) => sqlite(server,
+    "INSERT INTO J_NC_NewsItem (ItemName, StopItem, lastime) VALUES ('甲站', 1, '2024-03-01 09:30:00'), ('乙站', 0, '2024-03-02 10:00:00');"),
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-test('items are ticked all at once, cloned and deleted from the list', { skip: !hasSqlite && 'no sqlite3 command' }, async () => {
-  const page = await browser.newPage();
-  const dialogs = [];
-  page.on('dialog', async (dialog) => {
-    dialogs.push(dialog.message());
-    await dialog.accept();
-  });
-
-  await page.goto(new URL('vemo/admin_denglu/login.asp', server.url).href);
-  await page.fill('input[name="username"]', 'boss');
-  await page.fill('input[name="password"]', '秘密pass');
-  await Promise.all([page.waitForNavigation(), page.press('input[name="password"]', 'Enter')]);
-
-  const list = new URL('vemo/admin_denglu/admin_caijie.asp', server.url).href;
+test('items are ticked all at once, cloned and deleted from the list', withSqlite, async () => {
+  const { page, dialogs } = await staffPage(site);
+  const list = site.at('admin_caijie.asp');
   await page.goto(list);
   const boxes = page.locator('input[name="emID"]');
   assert.equal(await boxes.count(), 2);

@@ -2,54 +2,31 @@
 // against a small news site on loopback, then watches its demonstration.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import { join } from 'node:path';
-import { launchBrowser, runLanteva, startServer } from './support.mjs';
-
-const hasSqlite = spawnSync('sqlite3', ['-version']).status === 0;
+import { hasSqlite, servePages, signInStaff, sqlite, staffSite, withSqlite } from './support.mjs';
 
 const pages = {
   '/list.html': '<html><body><ul class="news">\n<li><a href="a/1.html">first</a></li>\n</ul></body></html>',
   '/a/1.html': '<html><body><h1>今日要闻</h1><div class="text">正文里的旧词</div><p>end</p></body></html>',
 };
 
-let site;
-let siteUrl;
-let server;
-let browser;
-
-function sql(statement) {
-  const run = spawnSync('sqlite3', [join(server.dataDir, 'lanteva.db'), statement]);
-  assert.equal(run.status, 0, String(run.stderr));
-  return String(run.stdout).trim();
-}
+let news;
 
 before(async () => {
-  if (!hasSqlite) return;
-  site = createServer((request, response) => {
-    const body = pages[request.url];
-    response.writeHead(body ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
-    response.end(body ?? 'none');
-  });
-  await new Promise((ok) => site.listen(0, '127.0.0.1', ok));
-  siteUrl = `http://127.0.0.1:${site.address().port}`;
-
-  server = await startServer({ args: ['--fetch-private-addresses'] });
-  const created = await runLanteva(['create-admin', '--data', server.dataDir, 'boss'], '秘密pass\n');
-  assert.equal(created.code, 0, created.stderr);
-  sql("INSERT INTO j_lm (id, lm, lm2, lmid) VALUES (5, '新闻', '', ''), (8, '', '国内', '5');");
-  browser = await launchBrowser();
+  if (hasSqlite) news = await servePages(pages);
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  site?.close();
+const site = staffSite({
+  password: '秘密pass',
+  args: ['--fetch-private-addresses'],
+  needsSqlite: true,
+  seed: (server) => sqlite(server, "INSERT INTO j_lm (id, lm, lm2, lmid) VALUES (5, '新闻', '', ''), (8, '', '国内', '5');"),
 });
+const sql = (statement) => sqlite(site.server, statement);
 
-test('an item is set up in five steps and demonstrated', { skip: !hasSqlite && 'no sqlite3 command' }, async () => {
-  const page = await browser.newPage();
+after(() => news?.close());
+
+test('an item is set up in five steps and demonstrated', withSqlite, async () => {
+  const page = await site.browser.newPage();
   const answers = [];  // what the next prompts are answered with
   const alerts = [];
   page.on('dialog', async (dialog) => {
@@ -59,14 +36,11 @@ test('an item is set up in five steps and demonstrated', { skip: !hasSqlite && '
   });
   const submit = (selector) => Promise.all([page.waitForNavigation(), page.click(selector)]);
 
-  await page.goto(new URL('vemo/admin_denglu/login.asp', server.url).href);
-  await page.fill('input[name="username"]', 'boss');
-  await page.fill('input[name="password"]', '秘密pass');
-  await Promise.all([page.waitForNavigation(), page.press('input[name="password"]', 'Enter')]);
+  await signInStaff(page, site);
 
   // Step 1: the form check refuses a nameless item, the column menu
   // follows the channel, and a rule is added through the editor.
-  await page.goto(new URL('vemo/admin_denglu/admin_caijie.asp?action=add', server.url).href);
+  await page.goto(site.at('admin_caijie.asp?action=add'));
   await page.click('input[name="B22"]');
   assert.equal(alerts.length, 1);
   assert.match(await page.content(), /新的采集项目/);
@@ -74,7 +48,7 @@ test('an item is set up in five steps and demonstrated', { skip: !hasSqlite && '
   await page.selectOption('select[name="ChannelID"]', '5|新闻');
   assert.deepEqual(await page.locator('select[name="ClassID"] option').allInnerTexts(), ['国内']);
   await page.selectOption('select[name="selEncoding"]', 'UTF-8');
-  await page.fill('input[name="RemoteListUrl"]', `${siteUrl}/list.html`);
+  await page.fill('input[name="RemoteListUrl"]', `${news.url}/list.html`);
   answers.push('旧词', '新词');
   await page.click('input[name="addreplace"]');
   assert.deepEqual(await page.locator('select[name="strReplace"] option').allInnerTexts(), ['旧词|新词']);

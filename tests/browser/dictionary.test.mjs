@@ -1,38 +1,15 @@
 // A staff member adds a city with a Chinese name through the dictionary
 // page's GBK form and finds it in the list of its province.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, runLanteva, startServer } from './support.mjs';
+import { staffPage, staffSite } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  const created = await runLanteva(['create-admin', '--data', server.dataDir, 'boss'], '秘密pass\n');
-  assert.equal(created.code, 0, created.stderr);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = staffSite({ password: '秘密pass' });
 
 test('a city added under a province is listed first in that province', async () => {
-  const page = await browser.newPage();
-  const alerts = [];
-  page.on('dialog', async (dialog) => {
-    alerts.push(dialog.message());
-    await dialog.accept();
-  });
+  const { page, dialogs: alerts } = await staffPage(site);
 
-  await page.goto(new URL('vemo/admin_denglu/login.asp', server.url).href);
-  await page.fill('input[name="username"]', 'boss');
-  await page.fill('input[name="password"]', '秘密pass');
-  await Promise.all([page.waitForNavigation(), page.press('input[name="password"]', 'Enter')]);
-
-  await page.goto(new URL('vemo/admin_denglu/admin_ctiy.asp?action=ctiy', server.url).href);
+  await page.goto(site.at('admin_ctiy.asp?action=ctiy'));
   // The province menu moves the window at once.
   await Promise.all([page.waitForURL(/sheng=/), page.selectOption('select[name="sh"]', { label: '江苏' })]);
   assert.equal(await page.inputValue('input[name="shengf"]'), '江苏');

@@ -1,52 +1,25 @@
 // A staff member works through the member pages of a site with a few
 // hundred members: flags a teacher, pages on, sets a level on the record,
 // meets the upload check, and tops up a member from the list.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launchBrowser, runLanteva, startServer } from './support.mjs';
+import { sqlite, staffPage, staffSite } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  const created = await runLanteva(['create-admin', '--data', server.dataDir, 'boss'], 'pw\n');
-  assert.equal(created.code, 0, created.stderr);
+const site = staffSite({
+  password: 'pw',
   // 300 members as the registration leaves them, teachers and students alternating.
-  execFileSync('sqlite3', [join(server.dataDir, 'lanteva.db'), `
+  seed: (server) => sqlite(server, `
     WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
     INSERT INTO j_user (j_f_s, j_name, j_namezhen, sex, school, dateandtime, tj, rz, zj, pic, jl, userds)
-    SELECT 1 + i % 2, 'user' || i, '会员' || i, i % 2, '一中', '2024-03-05 14:20:00', 0, 0, 10, '', '', 7 FROM n;`]);
-  browser = await launchBrowser();
+    SELECT 1 + i % 2, 'user' || i, '会员' || i, i % 2, '一中', '2024-03-05 14:20:00', 0, 0, 10, '', '', 7 FROM n;`),
 });
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-async function signedInPage() {
-  const page = await browser.newPage();
-  const alerts = [];
-  page.on('dialog', async (dialog) => {
-    alerts.push(dialog.message());
-    await dialog.accept();
-  });
-  await page.goto(new URL('vemo/admin_denglu/login.asp', server.url).href);
-  await page.fill('input[name="username"]', 'boss');
-  await page.fill('input[name="password"]', 'pw');
-  await Promise.all([page.waitForNavigation(), page.press('input[name="password"]', 'Enter')]);
-  return { page, alerts };
-}
-
-const at = (address) => new URL(`vemo/admin_denglu/${address}`, server.url).href;
+const { at } = site;
 
 test('the teacher list flags a teacher, pages on and opens a record whose level is set', async () => {
-  const { page, alerts } = await signedInPage();
+  const { page, dialogs: alerts } = await staffPage(site);
   await page.goto(at('zcls.asp'));
   assert.equal(await page.locator('input[name="selectdel"]').count(), 20);
 
@@ -79,7 +52,7 @@ test('the teacher list flags a teacher, pages on and opens a record whose level 
 });
 
 test('a member is topped up from its row of the member list', async () => {
-  const { page, alerts } = await signedInPage();
+  const { page, dialogs: alerts } = await staffPage(site);
   await page.goto(at('add.asp'));
   const row = page.locator('tr', { hasText: 'user300' }).first();
   await row.locator('input[name="zj"]').fill('2.5');

@@ -1,37 +1,14 @@
 // A staff member builds a category tree, enters a product under it through
 // the jump menus, finds it in the product list, edits it and deletes it.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, runLanteva, startServer } from './support.mjs';
+import { staffPage, staffSite } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  const created = await runLanteva(['create-admin', '--data', server.dataDir, 'boss'], 'pass1234\n');
-  assert.equal(created.code, 0, created.stderr);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const site = staffSite({ password: 'pass1234' });
+const { at } = site;
 
 test('a product goes from entry through the list and editing to deletion', async () => {
-  const page = await browser.newPage();
-  const dialogs = [];
-  page.on('dialog', async (dialog) => {
-    dialogs.push(dialog.message());
-    await dialog.accept();
-  });
-  const at = (address) => new URL(`vemo/admin_denglu/${address}`, server.url).href;
-
-  await page.goto(at('login.asp'));
-  await page.fill('input[name="username"]', 'boss');
-  await page.fill('input[name="password"]', 'pass1234');
-  await Promise.all([page.waitForNavigation(), page.press('input[name="password"]', 'Enter')]);
+  const { page, dialogs } = await staffPage(site);
 
   await page.goto(at('admin_shopfl.asp'));
   await page.fill('form[name="form1"] input[name="sort_name"]', '文具 & 纸');

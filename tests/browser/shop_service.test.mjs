@@ -1,42 +1,20 @@
 // A staff member deletes a ticked review and answers a member's message;
 // the front shop's rows are put straight into the database.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { join } from 'node:path';
-import { launchBrowser, runLanteva, startServer } from './support.mjs';
+import { sqlite, staffPage, staffSite } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  const created = await runLanteva(['create-admin', '--data', server.dataDir, 'boss'], 'pass1234\n');
-  assert.equal(created.code, 0, created.stderr);
-  execFileSync('sqlite3', [join(server.dataDir, 'lanteva.db'), `
+const site = staffSite({
+  password: 'pass1234',
+  seed: (server) => sqlite(server, `
     INSERT INTO j_pvote (content, user_id, downid) VALUES ('很好 <b>', '7', 1), ('太贵', '8', 1);
     INSERT INTO j_pmessage (subject, msg, idate, user_id, to_user, order_number)
-      VALUES ('退货', '坏了', '2024-03-05 09:30:00', 'li', 'admin', 'A-1');`]);
-  browser = await launchBrowser();
+      VALUES ('退货', '坏了', '2024-03-05 09:30:00', 'li', 'admin', 'A-1');`),
 });
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const { at } = site;
 
 test('a ticked review is deleted and a message is answered', async () => {
-  const page = await browser.newPage();
-  const dialogs = [];
-  page.on('dialog', async (dialog) => {
-    dialogs.push(dialog.message());
-    await dialog.accept();
-  });
-  const at = (address) => new URL(`vemo/admin_denglu/${address}`, server.url).href;
-  await page.goto(at('login.asp'));
-  await page.fill('input[name="username"]', 'boss');
-  await page.fill('input[name="password"]', 'pass1234');
-  await Promise.all([page.waitForNavigation(), page.press('input[name="password"]', 'Enter')]);
+  const { page, dialogs } = await staffPage(site);
 
   await page.goto(at('admin_product_bbs.asp'));
   assert.equal(await page.locator('textarea[name="textarea"]').first().inputValue(), '太贵');

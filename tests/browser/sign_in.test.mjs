@@ -1,25 +1,11 @@
 // A staff member signs in through the GBK sign-in form with a Chinese
 // password, reaches the back office and its menu, and signs out again.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, runLanteva, startServer } from './support.mjs';
+import { staffSite } from './support.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  const created = await runLanteva(['create-admin', '--data', server.dataDir, 'boss'], '密码123\n');
-  assert.equal(created.code, 0, created.stderr);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-const at = (path) => new URL(path, server.url).href;
+const site = staffSite({ password: '密码123' });
+const at = (path) => new URL(path, site.server.url).href;
 
 async function signIn(page, password) {
   await page.fill('input[name="username"]', 'boss');
@@ -29,7 +15,7 @@ async function signIn(page, password) {
 }
 
 test('a signed-out visitor is sent to the sign-in page and back after signing in', async () => {
-  const context = await browser.newContext();
+  const context = await site.browser.newContext();
   const page = await context.newPage();
 
   await page.goto(at('vemo/admin_denglu/sysweb.asp'));
@@ -57,10 +43,10 @@ test('a signed-out visitor is sent to the sign-in page and back after signing in
 });
 
 test('from the root a staff member signs in to the menu and opens a page beside it', async () => {
-  const context = await browser.newContext();
+  const context = await site.browser.newContext();
   const page = await context.newPage();
 
-  await page.goto(server.url);
+  await page.goto(site.server.url);
   await Promise.all([page.waitForNavigation(), page.click('text=管理员登录')]);
   await signIn(page, '密码123');
   assert.equal(new URL(page.url()).pathname, '/vemo/admin_denglu/index.asp');

@@ -1,10 +1,13 @@
 // Helpers for the browser tests: the real lanteva program on a loopback port
 // with its own data folder, and Debian's chromium driven by playwright-core.
-import { spawn } from 'node:child_process';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { createServer as createHttpServer } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export function lantevaBinary() {
@@ -111,4 +114,75 @@ export function launchBrowser() {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
+}
+
+export const hasSqlite = spawnSync('sqlite3', ['-version']).status === 0;
+// Options for a test that needs the sqlite3 command.
+export const withSqlite = { skip: !hasSqlite && 'no sqlite3 command' };
+
+// Runs SQL on the site's SQLite file with the sqlite3 command; returns its output, trimmed.
+export function sqlite(server, statement) {
+  const run = spawnSync('sqlite3', [join(server.dataDir, 'lanteva.db'), statement]);
+  assert.equal(run.status, 0, String(run.stderr));
+  return String(run.stdout).trim();
+}
+
+// A site for the tests of one file: before them the server starts, the staff
+// account "boss" is created with `password`, `seed(server)` runs and the
+// browser is launched; after them both stop. The returned object gets
+// `server` and `browser` once the tests run. With `needsSqlite`, nothing
+// starts where the sqlite3 command is missing (the tests skip themselves).
+export function staffSite({ password, args = [], seed, needsSqlite = false }) {
+  const site = { user: 'boss', password, server: undefined, browser: undefined };
+  site.at = (address) => new URL(`vemo/admin_denglu/${address}`, site.server.url).href;
+  before(async () => {
+    if (needsSqlite && !hasSqlite) return;
+    site.server = await startServer({ args });
+    const created = await runLanteva(['create-admin', '--data', site.server.dataDir, site.user], `${password}\n`);
+    assert.equal(created.code, 0, created.stderr);
+    await seed?.(site.server);
+    site.browser = await launchBrowser();
+  });
+  after(async () => {
+    await site.browser?.close();
+    await site.server?.stop();
+  });
+  return site;
+}
+
+// Accepts every dialog the page opens; returns the list their messages are added to.
+export function collectDialogs(page) {
+  const messages = [];
+  page.on('dialog', async (dialog) => {
+    messages.push(dialog.message());
+    await dialog.accept();
+  });
+  return messages;
+}
+
+// Signs the site's staff account in through the sign-in form.
+export async function signInStaff(page, site) {
+  await page.goto(site.at('login.asp'));
+  await page.fill('input[name="username"]', site.user);
+  await page.fill('input[name="password"]', site.password);
+  await Promise.all([page.waitForNavigation(), page.press('input[name="password"]', 'Enter')]);
+}
+
+// A new page of the site's browser, its dialogs collected, signed in as staff.
+export async function staffPage(site) {
+  const page = await site.browser.newPage();
+  const dialogs = collectDialogs(page);
+  await signInStaff(page, site);
+  return { page, dialogs };
+}
+
+// A small web site on loopback serving `pages` (path to HTML); 404 otherwise.
+export async function servePages(pages) {
+  const server = createHttpServer((request, response) => {
+    const body = pages[request.url];
+    response.writeHead(body ? 200 : 404, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(body ?? 'not here');
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
 }
