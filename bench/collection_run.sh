@@ -6,28 +6,17 @@
 # (libcurl) in the same run. Prints articles per second of both and their
 # ratio. Usage: bench/collection_run.sh [path/to/lanteva]
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
-set -euo pipefail
+source "$LANTEVA_ROOT/bench/lib.sh"
 
 ensure_packages nginx-light sqlite3 curl
 bin=${1:-build/test/lanteva}
 [ -x "$bin" ] || { echo "error: $bin is not an executable (build first)" >&2; exit 1; }
 articles=200
 
-tmp=$(mktemp -d)
-chmod 755 "$tmp"  # the nginx worker reads the pages as another user
-server_pid= nginx_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+bench_folder
 
 root=$tmp/site
 mkdir -p "$root"
-nginx_port=$(free_port)
 {
   printf '<html><body><div id=list>'
   for i in $(seq 1 $articles); do printf '<a href="a%d.htm">%d</a>' "$i" "$i"; done
@@ -38,39 +27,20 @@ for i in $(seq 1 $articles); do
   printf '<html><head><meta charset=utf-8></head><body><h1>第%d篇</h1><span class=au>作者%d</span><div id=text>%s</div><!--end--></body></html>' \
     "$i" "$i" "$paragraph" >"$root/a$i.htm"
 done
-cat >"$tmp/nginx.conf" <<CONF
-daemon off;
-worker_processes 1;
-pid $tmp/nginx.pid;
-error_log $tmp/nginx.error.log;
-events { worker_connections 256; }
-http {
-  access_log off;
-  types { text/html htm; }
-  charset utf-8;
-  server { listen 127.0.0.1:$nginx_port; root $root; }
-}
-CONF
-nginx -c "$tmp/nginx.conf" -p "$tmp" &
-nginx_pid=$!
+start_nginx nginx "$root" 1 'types { text/html htm; } charset utf-8;'
 site=http://127.0.0.1:$nginx_port
 
 data=$tmp/data
-port=$(free_port)
-"$bin" serve --data "$data" --listen "127.0.0.1:$port" --fetch-private-addresses >"$tmp/serve.log" 2>&1 &
-server_pid=$!
+start_lanteva "$bin" "$data" "$tmp/serve.log" --fetch-private-addresses
 base=http://127.0.0.1:$port/vemo/admin_denglu
-for _ in $(seq 1 100); do curl -s -o /dev/null "$base/login.asp" && break; sleep 0.1; done
-printf 'bench-pass\n' | "$bin" create-admin --data "$data" bench >/dev/null
+create_staff "$bin" "$data" bench bench-pass
 sqlite3 "$data/lanteva.db" "INSERT INTO J_NC_NewsItem (ItemName, StopItem, Encoding, RemoveCode, RemoteListUrl,
   FindListCode, FindInfoCode, setInterval) VALUES ('bench', 1, 'utf-8', '1|1|0|0|0|0|0|0|0|0|0|', '$site/list.htm',
   '<div id=list>\$\$\$</div>\$\$\$<a href=\"\$\$\$\">\$\$\$0\$\$\$0',
   '<h1>\$\$\$</h1>\$\$\$<div id=text>\$\$\$</div><!--end-->\$\$\$<span class=au>\$\$\$</span>', 0);"
 
 jar=$tmp/cookies
-curl -s -c "$jar" -b "$jar" -o /dev/null "$base/login.asp"
-curl -s -c "$jar" -b "$jar" -o /dev/null --data-urlencode username=bench --data-urlencode password=bench-pass \
-  "$base/login.asp"
+sign_in_staff "http://127.0.0.1:$port" bench bench-pass "$jar"
 
 now() { date +%s.%N; }
 start=$(now)

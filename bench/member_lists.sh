@@ -8,6 +8,7 @@
 #   bench/member_lists.sh 50000        one size
 # DURATION (seconds) and CONNECTIONS override the wrk settings.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+source "$LANTEVA_ROOT/bench/lib.sh"
 
 sizes=("$@")
 [ ${#sizes[@]} -eq 0 ] && sizes=(100000 1000000)
@@ -18,16 +19,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" wrk nginx-light sqlite3 curl
 cmake_build build/release Release lanteva
 bin=$LANTEVA_ROOT/build/release/lanteva
 
-tmp=$(mktemp -d /tmp/lanteva-bench.XXXXXX)
-server_pid= nginx_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
-  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+bench_folder /tmp/lanteva-bench.XXXXXX
 requests_per_second() {  # URL [HEADER]
   local args=(-t 4 -c "$connections" -d "${duration}s" --latency)
   [ -n "${2:-}" ] && args+=(-H "$2")
@@ -46,7 +38,7 @@ SELECT 1 + i % 2, 'user' || i, '会员' || i, i % 2, '第一中学', '苏州', '
        '2024-03-05 14:20:00', i % 3, i % 5, 'open', i % 100 FROM n;
 COMMIT;
 SQL
-  printf 'pw\n' | "$bin" create-admin boss --data "$1" 2>/dev/null
+  create_staff "$bin" "$1" boss pw
 }
 
 declare -A page_rps nginx_rps
@@ -56,35 +48,16 @@ for size in "${sizes[@]}"; do
   say "seeding $size members"
   seed "$data" "$size"
 
-  port=$(free_port)
-  "$bin" serve --data "$data" --listen "127.0.0.1:$port" >"$tmp/serve-$size.log" 2>&1 &
-  server_pid=$!
-  for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.2; done
-  curl -s -c "$tmp/cookies" -o /dev/null -d 'username=boss&password=pw' "http://127.0.0.1:$port/vemo/admin_denglu/login.asp"
-  cookie=$(awk '$6 == "LANTEVASESSION" {print $6 "=" $7}' "$tmp/cookies")
-  [ -n "$cookie" ] || die "the staff sign-in gave no session cookie"
+  start_lanteva "$bin" "$data" "$tmp/serve-$size.log"
+  sign_in_staff "http://127.0.0.1:$port" boss pw "$tmp/cookies-$size"
+  cookie=$(awk '$6 == "LANTEVASESSION" {print $6 "=" $7}' "$tmp/cookies-$size")
 
   root=$tmp/nginx-$size
   mkdir -p "$root"
-  nginx_port=$(free_port)
   for page in zcls add; do
     curl -s -H "Cookie: $cookie" -o "$root/$page.html" "http://127.0.0.1:$port/vemo/admin_denglu/$page.asp"
   done
-  cat >"$tmp/nginx-$size.conf" <<CONF
-daemon off;
-worker_processes auto;
-pid $tmp/nginx-$size.pid;
-error_log $tmp/nginx-$size.error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  default_type text/html;
-  server { listen 127.0.0.1:$nginx_port; root $root; }
-}
-CONF
-  nginx -c "$tmp/nginx-$size.conf" -p "$tmp" &
-  nginx_pid=$!
-  sleep 0.5
+  start_nginx "nginx-$size" "$root" auto 'default_type text/html;'
 
   for page in zcls add; do
     say "$page.asp at $size members"
