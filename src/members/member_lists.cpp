@@ -1,5 +1,6 @@
 #include "members/member_lists.h"
 
+#include "frame/alert.h"
 #include "frame/list_pager.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -22,6 +23,11 @@ bool restore_accounts(db::Database& database, const Variant& selected_ids) {
   return true;
 }
 
+void restore_ticked_accounts(host::Response& response, db::Database& database, std::string_view action,
+                             const Variant& selected_ids) {
+  if (action == "hfdel" && restore_accounts(database, selected_ids)) response.Write(frame::alert_script("恢复成功！"));
+}
+
 db::RecordSet members_page(db::Database& database, std::string_view columns, int kind, std::int16_t page) {
   return database.query("SELECT " + std::string(columns) + " FROM j_user WHERE j_f_s = ? ORDER BY j_id DESC LIMIT ? OFFSET ?",
                         {kind, list_page_size, static_cast<std::int32_t>((page - 1) * list_page_size)});
@@ -32,6 +38,17 @@ std::string list_footer(std::string_view address, std::int32_t record_count, std
   return "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n"
          "<tr><td background=\"Image/forumHeaderBackground.gif\" align=\"center\">" +
          pager.footer(record_count, page) + "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n";
+}
+
+void write_members_of_kind(host::Response& response, db::Database& database, const MemberList& list, std::int16_t page,
+                       const std::function<void(frame::Html&, const db::RecordSet&)>& write_row) {
+  frame::Html out(response);
+  out.raw(list.head);
+  for (db::RecordSet row = members_page(database, list.columns, list.kind, page); !row.eof(); row.move_next()) {
+    write_row(out, row);
+  }
+  out.raw(restore_button_row);
+  out.raw(list_footer(list.address, members_of_kind(database, list.kind), page));
 }
 
 const std::string_view restore_button_row =

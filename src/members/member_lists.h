@@ -1,10 +1,13 @@
 // What the teacher and student lists share: the count of one kind of
-// member and the script that ticks or clears every box.
+// member, the page of rows with its restore button and pager, and the
+// script that ticks or clears every box.
 #pragma once
 
+#include "frame/html.h"
 #include "platform/db/database.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +24,26 @@ std::int32_t members_of_kind(db::Database& database, int kind);
 // is not a whole number stops the request.
 bool restore_accounts(db::Database& database, const Variant& selected_ids);
 
+// The "hfdel" action of a member list: the ticked accounts restored, and
+// the alert that says so.
+void restore_ticked_accounts(host::Response& response, db::Database& database, std::string_view action,
+                             const Variant& selected_ids);
+
 // The rows of one page of a member list of that kind, newest first.
 db::RecordSet members_page(db::Database& database, std::string_view columns, int kind, std::int16_t page);
+
+// One kind of member as its list shows it.
+struct MemberList {
+  int kind;                  // 1 teachers, 2 students
+  std::string_view columns;  // what a row shows
+  std::string_view head;     // the page up to the first row
+  std::string_view address;  // the list's own, for the pager
+};
+
+// One page of the list: its head, a row each newest first, the restore
+// button and the pager.
+void write_members_of_kind(host::Response& response, db::Database& database, const MemberList& list, std::int16_t page,
+                       const std::function<void(frame::Html&, const db::RecordSet&)>& write_row);
 
 // The footer table under a member list: the pager of `address`.
 std::string list_footer(std::string_view address, std::int32_t record_count, std::int16_t page);

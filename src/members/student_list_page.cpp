@@ -2,7 +2,6 @@
 // page; a student is deleted at once from its row (the row alone: picture
 // files and other tables' rows stay), and agent-closed accounts are
 // restored from ticked rows.
-#include "frame/alert.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
@@ -84,15 +83,12 @@ std::string student_row(const db::RecordSet& row) {
   return out;
 }
 
-void write_student_list(host::Response& response, db::Database& database, std::int16_t page) {
-  const db::RecordSet rows = members_page(
-      database, "j_id, j_namezhen, chenshi, addr, mobile, FirstJob, student_nj, writer, dateandtime, dldelet", 2,
-      page);
-  response.Write(page_head);
-  for (db::RecordSet row = rows; !row.eof(); row.move_next()) response.Write(student_row(row));
-  response.Write(restore_button_row);
-  response.Write(list_footer(addresses::student_list, members_of_kind(database, 2), page));
-}
+const MemberList students = {
+    .kind = 2,
+    .columns = "j_id, j_namezhen, chenshi, addr, mobile, FirstJob, student_nj, writer, dateandtime, dldelet",
+    .head = page_head,
+    .address = addresses::student_list,
+};
 
 }  // namespace
 }  // namespace members
@@ -102,13 +98,14 @@ void setup::zcxs() {
   db::Database& database = *page.database;
   const members::StudentListRequest request = members::read_student_list_request(*this);
 
-  if (request.action == "hfdel" && members::restore_accounts(database, request.selected)) {
-    page.response.Write(frame::alert_script("恢复成功！"));
-  }
+  members::restore_ticked_accounts(page.response, database, request.action, request.selected);
   if (request.delete_member && members::delete_member_row(database, request.deleted_member)) page.response.Redirect("?");
 
   page.response.Write(members::select_all_script);
-  members::write_student_list(page.response, database, request.page);
+  members::write_members_of_kind(page.response, database, members::students, request.page,
+                                 [](frame::Html& out, const db::RecordSet& row) {
+                                   out.raw(members::student_row(row));
+                                 });
 }
 
 }  // namespace lanteva

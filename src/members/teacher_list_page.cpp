@@ -3,7 +3,6 @@
 // labels and agent-closed accounts restored from ticked rows. Every action
 // is followed by the list's first page.
 #include "frame/action_table.h"
-#include "frame/alert.h"
 #include "frame/html.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
@@ -55,9 +54,6 @@ void change_flag(db::Database& database, const TeacherListRequest& request) {
   const std::optional<std::int32_t> id = member_id_of(request.member);
   if (change && id) db::update_rows(database, "j_user", {{change->column, change->value}}, db::equal_to("j_id", *id));
 }
-
-constexpr std::string_view teacher_columns =
-    "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet";
 
 constexpr std::string_view page_head =
     "<html>\r\n<head>\r\n"
@@ -111,15 +107,12 @@ void write_teacher_row(frame::Html& out, const db::RecordSet& row) {
   out.raw("</tr>\r\n");
 }
 
-void write_teacher_list(host::Response& response, db::Database& database, std::int16_t page) {
-  frame::Html out(response);
-  out.raw(page_head);
-  for (db::RecordSet row = members_page(database, teacher_columns, 1, page); !row.eof(); row.move_next()) {
-    write_teacher_row(out, row);
-  }
-  out.raw(restore_button_row);
-  out.raw(list_footer(addresses::teacher_list, members_of_kind(database, 1), page));
-}
+const MemberList teachers = {
+    .kind = 1,
+    .columns = "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet",
+    .head = page_head,
+    .address = addresses::teacher_list,
+};
 
 }  // namespace
 }  // namespace members
@@ -128,13 +121,12 @@ void setup::zcls() {
   frame::Page page = frame::open_page(*this);
   const members::TeacherListRequest request = members::read_teacher_list_request(*this, page.request);
 
-  if (request.action == "hfdel" && members::restore_accounts(*page.database, request.selected)) {
-    page.response.Write(frame::alert_script("恢复成功！"));
-  }
+  members::restore_ticked_accounts(page.response, *page.database, request.action, request.selected);
   members::change_flag(*page.database, request);
 
   page.response.Write(members::select_all_script);
-  members::write_teacher_list(page.response, *page.database, request.page);
+  members::write_members_of_kind(page.response, *page.database, members::teachers, request.page,
+                                 members::write_teacher_row);
 }
 
 }  // namespace lanteva
