@@ -10,7 +10,6 @@
 namespace lanteva {
 namespace {
 
-using test_support::PageRequest;
 using test_support::TextPairs;
 
 constexpr const char* category_taken =
@@ -19,10 +18,7 @@ constexpr const char* category_taken =
 class CategoriesPageTest : public test_support::ShopPageTest {
  protected:
   test_support::PageResult shopfl(const TextPairs& query, const TextPairs& form = {}) {
-    PageRequest request;
-    request.query = query;
-    request.form = form;
-    return page("admin_shopfl", request);
+    return open("admin_shopfl", query, form);
   }
   // Every row as "sort_name/csort_name/sort", oldest first.
   std::string rows() const {
@@ -104,10 +100,7 @@ TEST_P(CategoriesPageTest, DeletesAFirstLevelCategoryWithItsChildrenAndASecondLe
 class ProductEntryTest : public test_support::ShopPageTest {
  protected:
   test_support::PageResult entry(const TextPairs& query, const TextPairs& form = {}) {
-    PageRequest request;
-    request.query = query;
-    request.form = form;
-    return page("admin_addproduct", request, session);
+    return open("admin_addproduct", query, form, session);
   }
   std::string column(const char* name, std::int32_t product) const {
     return text_of(db().scalar(std::string("SELECT ") + name + " FROM j_product WHERE id = ?", {Variant(product)}));
@@ -178,10 +171,7 @@ TEST(ProductDescription, OnlyAngleBracketsAndApostrophesChange) {
 class ProductEditTest : public ProductEntryTest {
  protected:
   test_support::PageResult edit(const TextPairs& query, const TextPairs& form = {}) {
-    PageRequest request;
-    request.query = query;
-    request.form = form;
-    return page("admin_product_edit", request, session);
+    return open("admin_product_edit", query, form, session);
   }
 };
 

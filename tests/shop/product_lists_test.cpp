@@ -10,7 +10,6 @@
 namespace lanteva {
 namespace {
 
-using test_support::PageRequest;
 using test_support::TextPairs;
 
 // The ids in the order a list wrote them, from its edit or delete links.
@@ -24,10 +23,7 @@ std::vector<std::string> ids_listed(const std::string& body, const std::string& 
 class ProductListTest : public test_support::ShopPageTest {
  protected:
   test_support::PageResult list(const TextPairs& query, const TextPairs& form = {}) {
-    PageRequest request;
-    request.query = query;
-    request.form = form;
-    return page("admin_product_list", request);
+    return open("admin_product_list", query, form);
   }
   std::vector<std::string> listed(const TextPairs& query, const TextPairs& form = {}) {
     return ids_listed(list(query, form).body, "admin_product_edit\\.asp\\?id=");
@@ -117,10 +113,7 @@ TEST_P(ProductListTest, DeletesOneOrSeveralProductsThenRedirectsWithTheFiltersEn
 class ProductGalleryTest : public test_support::ShopPageTest {
  protected:
   test_support::PageResult gallery(const TextPairs& query, const TextPairs& form = {}) {
-    PageRequest request;
-    request.query = query;
-    request.form = form;
-    return page("admin_product_pic", request);
+    return open("admin_product_pic", query, form);
   }
   static std::string footer(const std::string& body) {
     const auto start = body.find("background=\"Image/forumHeaderBackground.gif\"");

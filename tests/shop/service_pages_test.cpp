@@ -10,7 +10,6 @@
 namespace lanteva {
 namespace {
 
-using test_support::PageRequest;
 using test_support::TextPairs;
 
 std::vector<std::string> all_of(const std::string& body, const std::string& pattern) {
@@ -22,12 +21,6 @@ std::vector<std::string> all_of(const std::string& body, const std::string& patt
 
 class ServicePageTest : public test_support::ShopPageTest {
  protected:
-  test_support::PageResult open(const char* method, const TextPairs& query, const TextPairs& form = {}) {
-    PageRequest request;
-    request.query = query;
-    request.form = form;
-    return page(method, request);
-  }
   std::int32_t add_review(const std::string& content) const {
     return static_cast<std::int32_t>(db().insert("INSERT INTO j_pvote (content, user_id, downid) VALUES (?, '<u>', 5)",
                                                  {Variant(content)}, "id"));

@@ -74,6 +74,14 @@ class ShopPageTest : public PageTest {
     request.site_root = site_;
     return run_page(method, request, std::move(session));
   }
+  // The page with this query string and form (a form makes it a POST).
+  PageResult open(const char* method, const TextPairs& query, const TextPairs& form = {},
+                  std::shared_ptr<host::SessionState> session = nullptr) const {
+    PageRequest request;
+    request.query = query;
+    request.form = form;
+    return page(method, std::move(request), std::move(session));
+  }
 
   std::filesystem::path site_;
 };
