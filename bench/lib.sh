@@ -48,6 +48,14 @@ sign_in_staff() {
   grep -q LANTEVASESSION "$4" || die "the staff sign-in gave no session cookie"
 }
 
+# requests_per_second URL [HEADER]: what wrk measures over $duration seconds
+# with $connections connections.
+requests_per_second() {
+  local args=(-t 4 -c "$connections" -d "${duration}s" --latency)
+  [ -n "${2:-}" ] && args+=(-H "$2")
+  wrk "${args[@]}" "$1" | awk '/^Requests\/sec:/ {print $2}'
+}
+
 # start_nginx NAME ROOT WORKERS HTTP_DIRECTIVES: nginx serving the folder ROOT
 # on a free loopback port (nginx_port, nginx_pid), its files named NAME.* in
 # $tmp; returns once it answers.

@@ -20,11 +20,6 @@ cmake_build build/release Release lanteva
 bin=$LANTEVA_ROOT/build/release/lanteva
 
 bench_folder /tmp/lanteva-bench.XXXXXX
-requests_per_second() {  # URL [HEADER]
-  local args=(-t 4 -c "$connections" -d "${duration}s" --latency)
-  [ -n "${2:-}" ] && args+=(-H "$2")
-  wrk "${args[@]}" "$1" | awk '/^Requests\/sec:/ {print $2}'
-}
 
 # Members newest first: half teachers, half students, as registration leaves them.
 seed() {  # DATA_DIR COUNT

@@ -9,6 +9,7 @@
 # DURATION (seconds), CONNECTIONS and WORKERS (page threads per process,
 # default 2) override the defaults.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+source "$LANTEVA_ROOT/bench/lib.sh"
 
 members=${1:-100000}
 duration=${DURATION:-10}
@@ -31,11 +32,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-requests_per_second() {  # URL HEADER
-  wrk -t 4 -c "$connections" -d "${duration}s" -H "$2" "$1" | awk '/^Requests\/sec:/ {print $2}'
-}
-
 say "starting PostgreSQL in $tmp"
 (cd "$tmp" && run_pg "$pg_bin/initdb" -D "$tmp/pg" -A trust -U postgres -E UTF8 --locale=C --no-sync) >/dev/null
 pg_port=$(free_port)
@@ -55,12 +51,10 @@ printf 'pw\n' | "$bin" create-admin boss --db "$db" --data "$tmp/data" 2>/dev/nu
 
 ports=()
 for n in 1 2; do
-  port=$(free_port)
-  "$bin" serve --db "$db" --data "$tmp/data" --listen "127.0.0.1:$port" --session-store database \
-    --trusted-proxy 127.0.0.1 --workers "$workers" >"$tmp/serve-$n.log" 2>&1 &
-  pids+=($!)
+  start_lanteva "$bin" "$tmp/data" "$tmp/serve-$n.log" --db "$db" --session-store database \
+    --trusted-proxy 127.0.0.1 --workers "$workers"
+  pids+=("$server_pid")
   ports+=("$port")
-  for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.2; done
 done
 
 # The example configuration with this run's ports; "one" keeps only the
@@ -81,9 +75,8 @@ two=$balancer_port
 balancer one 1
 one=$balancer_port
 
-curl -s -c "$tmp/cookies" -o /dev/null -d 'username=boss&password=pw' "http://127.0.0.1:$two/vemo/admin_denglu/login.asp"
+sign_in_staff "http://127.0.0.1:$two" boss pw "$tmp/cookies"
 cookie=$(awk '$6 == "LANTEVASESSION" {print $6 "=" $7}' "$tmp/cookies")
-[ -n "$cookie" ] || die "the staff sign-in gave no session cookie"
 status=$(curl -s -o /dev/null -w '%{http_code}' -H "Cookie: $cookie" "http://127.0.0.1:$one/vemo/admin_denglu/zcls.asp")
 [ "$status" = 200 ] || die "the list answered $status through the one-process balancer"
 
