@@ -3,6 +3,7 @@
 // the menu, and lets ShowCollection run the one handler the action names.
 #include "collection/collection_page.h"
 
+#include "frame/html.h"
 #include "frame/page.h"
 #include "frame/registry.h"
 #include "platform/host/application.h"
@@ -89,17 +90,17 @@ void setup::admin_caijie() {
     Action = "begin";
   }
 
-  Response->Write(page_head);
-  Response->Write(page_menu);
+  frame::Html out(*Response);
+  out.raw(page_head).raw(page_menu);
   ShowCollection();
-  Response->Write(page_closing);
+  out.raw(page_closing);
 }
 
 void setup::ShowCollection() {
   const auto run = [this](std::string_view member, Arguments arguments) {
     const MethodBody* body = component_registry().find_method(member);
     if (body == nullptr) {
-      Variant message("“" + Action + "”这一功能尚未建成，暂时不能使用。");
+      Variant message(frame::Html().raw("“").text(Action).raw("”这一功能尚未建成，暂时不能使用。").str());
       ReturnError(message);
       return;
     }
@@ -110,7 +111,7 @@ void setup::ShowCollection() {
     if (Action == handler.action) return run(handler.member, {});
   }
   if (Action == "edit") {
-    if (ItemID == 0) return Response->Write("请选择正确的项目ID!");
+    if (ItemID == 0) return collection::write_notice(*Response, "请选择正确的项目ID!");
     isEdit = "edit";
     return run("CollectionItem", {Variant(isEdit)});
   }

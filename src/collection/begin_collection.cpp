@@ -7,6 +7,7 @@
 #include "collection/news_item.h"
 #include "collection/run_files.h"
 #include "collection/run_start.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/date_time.h"
 #include "platform/db/sql_writer.h"
@@ -69,7 +70,8 @@ bool list_stage(setup& page) {
     return false;
   }
 
-  page.Response->Write(page.TableMarquee);
+  // The marquee is markup its setter gives.
+  frame::Html(*page.Response).raw(text_of(page.TableMarquee));
   page.Response->Flush();
   const auto gathered = collection::gather_links(list_settings_of(page), page.Server->fetch_policy, *page.Response);
   if (!gathered) {
@@ -109,12 +111,13 @@ void setup::Caijie() {
     any_listed = list_stage(*this) || any_listed;
   }
   // The chain passes over the items that were refused here.
-  if (any_listed) Response->Write(collection::handover_script(ids));
+  if (any_listed) frame::Html(*Response).raw(collection::handover_script(ids));
 }
 
 void setup::BeginCollection() {
   if (list_stage(*this) && text_of(itemend) == "ok") {
-    Response->Write(collection::handover_script(collection::parse_item_list(text_of(Application->get("ItemID")))));
+    const auto ids = collection::parse_item_list(text_of(Application->get("ItemID")));
+    frame::Html(*Response).raw(collection::handover_script(ids));
   }
 }
 

@@ -2,6 +2,7 @@
 // menu, channel and column names, and unset marker pieces shown empty.
 #include "collection/channel_names.h"
 #include "collection/collection_page.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/response.h"
 
@@ -20,7 +21,7 @@ Variant channel_row_name(setup& component, const Variant& id, bool column) {
 
 Variant setup::LoadSelectChannelID(Variant& ChannelID) {
   const auto database = collection::open_site_database(*this);
-  Response->Write(collection::channel_options(*database, ChannelID));
+  frame::Html(*Response).raw(collection::channel_options(*database, ChannelID));
   return Variant();
 }
 

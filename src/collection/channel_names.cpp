@@ -1,6 +1,6 @@
 #include "collection/channel_names.h"
 
-#include "frame/escape.h"
+#include "frame/html.h"
 
 namespace lanteva::collection {
 
@@ -32,14 +32,13 @@ Variant ChannelNames::column(std::int32_t id) const {
 std::string channel_options(db::Database& database, const Variant& chosen_id) {
   db::RecordSet rows = database.query("SELECT id, lm FROM j_lm WHERE COALESCE(lm, '') <> '' ORDER BY id");
   if (rows.eof()) return "<option value='0'>请先添加栏目</option>";
-  std::string options;
+  frame::Html options;
   for (; !rows.eof(); rows.move_next()) {
-    const std::string id = text_of(rows["id"]);
-    const std::string name = frame::html_escape(text_of(rows["lm"]));
     const bool selected = vb_equals(chosen_id, rows["id"]).value_or(false);
-    options += "<option value=\"" + id + "|" + name + "\"" + (selected ? "  selected" : "") + ">" + name + "</option>";
+    options.raw("<option value=\"").text(rows["id"]).raw("|").text(rows["lm"]).raw("\"");
+    options.raw(selected ? "  selected" : "").raw(">").text(rows["lm"]).raw("</option>");
   }
-  return options;
+  return options.str();
 }
 
 }  // namespace lanteva::collection

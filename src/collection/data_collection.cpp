@@ -6,6 +6,7 @@
 #include "collection/run_chain.h"
 #include "collection/run_files.h"
 #include "collection/run_start.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/application.h"
 #include "platform/host/response.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr std::size_t shortest_list = 10;  // characters of a list file that can hold an address
 
 void finish_run(setup& page, std::int32_t list_page, const std::string& start) {
-  page.Response->Write(collection::finish_refresh(list_page, start));
+  frame::Html(*page.Response).raw(collection::finish_refresh(list_page, start));
   page.Response->Flush();
   {
     collection::ApplicationLock lock(*page.Application);
@@ -33,7 +34,7 @@ void finish_run(setup& page, std::int32_t list_page, const std::string& start) {
 void setup::dateitem() {
   const std::string itnext = text_of(GGG("itnext"));
   const std::int32_t list_page = ChkNum(GGG("page"));
-  const std::string start = collection::carried_start(text_of(GGG("d")));
+  const std::string start = text_of(GGG("d"));
 
   // A run already finished (or never started) has no item list: it is over.
   const auto list = collection::read_run_file(collection::run_file_path(*Server, collection::run_item_list_file));
@@ -43,7 +44,7 @@ void setup::dateitem() {
   if (list->find(',') == std::string::npos) {
     if (itnext == "next") return finish_run(*this, list_page, start);
     ItemID = ids.front();
-    Response->Write(collection::next_item_script(ItemID, nullptr));
+    frame::Html(*Response).raw(collection::next_item_script(ItemID, nullptr));
   } else {
     std::int32_t position = 0;
     {
@@ -54,7 +55,7 @@ void setup::dateitem() {
     }
     if (static_cast<std::size_t>(position) >= ids.size()) return finish_run(*this, list_page, start);
     ItemID = ids[static_cast<std::size_t>(position)];
-    Response->Write(collection::next_item_script(ItemID, &start));
+    frame::Html(*Response).raw(collection::next_item_script(ItemID, &start));
   }
   Response->Flush();
 }
@@ -74,16 +75,16 @@ void setup::DataCollection() {
     start = text_of((*Request)("d"));
     if (start.empty()) start = collection::time_of_day_now();
   }
-  start = collection::carried_start(start);
 
   const auto list_file = collection::run_file_path(*Server, collection::article_list_file(ItemID));
   const auto list = collection::read_run_file(list_file);
   if (!list || Len(*list) < shortest_list) {
     // An item refused at the start, or one without links, is passed over so
     // the run still reaches its other items and its end.
-    Response->Write("获取软件列表错误！");
+    frame::Html out(*Response);
+    out.raw("获取软件列表错误！");
     collection::delete_run_file(list_file);
-    Response->Write(collection::item_done_refresh(page, start));
+    out.raw(collection::item_done_refresh(page, start));
     Response->Flush();
     return;
   }
@@ -92,18 +93,19 @@ void setup::DataCollection() {
 
   ItemName = database->scalar("SELECT ItemName FROM J_NC_NewsItem WHERE ItemID = ?", {std::int32_t{ItemID}});
   collection::Progress progress{text_of(ItemName), count, page, text_of(Session->get("SucceedCount")), start};
-  Response->Write(collection::progress_page(progress));
+  frame::Html out(*Response);
+  out.raw(collection::progress_page(progress));
   Response->Flush();
 
   if (page >= count) {
     collection::delete_run_file(list_file);
-    Response->Write(collection::item_done_refresh(page, start));
+    out.raw(collection::item_done_refresh(page, start));
   } else {
     Variant url(urls[static_cast<std::size_t>(page)]);
     SaveNewsData(url);
     // A pause that is not set is none, never a broken script.
     const long pause = std::max<long>(0, TryCLng(setInterval).value_or(0));
-    Response->Write(collection::next_article_script(ItemID, text_of(ItemName), page, start, pause));
+    out.raw(collection::next_article_script(ItemID, text_of(ItemName), page, start, pause));
   }
   Response->Flush();
 }

@@ -3,6 +3,7 @@
 // the referring page; the reply ends) and ReturnError (a box in the page).
 #include "collection/return_address.h"
 #include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -29,28 +30,31 @@ std::string alert_text(const Variant& msg) {
 }  // namespace
 
 void setup::OutErrors(Variant& msg) {
-  Response->Write("<script language=\"javascript\">\r\n");
-  Response->Write("alert(\"" + alert_text(msg) + "\");history.back();\r\n");
-  Response->Write("</script>\r\n");
+  frame::Html out(*Response);
+  out.raw("<script language=\"javascript\">\r\n");
+  out.raw("alert(\"").raw(alert_text(msg)).raw("\");history.back();\r\n");
+  out.raw("</script>\r\n");
   Response->Flush();
 }
 
 void setup::OutScript(Variant& msg) {
   const std::string target = collection::return_address(*Request, Action);
-  Response->Write("<script language=\"javascript\">\r\n");
-  Response->Write("alert(\"" + alert_text(msg) + "\");location.replace(\"" + frame::js_string_escape(target) +
-                  "\");\r\n");
-  Response->Write("</script>\r\n");
+  frame::Html out(*Response);
+  out.raw("<script language=\"javascript\">\r\n");
+  out.raw("alert(\"").raw(alert_text(msg)).raw("\");location.replace(\"").raw(frame::js_string_escape(target));
+  out.raw("\");\r\n");
+  out.raw("</script>\r\n");
   Response->Flush();
   Response->End();
 }
 
 // errmsg is markup by nature: the callers build it.
 void setup::ReturnError(Variant& errmsg) {
-  Response->Write("<table width=760 cellpadding=5 cellspacing=1 border=0 align=center bgcolor=#EFF7FF>\r\n");
-  Response->Write("  <tr><td colspan=2 align=center class=t4>错误提示信息!</td></tr>\r\n");
-  Response->Write("  <tr><td colspan=2 align=center height=50>" + text_of(errmsg) + "</td></tr>\r\n");
-  Response->Write("</table><br>\r\n");
+  frame::Html out(*Response);
+  out.raw("<table width=760 cellpadding=5 cellspacing=1 border=0 align=center bgcolor=#EFF7FF>\r\n");
+  out.raw("  <tr><td colspan=2 align=center class=t4>错误提示信息!</td></tr>\r\n");
+  out.raw("  <tr><td colspan=2 align=center height=50>").raw(text_of(errmsg)).raw("</td></tr>\r\n");
+  out.raw("</table><br>\r\n");
   Response->Flush();
 }
 

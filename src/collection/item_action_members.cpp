@@ -20,7 +20,7 @@ constexpr std::string_view wrong_parameters = "请选择正确的系统参数！
 // run from what the cache kept of it.
 void setup::DeleteItem() {
   const std::string requested = text_of(GGG("emID"));
-  if (requested.empty()) return Response->Write(wrong_parameters);
+  if (requested.empty()) return collection::write_notice(*Response, wrong_parameters);
   const auto ids = collection::item_ids(requested);
   if (!ids) return showmain();  // a piece that is no id: nothing is deleted
 

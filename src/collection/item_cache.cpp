@@ -4,7 +4,7 @@
 #include "collection/item_cache.h"
 
 #include "collection/news_item.h"
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/db/database.h"
 #include "platform/host/key_compare.h"
@@ -132,18 +132,18 @@ void setup::RemoveAllCache() {
       collection::ApplicationLock lock(*Application);
       Application->Remove(key);
     }
-    Variant line("更新 <b>" + frame::html_escape(key) + "</b> 完成");
+    Variant line(frame::Html().raw("更新 <b>").text(key).raw("</b> 完成").str());
     InnerHtml(line);
   }
   Variant closing("当前站点全部缓存清理完成。");
   InnerHtml(closing);
 }
 
+// msg is markup by nature: the callers build it.
 void setup::InnerHtml(Variant& msg) {
-  Response->Write("<table width=760 border=1 align=center bgcolor=#EEF7FF>");
-  Response->Write("<tr><td>&nbsp;");
-  Response->Write("<li>" + text_of(msg) + "</li>");
-  Response->Write("</td></tr></table>");
+  frame::Html out(*Response);
+  out.raw("<table width=760 border=1 align=center bgcolor=#EEF7FF>").raw("<tr><td>&nbsp;");
+  out.raw("<li>").raw(text_of(msg)).raw("</li>").raw("</td></tr></table>");
   Response->Flush();
 }
 

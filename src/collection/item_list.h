@@ -3,12 +3,14 @@
 // ticked items, the pager, and after a run the completion banner.
 #pragma once
 
+#include "frame/html.h"
 #include "platform/db/database.h"
 #include "platform/variant.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lanteva::collection {
 
@@ -32,20 +34,23 @@ long shown_page(const Variant& requested, long pages);
 // crossed midnight still counts forwards.
 double seconds_since(const Variant& start_of_run);
 
-// The script of the pager, the form, the table and its item rows; with the
-// page, the page count and the item count the pager is called with.
+// The script of the pager, the form, the table and its item rows; gives
+// the page, the page count and the item count the pager is called with.
 struct ItemListing {
-  std::string rows;  // the table, its header row and the item rows
   long page = 0;
   long pages = 0;
   long count = 0;
 };
-ItemListing list_items(db::Database& database, const Variant& requested_page);
+ItemListing write_item_list(frame::Html& out, db::Database& database, const Variant& requested_page);
 
 // The footer cell up to the pager, which the page writes next.
-std::string list_footer_start();
-std::string list_footer_end();
-std::string banner_row(const ItemListRequest::Banner& banner);
-std::string list_end();
+inline constexpr std::string_view list_footer_start =
+    "  <tr><td colspan=\"10\">"
+    "<input type=\"checkbox\" name=\"chkAll\" id=\"chkAll\" value=\"checkbox\" onclick=\"CheckAll(this.form)\">全选 "
+    "<input type=\"submit\" name=\"Del\" value=\"删除所选\" onclick=\"return confirm('确定要删除选中的采集项目吗?');\"> "
+    "<input type=\"submit\" name=\"caij\" value=\"采集所选\"> ";
+inline constexpr std::string_view list_footer_end = "</td></tr>\r\n";
+void write_banner_row(frame::Html& out, const ItemListRequest::Banner& banner);
+inline constexpr std::string_view list_end = "</table>\r\n</form>\r\n";
 
 }  // namespace lanteva::collection

@@ -1,6 +1,7 @@
 // showmain: the item list, the collection page's default view.
 #include "collection/collection_page.h"
 #include "collection/item_list.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -19,19 +20,19 @@ void setup::showmain() {
   }
 
   MaxPerPage = std::int32_t{collection::items_per_page};
-  const collection::ItemListing listing = collection::list_items(*database, request.page);
-  Response->Write(listing.rows);
-  Response->Write(collection::list_footer_start());
+  frame::Html out(*Response);
+  const collection::ItemListing listing = collection::write_item_list(out, *database, request.page);
+  out.raw(collection::list_footer_start);
   ShowListPage(Variant(std::int32_t(listing.page)), Variant(std::int32_t(listing.pages)),
                Variant(std::int32_t(listing.count)), MaxPerPage, Variant("&ChannelID=" + text_of(ChannelID)),
                Variant("采集"));
-  Response->Write(collection::list_footer_end());
+  out.raw(collection::list_footer_end);
   if (request.banner) {
-    Response->Write(collection::banner_row(*request.banner));
+    collection::write_banner_row(out, *request.banner);
     // Shown once: a second look at the same address shows 0.
     Session->set("SucceedCount", Variant(std::int32_t{0}));
   }
-  Response->Write(collection::list_end());
+  out.raw(collection::list_end);
 }
 
 }  // namespace lanteva

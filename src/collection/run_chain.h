@@ -8,10 +8,13 @@
 
 namespace lanteva::collection {
 
-// The start time D as the chain carries it: seconds after midnight, now.
+// The start time D of a run: seconds after midnight, now. The chain's
+// addresses carry D as the request gave it, percent-encoded.
 std::string time_of_day_now();
-// D from a request, as it may stand in an address, a script or a tag.
-std::string carried_start(std::string_view start);
+
+// The script that opens address (the code's own, made safe for a script
+// string) after delay_ms, by the named function.
+std::string timed_visit(std::string_view function, std::string_view address, long delay_ms);
 
 // "?action=savenew&ItemID=N[&d=D]" requested a second later.
 std::string next_item_script(std::int16_t item_id, const std::string* start);
@@ -23,7 +26,7 @@ struct Progress {
   long count = 0;       // addresses in the item's list
   long page = 0;        // 0-based index of this request's article
   std::string collected;  // the session's count before this article
-  std::string start;    // D, already encoded
+  std::string start;    // D
 };
 std::string progress_page(const Progress& progress);
 

@@ -3,6 +3,7 @@
 #include "collection/link_resolution.h"
 #include "collection/marker_cutting.h"
 #include "collection/remote_fetch.h"
+#include "collection/run_chain.h"
 #include "frame/escape.h"
 #include "platform/vb_text.h"
 
@@ -114,13 +115,9 @@ std::string article_list_text(const GatheredLinks& gathered, host::Response& res
   return text;
 }
 
+// The list goes as the chain reads it, its commas unencoded.
 std::string handover_script(const std::vector<std::int16_t>& ids) {
-  return "<script language='JavaScript'>\r\n"
-         "function reFresh(){window.location.href='?action=dateitem&iiID=" +
-         frame::js_string_escape(item_list_text(ids)) +
-         "';}\r\n"
-         "setTimeout('reFresh()',1000);\r\n"
-         "</script>\r\n";
+  return timed_visit("reFresh", "?action=dateitem&iiID=" + frame::js_string_escape(item_list_text(ids)), 1000);
 }
 
 }  // namespace lanteva::collection

@@ -10,7 +10,7 @@
 #include "collection/remote_pictures.h"
 #include "collection/server_paths.h"
 #include "collection/text_transforms.h"
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/response.h"
 #include "platform/host/session.h"
@@ -25,36 +25,40 @@ void report(setup& page, const std::string& message) {
   page.ReturnError(text);
 }
 
-// The remote texts are escaped: they come from another site.
+// The remote texts are escaped: they come from another site. The title is
+// in its stored form, already made safe by format_str.
 std::string panel(const collection::CutArticle& article, const std::string& title, const std::string& url) {
-  const std::string link = frame::html_escape(url);
-  return "<table width=760 border=0 align=center cellpadding=3 cellspacing=1 bgcolor=#EFF7FF>"
-         " <tr>"
-         "   <th><span id=txt1>正在采集，请稍候....</span></th>"
-         " </tr>"
-         " <tr>"
-         "   <td><strong><font color=blue>标题：</font></strong>"
-         "<font color=red>" +
-         title +
-         "</font> &nbsp;&nbsp;<br>"
-         "<strong><font color=blue>作者：</font></strong>" +
-         frame::html_escape(article.author) +
-         "<br><strong><font color=blue>来源：</font></strong>" + frame::html_escape(article.source) +
-         "<br><strong><font color=blue>采集时间：</font></strong>" + Now().text() +
-         "<br><strong><font color=blue>目标地址：</font></strong>"
-         "<a href='" +
-         link + "' target=_blank>" + link +
-         "</a>"
-         "<div><li><span id=txt2 name=txt2 style=\"font-size:9pt;color:red;\">正在采集，请稍候....</span></div>"
-         "<br><div align=center>"
-         "[<a href='?'><font color=blue>停止采集</font></a>]</div>"
-         "   </td>"
-         " </tr>"
-         "</table>";
+  frame::Html out;
+  out.raw("<table width=760 border=0 align=center cellpadding=3 cellspacing=1 bgcolor=#EFF7FF>"
+          " <tr>"
+          "   <th><span id=txt1>正在采集，请稍候....</span></th>"
+          " </tr>"
+          " <tr>"
+          "   <td><strong><font color=blue>标题：</font></strong>"
+          "<font color=red>");
+  out.raw(title).raw("</font> &nbsp;&nbsp;<br><strong><font color=blue>作者：</font></strong>").text(article.author);
+  out.raw("<br><strong><font color=blue>来源：</font></strong>").text(article.source);
+  out.raw("<br><strong><font color=blue>采集时间：</font></strong>").text(Now().text());
+  out.raw("<br><strong><font color=blue>目标地址：</font></strong><a href='").href({url, {}}).raw("' target=_blank>");
+  out.text(url);
+  out.raw("</a>"
+          "<div><li><span id=txt2 name=txt2 style=\"font-size:9pt;color:red;\">正在采集，请稍候....</span></div>"
+          "<br><div align=center>"
+          "[<a href='?'><font color=blue>停止采集</font></a>]</div>"
+          "   </td>"
+          " </tr>"
+          "</table>");
+  return out.str();
 }
 
-std::string outcome_script(const char* outcome, const char* detail) {
-  return std::string("<script>txt1.innerHTML='") + outcome + "';txt2.innerHTML='" + detail + "';</script>\r\n";
+std::string outcome_script(std::string_view outcome, std::string_view detail) {
+  return frame::Html()
+      .raw("<script>txt1.innerHTML='")
+      .raw(outcome)
+      .raw("';txt2.innerHTML='")
+      .raw(detail)
+      .raw("';</script>\r\n")
+      .str();
 }
 
 }  // namespace
@@ -99,7 +103,8 @@ void setup::SaveNewsData(Variant& url) {
   const std::string keywords = collection::key_word(title, 2);
 
   Response->Flush();
-  Response->Write(panel(article, title, text_of(url)));
+  frame::Html out(*Response);
+  out.raw(panel(article, title, text_of(url)));
   Response->Flush();
 
   // Links made absolute with the component's own extensions, not the item's.
@@ -142,9 +147,9 @@ void setup::SaveNewsData(Variant& url) {
   if (collected) {
     Variant count = Session->get("SucceedCount");
     Session->set("SucceedCount", Variant(ChkNum(count) + 1));
-    Response->Write(outcome_script("采集成功", "恭喜您！采集成功"));
+    out.raw(outcome_script("采集成功", "恭喜您！采集成功"));
   } else {
-    Response->Write(outcome_script("采集失败", "目标文章已存在，不予采集"));
+    out.raw(outcome_script("采集失败", "目标文章已存在，不予采集"));
   }
   Response->Flush();
 }

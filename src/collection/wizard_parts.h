@@ -32,6 +32,14 @@ std::string source_rows(std::string_view source, std::string_view address);
 // A marker text area and, for jc > 0, its check button.
 std::string marker_area(std::string_view name, int columns, const Variant& value, int jc);
 
+// A one-line text field holding value; attributes go after its size.
+std::string text_input(std::string_view name, std::string_view size, const Variant& value,
+                       std::string_view attributes = "");
+
+// A settings row: the label in bold on the right, then the field; width is
+// the label cell's width attribute, if any.
+std::string labelled_row(std::string_view label, std::string_view field, std::string_view width = "");
+
 // Buttons back and next, and the source box.
 std::string button_row(std::string_view next_caption, std::string_view box_name);
 

@@ -5,7 +5,7 @@
 #include "collection/news_item.h"
 #include "collection/wizard_parts.h"
 #include "collection/wizard_saves.h"
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -60,7 +60,7 @@ void setup::ItemStep2() {
     const collection::ItemSettings settings = read_item_settings(*this, *Request);
     if (id != 0) {
       if (!collection::update_item_settings(*database, id, settings)) {
-        return Response->Write(collection::no_such_item);
+        return collection::write_notice(*Response, collection::no_such_item);
       }
       Variant entry(collection::item_entry_name(id));
       DelCahe(entry);
@@ -76,7 +76,7 @@ void setup::ItemStep2() {
   } else {
     item = database->query(std::string(columns) + " ORDER BY ItemID DESC LIMIT 1");
   }
-  if (item.eof()) return Response->Write(collection::no_such_item);
+  if (item.eof()) return collection::write_notice(*Response, collection::no_such_item);
   id = TryCLng(item["ItemID"]).value_or(0);
   ItemID = TryCInt(Variant(id)).value_or(0);
   RemoteListUrl = item["RemoteListUrl"];
@@ -85,47 +85,47 @@ void setup::ItemStep2() {
   pieces.resize(std::max<std::size_t>(pieces.size(), 6));
 
   const std::string list_url = text_of(RemoteListUrl);
-  Response->Write(collection::form_head("return CheckStep2();", "step3", id, isEdit, "采集项目第二步"));
+  frame::Html out(*Response);
+  out.raw(collection::form_head("return CheckStep2();", "step3", id, isEdit, "采集项目第二步"));
   addEdit();
-  Response->Write("</td></tr>\r\n" + collection::live_frame(list_url));
+  out.raw("</td></tr>\r\n").raw(collection::live_frame(list_url));
 
   if (show_source) {
     HTTPHtmlCode = GetRemoteData(RemoteListUrl, Encoding);
     if (text_of(HTTPHtmlCode).empty()) {
-      Response->Write("<script language=\"javascript\">alert('获取远程信息出错！请确定你的远程列表URL输入无误。');"
-                      "location.replace('?action=edit&ItemID=" +
-                      std::to_string(id) + "')</script>\r\n");
+      out.raw("<script language=\"javascript\">alert('获取远程信息出错！请确定你的远程列表URL输入无误。');"
+              "location.replace('");
+      out.raw(frame::Link{"?", {{"action", "edit"}, {"ItemID", std::to_string(id)}}}.url()).raw("')</script>\r\n");
       return;
     }
-    Response->Write(collection::source_rows(text_of(HTTPHtmlCode), list_url));
+    out.raw(collection::source_rows(text_of(HTTPHtmlCode), list_url));
   }
 
   const auto shown = [&](std::size_t k) {
     Variant piece(pieces[k]);
     return nnul(piece);
   };
-  const auto row = [](std::string_view label, const std::string& field, std::string_view width = "") {
-    return "  <tr><td" + std::string(width) + " align=\"right\" nowrap><b>" + std::string(label) + "</b></td><td>" +
-           field + "</td></tr>\r\n";
+  out.raw("  <tr><td colspan=\"2\" align=\"center\" class=\"t4\">项 目 编 辑 -- 列表连接设置</td></tr>\r\n");
+  const auto marker_row = [&](std::string_view label, int markers, int columns, int jc, std::string_view width = "") {
+    const std::string name = "FindListCode" + std::to_string(markers);
+    out.raw(collection::labelled_row(label, collection::marker_area(name, columns, shown(markers), jc), width));
   };
-  std::string form = "  <tr><td colspan=\"2\" align=\"center\" class=\"t4\">项 目 编 辑 -- 列表连接设置</td></tr>\r\n";
-  form += row("获取列表开始代码：", collection::marker_area("FindListCode0", 70, shown(0), 1), " width=\"144\"");
-  form += row("获取列表结束代码：", collection::marker_area("FindListCode1", 70, shown(1), 2));
-  form += row("获取连接开始代码：", collection::marker_area("FindListCode2", 90, shown(2), 0));
-  form += row("获取连接结束代码：", collection::marker_area("FindListCode3", 90, shown(3), 0));
+  marker_row("获取列表开始代码：", 0, 70, 1, " width=\"144\"");
+  marker_row("获取列表结束代码：", 1, 70, 2);
+  marker_row("获取连接开始代码：", 2, 90, 0);
+  marker_row("获取连接结束代码：", 3, 90, 0);
   const std::int32_t special = TryCLng(Variant(pieces[4])).value_or(-1);
-  form += row("特殊设置：",
-              std::string("<input type=\"radio\" name=\"findlistcode4\" value=\"0\"") + (special == 0 ? " checked" : "") +
-                  " onclick=\"especial.style.display='none'\">不作处理"
-                  "<input type=\"radio\" name=\"findlistcode4\" value=\"1\"" +
-                  (special == 1 ? " checked" : "") +
-                  " onclick=\"especial.style.display=''\">重新定位"
-                  "<div id=\"especial\" style=\"display:none\"><input name=\"findlistcode5\" type=\"text\" size=\"60\" "
-                  "value=\"" +
-                  frame::html_escape(pieces[5]) + "\"></div>");
-  form += collection::button_row(" 下一步 ", "showcode");
-  form += "</form>\r\n</table>\r\n";
-  Response->Write(form);
+  out.raw(collection::labelled_row(
+      "特殊设置：", std::string("<input type=\"radio\" name=\"findlistcode4\" value=\"0\"") +
+                       (special == 0 ? " checked" : "") +
+                       " onclick=\"especial.style.display='none'\">不作处理"
+                       "<input type=\"radio\" name=\"findlistcode4\" value=\"1\"" +
+                       (special == 1 ? " checked" : "") +
+                       " onclick=\"especial.style.display=''\">重新定位"
+                       "<div id=\"especial\" style=\"display:none\">" +
+                       collection::text_input("findlistcode5", "60", Variant(pieces[5])) + "</div>"));
+  out.raw(collection::button_row(" 下一步 ", "showcode"));
+  out.raw("</form>\r\n</table>\r\n");
 }
 
 }  // namespace lanteva

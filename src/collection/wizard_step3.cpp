@@ -6,7 +6,7 @@
 #include "collection/news_item.h"
 #include "collection/wizard_parts.h"
 #include "collection/wizard_saves.h"
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -76,7 +76,7 @@ void setup::ItemStep3() {
       pieces.push_back(text_of(Request->Form("FindListCode" + std::to_string(k))));
     }
     if (!collection::store_list_markers(*database, ItemID, collection::pack_list_markers(pieces))) {
-      return Response->Write(collection::no_such_item);
+      return collection::write_notice(*Response, collection::no_such_item);
     }
   }
 
@@ -84,7 +84,7 @@ void setup::ItemStep3() {
       "SELECT ItemID,Encoding,RemoteListUrl,FindListCode,FindInfoCode,IsNextPage,NamedDemourl FROM J_NC_NewsItem "
       "WHERE ItemID=?",
       {Variant(std::int32_t{ItemID})});
-  if (item.eof()) return Response->Write(collection::no_such_item);
+  if (item.eof()) return collection::write_notice(*Response, collection::no_such_item);
   Variant charset(Trim(text_of(item["Encoding"])));
   RemoteListUrl = Trim(text_of(item["RemoteListUrl"]));
   IsNextPage = item["IsNextPage"];
@@ -95,9 +95,10 @@ void setup::ItemStep3() {
   article_markers.resize(std::max(article_markers.size(), collection::article_marker_pieces));
   const std::string demo_url = Trim(Replace(Replace(text_of(item["NamedDemourl"]), "'", ""), "\"", ""));
 
-  Response->Write(collection::form_head("return CheckStep3();", "step4", ItemID, isEdit, "采集项目第三步"));
+  frame::Html out(*Response);
+  out.raw(collection::form_head("return CheckStep3();", "step4", ItemID, isEdit, "采集项目第三步"));
   addEdit();
-  Response->Write("</td></tr>\r\n");
+  out.raw("</td></tr>\r\n");
 
   if (try_markers) {
     const auto fail = [this](const char* message) {
@@ -114,8 +115,8 @@ void setup::ItemStep3() {
     if (text_of(article_url).empty()) return fail("获取远程连接出错！请确定你的连接开始和结束代码输入无误。");
     HTTPHtmlCode = GetRemoteData(article_url, charset);
     if (text_of(HTTPHtmlCode).empty()) return fail("获取远程信息出错！请确定你的远程连接代码输入无误。");
-    Response->Write(collection::live_frame(text_of(article_url)) +
-                    collection::source_rows(text_of(HTTPHtmlCode), text_of(article_url)));
+    out.raw(collection::live_frame(text_of(article_url)));
+    out.raw(collection::source_rows(text_of(HTTPHtmlCode), text_of(article_url)));
   }
 
   const auto marker_row = [&](std::size_t k, bool hidden) {
@@ -129,30 +130,28 @@ void setup::ItemStep3() {
   const auto next_page = TryCLng(IsNextPage);
   const bool paging_hidden = next_page && *next_page == 0;
 
-  std::string form = "  <tr><td colspan=\"2\" align=\"center\" class=\"t4\">项 目 编 辑 -- 信息设置</td></tr>\r\n";
-  for (std::size_t k = 0; k < 4; ++k) form += marker_row(k, false);
-  form += switch_row("作者设置：", "selfont8", 4, 5, "隐藏设置窗口", "打开设置窗口", true, false,
-                     "<font color=\"blue\">* 如果指定作者,开始代码填“0”，结束代码填作者名称</font>");
-  for (std::size_t k = 4; k < 6; ++k) form += marker_row(k, true);
-  form += switch_row("来源设置：", "selfont10", 6, 7, "隐藏设置窗口", "打开设置窗口", true, false,
-                     "<font color=\"blue\">* 如果要指定来源,开始代码填“0”，结束代码填来源</font>");
-  for (std::size_t k = 6; k < 8; ++k) form += marker_row(k, true);
-  form += switch_row("更新时间设置：", "selfont12", 8, 9, "隐藏设置窗口", "打开设置窗口", true, false,
-                     "<font color=\"blue\">* 如果第一步设置显示为最新时间，此设置无效</font>");
-  for (std::size_t k = 8; k < 10; ++k) form += marker_row(k, true);
-  form += switch_row("是否内容分页采集：", "IsNextPage", 10, 13, "不作设置", "内容分页设置",
+  out.raw("  <tr><td colspan=\"2\" align=\"center\" class=\"t4\">项 目 编 辑 -- 信息设置</td></tr>\r\n");
+  for (std::size_t k = 0; k < 4; ++k) out.raw(marker_row(k, false));
+  out.raw(switch_row("作者设置：", "selfont8", 4, 5, "隐藏设置窗口", "打开设置窗口", true, false,
+                     "<font color=\"blue\">* 如果指定作者,开始代码填“0”，结束代码填作者名称</font>"));
+  for (std::size_t k = 4; k < 6; ++k) out.raw(marker_row(k, true));
+  out.raw(switch_row("来源设置：", "selfont10", 6, 7, "隐藏设置窗口", "打开设置窗口", true, false,
+                     "<font color=\"blue\">* 如果要指定来源,开始代码填“0”，结束代码填来源</font>"));
+  for (std::size_t k = 6; k < 8; ++k) out.raw(marker_row(k, true));
+  out.raw(switch_row("更新时间设置：", "selfont12", 8, 9, "隐藏设置窗口", "打开设置窗口", true, false,
+                     "<font color=\"blue\">* 如果第一步设置显示为最新时间，此设置无效</font>"));
+  for (std::size_t k = 8; k < 10; ++k) out.raw(marker_row(k, true));
+  out.raw(switch_row("是否内容分页采集：", "IsNextPage", 10, 13, "不作设置", "内容分页设置",
                      next_page && *next_page == 0, next_page && *next_page == 1,
-                     "<font color=\"red\">* 如果内容有分页，请设置此项</font>");
-  for (std::size_t k = 10; k < 14; ++k) form += marker_row(k, paging_hidden);
-  form += "  <tr><td align=\"right\"><b>指定演示URL：</b></td><td><input name=\"NamedDemourl\" type=\"text\" "
-          "size=\"80\" value=\"" +
-          frame::html_escape(demo_url) + "\"></td></tr>\r\n";
-  form += collection::button_row(" 下一步 ", "ShowCode");
-  form += "  <tr><td colspan=\"2\">说明：“标题”和“内容”必需截取；其它的如果不截取，请在开始代码输入“0”或者留空，"
+                     "<font color=\"red\">* 如果内容有分页，请设置此项</font>"));
+  for (std::size_t k = 10; k < 14; ++k) out.raw(marker_row(k, paging_hidden));
+  out.raw("  <tr><td align=\"right\"><b>指定演示URL：</b></td><td>" +
+          collection::text_input("NamedDemourl", "80", Variant(demo_url)) + "</td></tr>\r\n");
+  out.raw(collection::button_row(" 下一步 ", "ShowCode"));
+  out.raw("  <tr><td colspan=\"2\">说明：“标题”和“内容”必需截取；其它的如果不截取，请在开始代码输入“0”或者留空，"
           "在结束代码输入初始值。截取后的代码将自动清除HTML格式(内容除外)<br>"
-          "<font color=\"blue\">注意：开始代码必需是网页源代码中唯一的字符</font></td></tr>\r\n";
-  form += "</form>\r\n</table>\r\n";
-  Response->Write(form);
+          "<font color=\"blue\">注意：开始代码必需是网页源代码中唯一的字符</font></td></tr>\r\n");
+  out.raw("</form>\r\n</table>\r\n");
 }
 
 }  // namespace lanteva

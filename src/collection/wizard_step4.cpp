@@ -5,7 +5,7 @@
 #include "collection/news_item.h"
 #include "collection/wizard_parts.h"
 #include "collection/wizard_saves.h"
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -26,11 +26,6 @@ std::string radio(std::string_view name, std::string_view value, bool checked, s
          (checked ? " checked" : "") + ">" + std::string(caption) + " ";
 }
 
-std::string setting_row(std::string_view label, const std::string& field, std::string_view width = "") {
-  return "  <tr><td" + std::string(width) + " align=\"right\" nowrap><b>" + std::string(label) + "</b></td><td>" +
-         field + "</td></tr>\r\n";
-}
-
 }  // namespace
 
 void setup::ItemStep4() {
@@ -45,7 +40,7 @@ void setup::ItemStep4() {
     const std::string demo_url = Trim(Replace(text_of((*Request)("NamedDemourl")), "'", ""));
     if (!collection::store_article_markers(*database, ItemID, collection::pack_article_markers(pieces), next_page,
                                            demo_url)) {
-      return Response->Write(collection::no_such_item);
+      return collection::write_notice(*Response, collection::no_such_item);
     }
     Variant entry(collection::item_entry_name(ItemID));
     DelCahe(entry);
@@ -54,7 +49,7 @@ void setup::ItemStep4() {
   const db::RecordSet item = database->query(
       "SELECT stopGather,MaxPicSize,RepeatDeal,AllowPicExt,setInterval,UpDir FROM J_NC_NewsItem WHERE ItemID=?",
       {Variant(std::int32_t{ItemID})});
-  if (item.eof()) return Response->Write(collection::no_such_item);
+  if (item.eof()) return collection::write_notice(*Response, collection::no_such_item);
   stopGather = item["stopGather"];
   MaxPicSize = item["MaxPicSize"];
   RepeatDeal = item["RepeatDeal"];
@@ -66,36 +61,32 @@ void setup::ItemStep4() {
 
   const std::optional<std::int16_t> stop = TryCInt(stopGather);
   const std::optional<std::int16_t> repeat = TryCInt(RepeatDeal);
-  Response->Write(collection::form_head("return Checkconfig();", "step5", ItemID, isEdit, "采集项目第四步"));
+  frame::Html out(*Response);
+  out.raw(collection::form_head("return Checkconfig();", "step5", ItemID, isEdit, "采集项目第四步"));
   addEdit();
-  std::string form = "</td></tr>\r\n";
-  form += setting_row("采集功能开关：",
-                      radio("stopGather", "1", stop == 1, "关闭") + radio("stopGather", "0", stop == 0, "打开") +
-                          radio("stopGather", "9", stop == 9, "采集测试") +
-                          "<font color=\"red\">(供测试程序用，不写数据库)</font>",
-                      " width=\"19%\"");
-  form += setting_row("重复处理：", radio("RepeatDeal", "0", repeat && *repeat == 0, "跳过") +
-                                      radio("RepeatDeal", "1", repeat && *repeat > 0, "更新"));
-  form += setting_row("允许下载的图片大小：",
-                      "<input name=\"MaxPicSize\" type=\"text\" size=\"12\" maxlength=\"10\" value=\"" +
-                          frame::html_escape(text_of(MaxPicSize)) +
-                          "\"> <font color=\"blue\"><b>KB</b></font> <font color=\"red\">* 不限制请输入“0”</font>");
-  form += setting_row("图片保存目录：", "<input name=\"UpDir\" type=\"text\" size=\"50\" value=\"" +
-                                          frame::html_escape(folder) + "\">");
-  form += setting_row("允许下载的文件类型：",
-                      "<input name=\"AllowPicExt\" type=\"text\" size=\"50\" maxlength=\"255\" value=\"" +
-                          frame::html_escape(text_of(AllowPicExt)) +
-                          "\"> <font color=\"blue\">* 每个文件类型请用“|”分开</font>");
-  form += setting_row("采集过程间隔时间：",
-                      "<input name=\"setInterval\" type=\"text\" size=\"12\" maxlength=\"10\" value=\"" +
-                          frame::html_escape(text_of(setInterval)) + "\"> <font color=\"blue\">毫秒</font>");
-  form += "  <tr><td colspan=\"2\" align=\"center\">"
+  out.raw("</td></tr>\r\n");
+  const auto row = [&](std::string_view label, const std::string& field, std::string_view width = "") {
+    out.raw(collection::labelled_row(label, field, width));
+  };
+  row("采集功能开关：",
+      radio("stopGather", "1", stop == 1, "关闭") + radio("stopGather", "0", stop == 0, "打开") +
+          radio("stopGather", "9", stop == 9, "采集测试") + "<font color=\"red\">(供测试程序用，不写数据库)</font>",
+      " width=\"19%\"");
+  row("重复处理：", radio("RepeatDeal", "0", repeat && *repeat == 0, "跳过") +
+                       radio("RepeatDeal", "1", repeat && *repeat > 0, "更新"));
+  row("允许下载的图片大小：", collection::text_input("MaxPicSize", "12", MaxPicSize, " maxlength=\"10\"") +
+                                 " <font color=\"blue\"><b>KB</b></font> <font color=\"red\">* 不限制请输入“0”</font>");
+  row("图片保存目录：", collection::text_input("UpDir", "50", Variant(folder)));
+  row("允许下载的文件类型：", collection::text_input("AllowPicExt", "50", AllowPicExt, " maxlength=\"255\"") +
+                                 " <font color=\"blue\">* 每个文件类型请用“|”分开</font>");
+  row("采集过程间隔时间：", collection::text_input("setInterval", "12", setInterval, " maxlength=\"10\"") +
+                               " <font color=\"blue\">毫秒</font>");
+  out.raw("  <tr><td colspan=\"2\" align=\"center\">"
           "<input type=\"button\" name=\"B12\" value=\"返回上一页\" onclick=\"history.back()\">&nbsp;&nbsp;"
           "<input type=\"submit\" name=\"B22\" value=\"下一步\" class=\"button\">&nbsp;&nbsp;"
           "<input type=\"checkbox\" name=\"ShowCode\" value=\"1\" checked>显示源码</td></tr>\r\n"
-          "  <tr><td colspan=\"2\" height=\"100\"></td></tr>\r\n";
-  form += "</form>\r\n</table>\r\n";
-  Response->Write(form);
+          "  <tr><td colspan=\"2\" height=\"100\"></td></tr>\r\n");
+  out.raw("</form>\r\n</table>\r\n");
 }
 
 }  // namespace lanteva

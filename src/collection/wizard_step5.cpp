@@ -10,7 +10,7 @@
 #include "collection/text_transforms.h"
 #include "collection/wizard_parts.h"
 #include "collection/wizard_saves.h"
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -24,8 +24,6 @@
 namespace lanteva {
 
 namespace {
-
-using frame::html_escape;
 
 constexpr std::string_view page_break = "[page_break]";
 constexpr std::string_view page_break_label =
@@ -154,24 +152,25 @@ class Demonstration {
   const DemoItem& item_;
 };
 
-std::string labelled(std::string_view label, const std::string& value) {
-  return "<b>" + std::string(label) + "</b>" + value + "<br>\r\n";
+void labelled(frame::Html& out, std::string_view label, std::string_view value) {
+  out.raw("<b>").raw(label).raw("</b>").text(value).raw("<br>\r\n");
 }
 
 // The content is markup by nature: it is shown rendered, in a frame that
 // may run no script and reach nothing of the back office.
-std::string article_view(const DemoArticle& a) {
-  const std::string address = html_escape(a.address);
-  return "  <tr><td>\r\n" + labelled("标题：", "<span class=\"style1\">" + html_escape(a.title) + "</span>") +
-         labelled("更新时间：", html_escape(text_of(a.date))) + labelled("作者：", html_escape(a.author)) +
-         labelled("来源：", html_escape(a.source)) +
-         labelled("目标地址：", "<a href=\"" + address + "\" target=\"_blank\">" + address + "</a>") +
-         "<hr size=\"1\" color=\"red\">\r\n<p><b class=\"style3\">内容：</b></p><p></p>\r\n"
-         "<table width=\"100%\"><tr><td align=\"center\"><div align=\"left\" style=\"width:90%;border:1px solid "
-         "#F5D3BC\"><iframe name=\"democontent\" sandbox=\"\" width=\"100%\" height=\"400\" frameborder=\"0\" "
-         "srcdoc=\"" +
-         html_escape(a.content) +
-         "\"></iframe></div></td></tr></table>\r\n<hr size=\"1\" color=\"red\">\r\n  </td></tr>\r\n";
+void write_article_view(frame::Html& out, const DemoArticle& a) {
+  out.raw("  <tr><td>\r\n<b>标题：</b><span class=\"style1\">").text(a.title).raw("</span><br>\r\n");
+  labelled(out, "更新时间：", text_of(a.date));
+  labelled(out, "作者：", a.author);
+  labelled(out, "来源：", a.source);
+  out.raw("<b>目标地址：</b><a href=\"").href({a.address, {}}).raw("\" target=\"_blank\">").text(a.address);
+  out.raw("</a><br>\r\n"
+          "<hr size=\"1\" color=\"red\">\r\n<p><b class=\"style3\">内容：</b></p><p></p>\r\n"
+          "<table width=\"100%\"><tr><td align=\"center\"><div align=\"left\" style=\"width:90%;border:1px solid "
+          "#F5D3BC\"><iframe name=\"democontent\" sandbox=\"\" width=\"100%\" height=\"400\" frameborder=\"0\" "
+          "srcdoc=\"");
+  out.text(a.content);
+  out.raw("\"></iframe></div></td></tr></table>\r\n<hr size=\"1\" color=\"red\">\r\n  </td></tr>\r\n");
 }
 
 }  // namespace
@@ -188,7 +187,9 @@ void setup::ItemStep5() {
     settings.max_picture_size = ChkNum(Request->Form("MaxPicSize"));
     settings.allowed_extensions = Trim(text_of(Request->Form("AllowPicExt")));
     settings.picture_folder = Trim(text_of(Request->Form("UpDir")));
-    if (!collection::store_run_settings(*database, ItemID, settings)) return Response->Write(collection::no_such_item);
+    if (!collection::store_run_settings(*database, ItemID, settings)) {
+      return collection::write_notice(*Response, collection::no_such_item);
+    }
     Variant entry(collection::item_entry_name(ItemID));
     DelCahe(entry);
   }
@@ -197,7 +198,7 @@ void setup::ItemStep5() {
       "SELECT ItemID,Encoding,RemoteListUrl,RemoveCode,FindListCode,FindInfoCode,IsNextPage,NamedDemourl,strReplace "
       "FROM J_NC_NewsItem WHERE ItemID=?",
       {Variant(std::int32_t{ItemID})});
-  if (row.eof()) return Response->Write(collection::no_such_item);
+  if (row.eof()) return collection::write_notice(*Response, collection::no_such_item);
   DemoItem item;
   item.charset = Trim(text_of(row["Encoding"]));
   RemoteListUrl = row["RemoteListUrl"];
@@ -214,11 +215,12 @@ void setup::ItemStep5() {
   item.remove_code = text_of(row["RemoveCode"]);
 
   const std::string id = std::to_string(ItemID);
-  Response->Write("<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\" "
-                  "bgcolor=\"#EFF7FF\"><tr><td>\r\n<table width=\"600\" border=\"0\" align=\"center\">\r\n"
-                  "  <tr><td align=\"center\" class=\"t4\">采集项目第五步&nbsp;&nbsp;");
+  frame::Html out(*Response);
+  out.raw("<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\" "
+          "bgcolor=\"#EFF7FF\"><tr><td>\r\n<table width=\"600\" border=\"0\" align=\"center\">\r\n"
+          "  <tr><td align=\"center\" class=\"t4\">采集项目第五步&nbsp;&nbsp;");
   addEdit();
-  Response->Write("</td></tr>\r\n");
+  out.raw("</td></tr>\r\n");
 
   if (demonstrate) {
     auto outcome = Demonstration(*this, item).run();
@@ -228,19 +230,18 @@ void setup::ItemStep5() {
     }
     const DemoArticle& article = std::get<DemoArticle>(outcome);
     HTTPHtmlCode = article.content;
-    Response->Write(article_view(article));
+    write_article_view(out, article);
   } else {
-    Response->Write("  <tr><td><li>恭喜您！采集项目设置全部完成。</li><li>如果要查看项目设置是否正确，请点击"
-                    "<a href=\"?action=demo&amp;ItemID=" +
-                    id + "\" class=\"showmenu\">项目演示</a></li></td></tr>\r\n");
+    out.raw("  <tr><td><li>恭喜您！采集项目设置全部完成。</li><li>如果要查看项目设置是否正确，请点击<a href=\"");
+    out.href({"?", {{"action", "demo"}, {"ItemID", id}}}).raw("\" class=\"showmenu\">项目演示</a></li></td></tr>\r\n");
   }
-  Response->Write("  <tr><td align=\"center\">"
-                  "<input type=\"button\" name=\"B12\" value=\"返回上一页\" onclick=\"history.back()\">&nbsp;&nbsp;"
-                  "<input type=\"button\" name=\"B22\" value=\"设置完成\" onclick=\"location.href='?action=save&amp;ItemID=" +
-                  id +
-                  "'\">&nbsp;&nbsp;"
-                  "<input type=\"button\" name=\"B32\" value=\"开始采集\" onclick=\"location.href='?action=begin&amp;emID=" +
-                  id + "&amp;Stopitem=ok'\">&nbsp;&nbsp;</td></tr>\r\n</table>\r\n</td></tr></table>\r\n");
+  out.raw("  <tr><td align=\"center\">"
+          "<input type=\"button\" name=\"B12\" value=\"返回上一页\" onclick=\"history.back()\">&nbsp;&nbsp;"
+          "<input type=\"button\" name=\"B22\" value=\"设置完成\" onclick=\"location.href='");
+  out.href({"?", {{"action", "save"}, {"ItemID", id}}}).raw("'\">&nbsp;&nbsp;");
+  out.raw("<input type=\"button\" name=\"B32\" value=\"开始采集\" onclick=\"location.href='");
+  out.href({"?", {{"action", "begin"}, {"emID", id}, {"Stopitem", "ok"}}});
+  out.raw("'\">&nbsp;&nbsp;</td></tr>\r\n</table>\r\n</td></tr></table>\r\n");
 }
 
 }  // namespace lanteva
