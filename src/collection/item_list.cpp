@@ -14,10 +14,29 @@ namespace {
 
 constexpr std::int64_t seconds_per_day = 86400;
 
-void item_link(frame::Html& out, std::string_view action, std::string_view key, std::int32_t id,
-               std::string_view caption, std::string_view extra = "") {
-  out.raw("<a href=\"").href({"?", {{"action", std::string(action)}, {std::string(key), std::to_string(id)}}});
-  out.raw("\"").raw(extra).raw(">").raw(caption).raw("</a>");
+// The links of an item's last cell, in order.
+struct ItemAction {
+  std::string_view action;
+  std::string_view key;  // the key that carries the item's id
+  std::string_view caption;
+  std::string_view extra = "";
+};
+constexpr ItemAction item_actions[] = {
+    {"edit", "ItemID", "编辑"},
+    {"begin", "emID", "采集"},
+    {"demo", "ItemID", "演示"},
+    {"copy", "ItemID", "克隆"},
+    {"del", "emID", "删除", " onclick=\"return confirm('您确定要删除此项目吗?');\""},
+};
+
+void item_links(frame::Html& out, std::int32_t id) {
+  bool first = true;
+  for (const ItemAction& a : item_actions) {
+    if (!first) out.raw(" | ");
+    first = false;
+    out.raw("<a href=\"").href({"?", {{"action", std::string(a.action)}, {std::string(a.key), std::to_string(id)}}});
+    out.raw("\"").raw(a.extra).raw(">").raw(a.caption).raw("</a>");
+  }
 }
 
 std::string_view state_cell(const Variant& stop_item) {
@@ -47,15 +66,7 @@ void item_row(frame::Html& out, const db::RecordSet& item, const ChannelNames& n
   out.raw("    <td>");
   last_run_cell(out, item["lastime"]);
   out.raw("</td>\r\n    <td>");
-  item_link(out, "edit", "ItemID", id, "编辑");
-  out.raw(" | ");
-  item_link(out, "begin", "emID", id, "采集");
-  out.raw(" | ");
-  item_link(out, "demo", "ItemID", id, "演示");
-  out.raw(" | ");
-  item_link(out, "copy", "ItemID", id, "克隆");
-  out.raw(" | ");
-  item_link(out, "del", "emID", id, "删除", " onclick=\"return confirm('您确定要删除此项目吗?');\"");
+  item_links(out, id);
   out.raw("</td>\r\n  </tr>\r\n");
 }
 
