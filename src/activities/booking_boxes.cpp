@@ -99,7 +99,7 @@ void write_box(frame::Html& out, db::Database& database, const BookingBoxes& box
 void delete_booking(db::Database& database, const BookingBoxes& boxes, const Variant& id) {
   const auto mail_id = parse_record_id(text_of(id));
   if (!mail_id) return;
-  delete_where(database, "j_mail", db::equal_to("mail_id", Variant(*mail_id)) && in_area(boxes));
+  db::delete_rows(database, "j_mail", db::equal_to("mail_id", Variant(*mail_id)) && in_area(boxes));
 }
 
 std::string booking_page_start(const BookingBoxes& boxes) {

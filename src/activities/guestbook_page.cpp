@@ -68,7 +68,7 @@ void write_message_row(frame::Html& out, const db::RecordSet& message) {
 void setup::liuyan() {
   frame::Page page = frame::open_page(*this);
   if (const auto message_id = activities::parse_record_id(text_of(page.request.QueryString("delid")))) {
-    activities::delete_where(*page.database, "j_liuyan", db::equal_to("id", Variant(*message_id)));
+    db::delete_rows(*page.database, "j_liuyan", db::equal_to("id", Variant(*message_id)));
   }
   const std::int32_t shown = frame::requested_page(page.request("page"));
   const std::int32_t total = CLng(page.database->scalar("SELECT COUNT(*) FROM j_liuyan"));

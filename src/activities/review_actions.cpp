@@ -27,7 +27,7 @@ std::string delete_ticked(db::Database& database, const ReviewedTable& table, co
   const auto ids = parse_selected_ids(selectdel);
   if (!ids) return frame::alert_and_go(bad_ids, alerts.list);
   database.transaction([&](db::Session& session) {
-    for (const std::int32_t id : *ids) delete_where(session, table.table, db::equal_to(table.key, Variant(id)));
+    for (const std::int32_t id : *ids) db::delete_rows(session, table.table, db::equal_to(table.key, Variant(id)));
   });
   return frame::alert_and_go(alerts.deleted, alerts.list);
 }

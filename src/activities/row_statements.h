@@ -1,5 +1,4 @@
-// The statements the SQL writers leave to their callers: a select and a
-// delete over a condition of theirs.
+// A select over a condition of the SQL writers.
 #pragma once
 
 #include "platform/db/sql_writer.h"
@@ -16,12 +15,6 @@ inline db::RecordSet query_where(db::Database& database, std::string_view select
   std::string sql = std::string(select) + " WHERE " + where.sql;
   if (!order_by.empty()) sql += " " + std::string(order_by);
   return database.query(sql, where.params);
-}
-
-// Target is a Database or the Session of a transaction; the rows deleted.
-template <class Target>
-long delete_where(Target& target, db::SqlName table, const db::Condition& where) {
-  return target.execute("DELETE FROM " + table.quoted() + " WHERE " + where.sql, where.params);
 }
 
 }  // namespace lanteva::activities

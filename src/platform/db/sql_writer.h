@@ -5,6 +5,7 @@
 //
 //   db::insert_row(session, "j_user", {{"j_name", name}, {"j_f_s", 1}}, "j_id");
 //   db::update_rows(database, "j_user", {{"tj", 1}}, db::equal_to("j_id", id));
+//   db::delete_rows(session, "j_mail", db::equal_to("mail_id", id));
 //   auto where = db::equal_to("j_f_s", 1) && db::contains_text(engine, "j_name", typed);
 #pragma once
 
@@ -73,6 +74,11 @@ void hold_writers_of(Session& session, SqlName table);
 template <class Target>
 long long insert_row(Target& target, SqlName table, const Row& row, SqlName key) {
   return target.insert(insert_sql(table, row), values_of(row), key.text());
+}
+
+template <class Target>
+long delete_rows(Target& target, SqlName table, const Condition& where) {
+  return target.execute("DELETE FROM " + table.quoted() + " WHERE " + where.sql, where.params);
 }
 
 template <class Target>
