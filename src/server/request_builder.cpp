@@ -47,7 +47,7 @@ std::string host_name_of(std::string_view host_header) {
 
 namespace {
 
-// "User-Agent" gives "HTTP_USER_AGENT", as the original host names them.
+// "User-Agent" gives "HTTP_USER_AGENT", as page hosts name them.
 std::string header_variable_name(std::string_view header) {
   std::string name = "HTTP_";
   for (char c : header) {

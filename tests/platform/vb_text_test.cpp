@@ -7,7 +7,7 @@
 namespace lanteva {
 namespace {
 
-// U+1F600 takes two UTF-16 units, as it did in the original's strings.
+// U+1F600 takes two UTF-16 units, as in the language's own strings.
 const std::string kEmoji = "\xF0\x9F\x98\x80";
 
 TEST(VbText, LenCountsUtf16Units) {

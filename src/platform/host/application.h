@@ -18,8 +18,8 @@ class Application : public Object {
   // one request's thread).
   virtual void Lock() = 0;
   virtual void UnLock() = 0;
-  // The host, when a page ends: a Lock the page left held is given up, as
-  // the original host does.
+  // The host, when a page ends: a Lock the page left held is given up, so
+  // one failed page cannot stop the site.
   virtual void release_page_lock() = 0;
   virtual std::vector<std::string> Contents() const = 0;  // the keys
   virtual void Remove(std::string_view key) = 0;
