@@ -32,7 +32,10 @@ RecordSet run_list_page(const FetchRows& fetch, const ListQuery& list, const Lis
   page_params.push_back(whole_number_value(offset));
 
   Rows rows;
-  if (offset < deep_page_rows) {
+  if (offset >= rows_in_list) {
+    // Past the last page: no rows to look for, only the columns.
+    rows = fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
+  } else if (offset < deep_page_rows) {
     rows = fetch("SELECT " + list.columns + " FROM " + table + where + newest_first + " LIMIT ? OFFSET ?",
                  page_params);
   } else {
