@@ -73,23 +73,38 @@ std::string sqlite_ddl(const KeptCount& count) {
          "; END;\n" + fill(count);
 }
 
+// Statement triggers over the transition tables: one change of the count's
+// row per group and statement, so a statement writing many rows does not
+// stack versions of the same count row.
 std::string postgres_ddl(const KeptCount& count) {
   const std::string name = "kept_" + std::string(count.name.text());
   const std::string table = count.table.quoted();
-  const std::string each_row = " FOR EACH ROW WHEN (";
+  const std::string counter = text_literal(count.name.text());
+  const std::vector<std::string> old_keys = keys_of(count, "old_rows");
+  const std::vector<std::string> new_keys = keys_of(count, "new_rows");
   return "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n"
-         "  IF TG_OP <> 'INSERT' THEN " + take_one(count, "OLD") + "; END IF;\n"
-         "  IF TG_OP <> 'DELETE' THEN " + add_one(count, "NEW") + "; END IF;\n"
+         "  IF TG_OP <> 'INSERT' THEN\n"
+         "    UPDATE kept_counts AS c SET n = c.n - d.n FROM (SELECT " + old_keys[0] + " AS g1, " + old_keys[1] +
+         " AS g2, " + old_keys[2] + " AS g3, COUNT(*) AS n FROM old_rows WHERE " + tests_of(count, "old_rows") +
+         " GROUP BY 1, 2, 3) AS d WHERE c.counter = " + counter +
+         " AND c.g1 = d.g1 AND c.g2 = d.g2 AND c.g3 = d.g3;\n"
+         "  END IF;\n"
+         "  IF TG_OP <> 'DELETE' THEN\n"
+         "    INSERT INTO kept_counts (counter, g1, g2, g3, n) SELECT " + counter + ", " + new_keys[0] + ", " +
+         new_keys[1] + ", " + new_keys[2] + ", COUNT(*) FROM new_rows WHERE " + tests_of(count, "new_rows") +
+         " GROUP BY 2, 3, 4 ON CONFLICT (counter, g1, g2, g3) DO UPDATE SET n = kept_counts.n + EXCLUDED.n;\n"
+         "  END IF;\n"
          "  RETURN NULL;\nEND\n$kept$;\n" +
-         "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table + each_row + tests_of(count, "NEW") +
-         ") EXECUTE FUNCTION " + name + "();\n" +
-         "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table + each_row + tests_of(count, "OLD") +
-         ") EXECUTE FUNCTION " + name + "();\n" +
-         "CREATE TRIGGER " + name + "_update AFTER UPDATE ON " + table + each_row + tests_of(count, "OLD") +
-         " OR " + tests_of(count, "NEW") + ") EXECUTE FUNCTION " + name + "();\n" +
-         // TRUNCATE fires no row trigger.
+         "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table +
+         " REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name + "();\n" +
+         "CREATE TRIGGER " + name + "_update AFTER UPDATE ON " + table +
+         " REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name +
+         "();\n" +
+         "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table +
+         " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name + "();\n" +
+         // TRUNCATE passes no rows.
          "CREATE FUNCTION " + name + "_clear() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n"
-         "  DELETE FROM kept_counts WHERE counter = " + text_literal(count.name.text()) + ";\n"
+         "  DELETE FROM kept_counts WHERE counter = " + counter + ";\n"
          "  RETURN NULL;\nEND\n$kept$;\n" +
          "CREATE TRIGGER " + name + "_truncate AFTER TRUNCATE ON " + table +
          " FOR EACH STATEMENT EXECUTE FUNCTION " + name + "_clear();\n" + fill(count);
