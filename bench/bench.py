@@ -111,7 +111,7 @@ class Site:
 
     def __init__(self, engine, rows, pg_port, workers=WORKERS, share=None):
         self.engine, self.rows, self.workers = engine, rows, workers
-        self.name = "%s-%d-w%d" % (engine, rows, workers)
+        self.name = "%s-%d-w%d%s" % (engine, rows, workers, "-again" if share else "")
         self.folder = os.path.join(work, self.name)
         os.makedirs(self.folder)
         if share:  # another server over the same database
@@ -121,7 +121,8 @@ class Site:
         else:
             database = "bench_%d" % rows
             psql(pg_port, "postgres", "CREATE DATABASE " + database)
-            self.db = "postgresql://postgres@127.0.0.1:%d/%s" % (pg_port, database)
+            # Over the server's socket, as a PostgreSQL on the same host is reached.
+            self.db = "postgresql://postgres@/%s?host=%s&port=%d" % (database, work, pg_port)
         self.flags = ["--data", self.folder, "--db", self.db]
         if not share:
             subprocess.run([BINARY] + self.flags + ["migrate"], check=True, stdout=subprocess.DEVNULL)
@@ -309,19 +310,23 @@ def main():
         show("%d workers / %d workers, sqlite %s at %d rows (%d cores)" % (2 * WORKERS, WORKERS, name, small, os.cpu_count()),
              ratio("sqlite %s %d p1 %dw" % (name, small, 2 * WORKERS), "sqlite %s %d p1" % (name, small)), 1.6)
 
-    # Idle keep-alive connections: rate and latency beside them, and memory.
+    # Idle keep-alive connections, on a server started for them: its memory
+    # before and beside them, and its rate and latency beside them and after.
     name, address, _ = LISTS[0]
-    url, cookie = base.url(address), base.cookie
-    before = [wrk(url, cookie) for _ in range(3)]
-    rss_before = rss_kb(base.process)
-    held = hold_idle(base.port, IDLE)
+    fresh = Site("sqlite", small, pg_port, share=base)
+    fresh.start()
+    url, cookie = fresh.url(address), fresh.cookie
+    rss_before = rss_kb(fresh.process)
+    held = hold_idle(fresh.port, IDLE)
     time.sleep(1)
-    rss_held = rss_kb(base.process)
+    rss_held = rss_kb(fresh.process)
     during = [wrk(url, cookie) for _ in range(3)]
     for s in held:
         s.close()
-    rate_change = statistics.median(r for r, _ in during) / statistics.median(r for r, _ in before) - 1
-    latency_change = statistics.median(l for _, l in during) / statistics.median(l for _, l in before) - 1
+    time.sleep(1)
+    after = [wrk(url, cookie) for _ in range(3)]
+    rate_change = statistics.median(r for r, _ in during) / statistics.median(r for r, _ in after) - 1
+    latency_change = statistics.median(l for _, l in during) / statistics.median(l for _, l in after) - 1
     per_connection = (rss_held - rss_before) / IDLE
     print("  %-58s %+6.1f %%  goal within 5 %%  %s" % ("rate beside %d idle keep-alive connections" % IDLE,
           100 * rate_change, "ok" if abs(rate_change) <= 0.05 else "MISSED"))
