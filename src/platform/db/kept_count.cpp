@@ -113,9 +113,9 @@ std::string postgres_ddl(const KeptCount& count) {
 Variant group_key(const KeptCount& count, const Variant& value) {
   switch (value.type()) {
     case Variant::Type::Null: return Variant(std::string());
-    case Variant::Type::String: return Variant("=" + value.as_string());
-    case Variant::Type::Int16: return Variant("=" + std::to_string(value.as_int16()));
-    case Variant::Type::Int32: return Variant("=" + std::to_string(value.as_int32()));
+    case Variant::Type::String: return Variant(std::string("=").append(value.as_string()));
+    case Variant::Type::Int16: return Variant(std::string("=").append(std::to_string(value.as_int16())));
+    case Variant::Type::Int32: return Variant(std::string("=").append(std::to_string(value.as_int32())));
     default:
       throw DbError("the kept count " + std::string(count.name.text()) +
                     " is read by a text, a whole number or Null, as its columns hold");
