@@ -29,10 +29,20 @@ def seed_dictionary(engine, rows):
     return "INSERT INTO j_addr (j_km) SELECT 'subject ' || i FROM generate_series(1, %d) AS i" % rows
 
 
+def seed_members(engine, rows):
+    """Teachers and students, half each, as registration leaves them."""
+    numbers = ("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %d) SELECT i FROM s) AS n"
+               % rows if engine == "sqlite" else "generate_series(1, %d) AS n(i)" % rows)
+    return ("INSERT INTO j_user (j_f_s, j_name, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, "
+            "tj, rz, dldelet, zj) SELECT 1 + i % 2, 'user' || i, '会员' || i, i % 2, '第一中学', '苏州', '园区', "
+            "'在校大学生', '80', '2024-03-05 14:20:00', i % 3, i % 5, 'open', i % 100 FROM " + numbers)
+
+
 # One line a list page: its name, the address of its first page, and what
 # seeds its table with a given number of rows.
 LISTS = [
     ("dictionary", "/vemo/admin_denglu/admin_ctiy.asp?action=km", seed_dictionary),
+    ("teachers", "/vemo/admin_denglu/zcls.asp", seed_members),
 ]
 
 SIGN_IN = "/vemo/admin_denglu/login.asp"
@@ -262,7 +272,7 @@ def main():
         for (engine, rows), site in sites.items():
             targets["%s %s %d p1" % (engine, name, rows)] = (site.url(address), site.cookie)
             if rows == large:
-                deep = address + "&page=%d" % DEEP_PAGE
+                deep = address + ("&" if "?" in address else "?") + "page=%d" % DEEP_PAGE
                 targets["%s %s %d p%d" % (engine, name, rows, DEEP_PAGE)] = (site.url(deep), site.cookie)
         targets["sqlite %s %d p1 %dw" % (name, small, 2 * WORKERS)] = (wide.url(address), wide.cookie)
     for page, address in (("sign-in", SIGN_IN), ("static", STATIC)):
