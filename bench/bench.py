@@ -21,25 +21,29 @@ IDLE = int(os.environ.get("BENCH_IDLE", "1000"))
 DEEP_PAGE = 5000
 
 
-def seed_dictionary(engine, rows):
-    """Subjects, the dictionary's plainest kind: one row each."""
+def numbers(engine, first, last):
+    """The whole numbers first..last as rows of a column i."""
     if engine == "sqlite":
-        return ("WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %d) "
-                "INSERT INTO j_addr (j_km) SELECT 'subject ' || i FROM s" % rows)
-    return "INSERT INTO j_addr (j_km) SELECT 'subject ' || i FROM generate_series(1, %d) AS i" % rows
+        return ("(WITH RECURSIVE s(i) AS (SELECT %d UNION ALL SELECT i + 1 FROM s WHERE i < %d) SELECT i FROM s) AS n"
+                % (first, last))
+    return "generate_series(%d, %d) AS n(i)" % (first, last)
 
 
-def seed_members(engine, rows):
+def seed_dictionary(engine, first, last):
+    """Subjects, the dictionary's plainest kind: one row each."""
+    return "INSERT INTO j_addr (j_km) SELECT 'subject ' || i FROM " + numbers(engine, first, last)
+
+
+def seed_members(engine, first, last):
     """Teachers and students, half each, as registration leaves them."""
-    numbers = ("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %d) SELECT i FROM s) AS n"
-               % rows if engine == "sqlite" else "generate_series(1, %d) AS n(i)" % rows)
     return ("INSERT INTO j_user (j_f_s, j_name, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, "
             "tj, rz, dldelet, zj) SELECT 1 + i % 2, 'user' || i, '会员' || i, i % 2, '第一中学', '苏州', '园区', "
-            "'在校大学生', '80', '2024-03-05 14:20:00', i % 3, i % 5, 'open', i % 100 FROM " + numbers)
+            "'在校大学生', '80', '2024-03-05 14:20:00', i % 3, i % 5, 'open', i % 100 FROM " +
+            numbers(engine, first, last))
 
 
 # One line a list page: its name, the address of its first page, and what
-# seeds its table with a given number of rows.
+# seeds its table with the rows numbered first to last.
 LISTS = [
     ("dictionary", "/vemo/admin_denglu/admin_ctiy.asp?action=km", seed_dictionary),
     ("teachers", "/vemo/admin_denglu/zcls.asp", seed_members),
@@ -102,17 +106,25 @@ def psql(port, database, sql):
                     "-d", database, "-c", sql], check=True, stdout=subprocess.DEVNULL)
 
 
-def run_sql(engine, target, sql):
+# Rows a seeding transaction writes: a trigger that changes one count row
+# for every row written stacks that row's versions within a transaction.
+SEED_BATCH = 10000
+
+
+def seed_rows(engine, target, seed, rows):
+    batches = [(first, min(first + SEED_BATCH - 1, rows)) for first in range(1, rows + 1, SEED_BATCH)]
     if engine == "sqlite":
         import sqlite3
         connection = sqlite3.connect(target)
-        connection.execute(sql)
-        connection.commit()
+        for first, last in batches:
+            connection.execute(seed(engine, first, last))
+            connection.commit()
         connection.execute("ANALYZE")
         connection.close()
     else:
         port, database = target
-        psql(port, database, sql)
+        for first, last in batches:
+            psql(port, database, seed(engine, first, last))
         psql(port, database, "VACUUM ANALYZE")
 
 
@@ -141,7 +153,7 @@ class Site:
             target = self.db[len("sqlite:"):] if engine == "sqlite" else (pg_port, "bench_%d" % rows)
             for name, _, seed in LISTS:
                 started = time.time()
-                run_sql(engine, target, seed(engine, rows))
+                seed_rows(engine, target, seed, rows)
                 say("seeded %s with %d rows on %s in %.0f s" % (name, rows, engine, time.time() - started))
 
     def start(self):
