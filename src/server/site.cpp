@@ -3,6 +3,7 @@
 #include "server/access_gate.h"
 #include "frame/page_runner.h"
 #include "server/request_builder.h"
+#include "server/session_cookie.h"
 #include "server/sign_in_pages.h"
 
 namespace lanteva::server {
@@ -47,7 +48,9 @@ std::optional<Reply> Site::answer_without_page(const HttpRequest& request, const
     // A large body would be decoded on the connection's thread.
     constexpr std::size_t most_body_bytes_here = 64 * 1024;
     if (route->access == Access::public_page || request.body().size() > most_body_bytes_here) return std::nullopt;
-    // Without a session the gate's answer is known without the database.
+    // Without a session cookie the gate's answer is known without the
+    // database or the session store (which may be the database).
+    if (view_of(request[http::field::cookie]).find(session_cookie_name) != std::string_view::npos) return std::nullopt;
     try {
       NoStream no_stream;
       Visit visit(services_, request, *target, peer, no_stream);
