@@ -2,6 +2,7 @@
 // city by its name. Province and city menus choose the city; the province
 // only narrows the city menu, the city narrows the list.
 #include "dictionaries/dictionary_view.h"
+#include "dictionaries/kept_counts.h"
 #include "dictionaries/province_jump_menu.h"
 #include "dictionaries/region_queries.h"
 #include "platform/db/sql_writer.h"
@@ -19,11 +20,13 @@ struct CityEntryKind {
   std::string_view entry_header;
   std::string_view manage_header;
   std::string_view delete_text;
+  const db::KeptCount* whole_kind;
+  const db::KeptCount* by_city;
 };
 
-constexpr std::array<CityEntryKind, 2> city_entry_kinds = {{
-    {"ctiyqy", "addr", "j_addr", "城市区域", "区域管理", "删除地区"},
-    {"school", "school", "j_school", "教 员 所 属 学 校", "学校管理", "删除学校"},
+const std::array<CityEntryKind, 2> city_entry_kinds = {{
+    {"ctiyqy", "addr", "j_addr", "城市区域", "区域管理", "删除地区", &districts_count, &districts_by_city_count},
+    {"school", "school", "j_school", "教 员 所 属 学 校", "学校管理", "删除学校", &schools_count, &schools_by_city_count},
 }};
 
 const CityEntryKind& kind_of(std::string_view action) {
@@ -72,10 +75,13 @@ void write_add_form(const ViewContext& view, const CityEntryKind& kind) {
 
 db::RecordSet read_entries(const ViewContext& view, const CityEntryKind& kind) {
   const std::string column = kind.column.quoted();
-  const std::string select = "SELECT add_id, j_chenshi, " + column + " AS entry FROM j_addr WHERE ";
-  const std::string has_entry = " AND " + column + " <> '' ORDER BY add_id DESC";
-  if (view.request.city.empty()) return read_list_page(view, select + "j_chenshi <> ''" + has_entry);
-  return read_list_page(view, select + "j_chenshi = ?" + has_entry, {Variant(view.request.city)});
+  const std::string columns = "add_id, j_chenshi, " + column + " AS entry";
+  const std::string has_entry = " AND " + column + " <> ''";
+  if (view.request.city.empty()) {
+    return read_list_page(view, columns, {"j_chenshi <> ''" + has_entry, {}}, *kind.whole_kind);
+  }
+  const Variant city(view.request.city);
+  return read_list_page(view, columns, {"j_chenshi = ?" + has_entry, {city}}, *kind.by_city, {city});
 }
 
 }  // namespace

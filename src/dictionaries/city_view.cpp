@@ -1,6 +1,7 @@
 // The city view ("ctiy"): cities by province. The chosen province is the one
 // state the view carries: menu, hidden field, list filter and every link.
 #include "dictionaries/dictionary_view.h"
+#include "dictionaries/kept_counts.h"
 #include "dictionaries/province_jump_menu.h"
 
 namespace lanteva::dictionaries {
@@ -30,14 +31,11 @@ void write_add_form(const ViewContext& view) {
 db::RecordSet read_cities(const ViewContext& view) {
   const std::string& province = view.request.province;
   if (province.empty()) {
-    return read_list_page(view,
-                          "SELECT add_id, j_sheng, j_fdian FROM j_addr "
-                          "WHERE j_fdian <> '' AND j_sheng <> '' ORDER BY add_id DESC");
+    return read_list_page(view, "add_id, j_sheng, j_fdian", {"j_fdian <> '' AND j_sheng <> ''", {}},
+                          cities_count);
   }
-  return read_list_page(view,
-                        "SELECT add_id, j_sheng, j_fdian FROM j_addr "
-                        "WHERE j_fdian <> '' AND j_sheng = ? ORDER BY add_id DESC",
-                        {Variant(province)});
+  return read_list_page(view, "add_id, j_sheng, j_fdian", {"j_fdian <> '' AND j_sheng = ?", {Variant(province)}},
+                        cities_by_province_count, {Variant(province)});
 }
 
 }  // namespace

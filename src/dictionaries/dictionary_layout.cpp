@@ -1,6 +1,7 @@
 #include "dictionaries/dictionary_view.h"
 
 #include "frame/list_pager.h"
+#include "platform/db/list_page.h"
 
 namespace lanteva::dictionaries {
 
@@ -22,9 +23,11 @@ void open_list(const ViewContext& view, std::string_view header_cells) {
 
 void close_list(const ViewContext& view) { view.out.raw("</table>\n"); }
 
-db::RecordSet read_list_page(const ViewContext& view, std::string_view select_sql,
-                             const db::Params& params) {
-  return view.database.query_page(select_sql, params, list_page_size, view.request.page);
+db::RecordSet read_list_page(const ViewContext& view, std::string columns, db::Condition where,
+                             const db::KeptCount& count, db::Params group) {
+  const db::ListQuery list{"j_addr", std::move(columns), std::move(where), "add_id"};
+  return view.database.list_page(list, db::ListTotal{&count, std::move(group)}, list_page_size,
+                                 view.request.page);
 }
 
 void write_delete_link(const ViewContext& view, std::vector<std::pair<std::string, std::string>> keys,

@@ -6,6 +6,7 @@
 #include "dictionaries/dictionary_request.h"
 #include "frame/html.h"
 #include "frame/list_pager.h"
+#include "platform/db/kept_count.h"
 #include "platform/db/database.h"
 
 #include <cstdint>
@@ -46,10 +47,10 @@ void close_view(const ViewContext& view);
 void open_list(const ViewContext& view, std::string_view header_cells);
 void close_list(const ViewContext& view);
 
-// The current page of a list statement (ordered by add_id, newest first),
-// with the count of the whole list.
-db::RecordSet read_list_page(const ViewContext& view, std::string_view select_sql,
-                             const db::Params& params = {});
+// The current page of a list of j_addr, newest first, with its total from
+// the kept count of the view's kind or filter.
+db::RecordSet read_list_page(const ViewContext& view, std::string columns, db::Condition where,
+                             const db::KeptCount& count, db::Params group = {});
 
 // A row's delete link: the view's address with `keys`, then "dele=del"
 // and the row's add_id; text is markup.

@@ -1,6 +1,7 @@
 // The identity view ("guolei"): teacher identities, each with one of four
 // categories, shown as tick boxes that belong to no form.
 #include "dictionaries/dictionary_view.h"
+#include "dictionaries/kept_counts.h"
 
 #include <array>
 
@@ -60,8 +61,8 @@ void write_identity_view(const ViewContext& view) {
   open_list(view,
             "<td colspan=\"5\" class=\"back_rivelmot\">教 员 身 份</td>"
             "<td class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">身份管理</td>");
-  db::RecordSet identities = read_list_page(
-      view, "SELECT add_id, j_shenfen, j_fenlei FROM j_addr WHERE j_shenfen <> '' ORDER BY add_id DESC");
+  db::RecordSet identities =
+      read_list_page(view, "add_id, j_shenfen, j_fenlei", {"j_shenfen <> ''", {}}, identities_count);
   for (; !identities.eof(); identities.move_next()) {
     view.out.raw("<tr><td width=\"31%\">").text(identities["j_shenfen"]).raw("</td>");
     view.out.raw(category_boxes(identities["j_fenlei"])).raw("<td align=\"center\">");

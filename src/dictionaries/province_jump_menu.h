@@ -2,6 +2,8 @@
 // per ProvinceList name, each option's value the address to load.
 #pragma once
 
+#include "platform/gbk.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,8 @@ std::string province_options(std::string_view none_address, std::string_view pro
                              std::string_view chosen_province);
 
 // The menu of the dictionary page's view `action` ("ctiy", "ctiyqy",
-// "school"), loading the view without or with the key "sheng".
-std::string ProvinceJumpMenu(std::string_view action, std::string_view chosen_province);
+// "school"), loading the view without or with the key "sheng". Made and
+// encoded once for each view and choice, since it is the same on every view.
+const EncodedText& ProvinceJumpMenu(std::string_view action, std::string_view chosen_province);
 
 }  // namespace lanteva::dictionaries

@@ -1,6 +1,7 @@
 // The eight one-column views: each keeps a flat list of short texts in one
 // column of j_addr. They differ only in the texts of this table.
 #include "dictionaries/dictionary_view.h"
+#include "dictionaries/kept_counts.h"
 #include "platform/db/sql_writer.h"
 
 #include <algorithm>
@@ -18,17 +19,18 @@ struct SingleColumnKind {
   std::string_view manage_caption;
   std::string_view delete_prefix;  // the part of the delete text outside its span
   std::string_view delete_span;
+  const db::KeptCount* count;
 };
 
-constexpr std::array<SingleColumnKind, 8> single_column_kinds = {{
-    {"guoji", "j_guoji", "国藉添加：", "会 员 国 藉", "STYLE8", "国藉管理", "删除", "国藉"},
-    {"km", "j_km", "科目添加：", "会 员 科  目", "", "科目管理", "", "删除科目"},
-    {"nomey", "j_nomey", "收费添加：", "收 费 标 准", "", "收费管理", "", "删除收费"},
-    {"birthday", "j_birthday", "年龄添加：", "会 员 年 龄", "", "年龄管理", "", "删除年龄"},
-    {"nj", "j_nj", "年级添加：", "学 员 年 级", "", "年级管理", "", "删除年级"},
-    {"kuochen", "j_kuochen", "课程添加：", "所 授 课 程", "", "课程管理", "", "删除课程"},
-    {"zzmm", "j_zzmm", "政治添加：", "政 治 面 貌", "", "政治管理", "", "删除政治"},
-    {"waiyutc", "j_waiyutc", "外语添加：", "外 语 特 长", "", "外语管理", "", "删除外语"},
+const std::array<SingleColumnKind, 8> single_column_kinds = {{
+    {"guoji", "j_guoji", "国藉添加：", "会 员 国 藉", "STYLE8", "国藉管理", "删除", "国藉", &nationalities_count},
+    {"km", "j_km", "科目添加：", "会 员 科  目", "", "科目管理", "", "删除科目", &subjects_count},
+    {"nomey", "j_nomey", "收费添加：", "收 费 标 准", "", "收费管理", "", "删除收费", &fees_count},
+    {"birthday", "j_birthday", "年龄添加：", "会 员 年 龄", "", "年龄管理", "", "删除年龄", &ages_count},
+    {"nj", "j_nj", "年级添加：", "学 员 年 级", "", "年级管理", "", "删除年级", &grades_count},
+    {"kuochen", "j_kuochen", "课程添加：", "所 授 课 程", "", "课程管理", "", "删除课程", &courses_count},
+    {"zzmm", "j_zzmm", "政治添加：", "政 治 面 貌", "", "政治管理", "", "删除政治", &politics_count},
+    {"waiyutc", "j_waiyutc", "外语添加：", "外 语 特 长", "", "外语管理", "", "删除外语", &languages_count},
 }};
 
 const SingleColumnKind& kind_of(std::string_view action) {
@@ -72,8 +74,7 @@ void write_single_column_view(const ViewContext& view) {
   open_list(view, "<td width=\"83%\" class=\"back_rivelmot\">" + list_header(kind) + "</td>"
                   "<td width=\"17%\" class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">" +
                   std::string(kind.manage_caption) + "</td>");
-  db::RecordSet entries = read_list_page(
-      view, "SELECT add_id, " + column + " FROM j_addr WHERE " + column + " <> '' ORDER BY add_id DESC");
+  db::RecordSet entries = read_list_page(view, "add_id, " + column, {column + " <> ''", {}}, *kind.count);
   const std::string delete_text = std::string(kind.delete_prefix) + "<span class=\"back_rivelmot\">" +
                                   std::string(kind.delete_span) + "</span>";
   for (; !entries.eof(); entries.move_next()) {

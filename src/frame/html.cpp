@@ -37,6 +37,15 @@ Html& Html::raw(std::string_view markup) {
   return *this;
 }
 
+Html& Html::raw(const EncodedText& markup) {
+  if (response_ != nullptr) {
+    response_->Write(markup);
+  } else {
+    built_ += markup.utf8();
+  }
+  return *this;
+}
+
 Html& Html::text(std::string_view value) {
   put(html_escape(value));
   return *this;

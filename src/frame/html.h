@@ -34,6 +34,8 @@ class Html {
   explicit Html(host::Response& response) : response_(&response) {}
 
   Html& raw(std::string_view markup);
+  // Markup whose GBK bytes are made once (platform/gbk.h).
+  Html& raw(const EncodedText& markup);
   // Escaped for text and for quoted attribute values.
   Html& text(std::string_view value);
   Html& text(const Variant& value);

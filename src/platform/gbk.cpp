@@ -3,6 +3,8 @@
 #include "platform/iconv_converter.h"
 #include "platform/vb_text.h"
 
+#include <algorithm>
+
 
 namespace lanteva {
 
@@ -65,16 +67,30 @@ std::string encode_gbk(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   IconvConverter& encoder = gbk_encoder();
+  auto is_high = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]) >= 0x80; };
   for (std::size_t pos = 0; pos < utf8.size();) {
-    pos += encoder.convert(utf8.substr(pos), out);
-    if (pos < utf8.size()) {
-      const Utf8Char c = utf8_char_at(utf8, pos);
-      out += "&#" + std::to_string(static_cast<unsigned long>(c.code)) + ";";
-      pos += c.length;
+    // ASCII is the same bytes in GBK: copied; only the runs between go
+    // through iconv, which costs far more a byte.
+    std::size_t end = pos;
+    while (end < utf8.size() && !is_high(end)) ++end;
+    out.append(utf8, pos, end - pos);
+    pos = end;
+    while (end < utf8.size() && is_high(end)) ++end;
+    const std::string_view run = utf8.substr(pos, end - pos);
+    for (std::size_t at = 0; at < run.size();) {
+      at += encoder.convert(run.substr(at), out);
+      if (at < run.size()) {
+        const Utf8Char c = utf8_char_at(run, at);
+        out += "&#" + std::to_string(static_cast<unsigned long>(c.code)) + ";";
+        at += std::max<std::size_t>(c.length, 1);
+      }
     }
+    pos = end;
   }
   return out;
 }
+
+EncodedText::EncodedText(std::string utf8) : utf8_(std::move(utf8)), gbk_(encode_gbk(utf8_)) {}
 
 std::optional<unsigned> cp936_code(char32_t c) {
   if (c < 0x80) return static_cast<unsigned>(c);

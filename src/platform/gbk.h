@@ -15,6 +15,19 @@ std::string decode_gbk(std::string_view bytes);
 // UTF-8 to GBK bytes; a character GBK cannot hold is written as "&#N;"
 // (N its decimal code point).
 std::string encode_gbk(std::string_view utf8);
+
+// Text written the same on many pages (a menu, a head), with its GBK bytes
+// made once. Live as long as every response it is written into.
+class EncodedText {
+ public:
+  explicit EncodedText(std::string utf8);
+  const std::string& utf8() const { return utf8_; }
+  const std::string& gbk() const { return gbk_; }
+
+ private:
+  std::string utf8_;
+  std::string gbk_;
+};
 // The code page 936 code of one character: the byte for ASCII, the 16-bit
 // code (lead byte high) for a double-byte character, nothing when GBK has no
 // code for it.

@@ -15,6 +15,9 @@ namespace {
 // Past this many unwritten lines the log is not keeping up; further lines
 // are counted and the count written instead, so memory stays bounded.
 constexpr std::size_t most_pending_lines = 100'000;
+// Lines gathered before the writer wakes early; otherwise it writes once a
+// second, so a busy server makes one write a batch, not one a line.
+constexpr std::size_t batch_lines = 256;
 
 class LogWriter {
  public:
@@ -29,7 +32,8 @@ class LogWriter {
     thread_.join();
   }
 
-  void add(std::string line) {
+  // An event line wakes the writer at once; access lines wait for a batch.
+  void add(std::string line, bool at_once) {
     {
       std::lock_guard lock(mutex_);
       if (pending_.size() >= most_pending_lines) {
@@ -38,6 +42,8 @@ class LogWriter {
       }
       pending_.push_back(std::move(line));
       ++queued_;
+      if (!at_once && pending_.size() < batch_lines) return;
+      flush_wanted_ = flush_wanted_ || at_once;
     }
     wake_writer_.notify_one();
   }
@@ -45,6 +51,7 @@ class LogWriter {
   void flush() {
     std::unique_lock lock(mutex_);
     const std::uint64_t target = queued_;
+    flush_wanted_ = true;
     wake_writer_.notify_one();
     written_changed_.wait(lock, [&] { return written_ >= target; });
   }
@@ -53,7 +60,9 @@ class LogWriter {
   void run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_writer_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_ || !pending_.empty(); });
+      wake_writer_.wait_for(lock, std::chrono::seconds(1),
+                            [&] { return stopping_ || flush_wanted_ || pending_.size() >= batch_lines; });
+      flush_wanted_ = false;
       std::vector<std::string> lines;
       lines.swap(pending_);
       std::size_t dropped = dropped_;
@@ -69,10 +78,10 @@ class LogWriter {
   }
 
   static void write(const std::vector<std::string>& lines, std::size_t dropped) {
-    for (const auto& line : lines) {
-      std::fwrite(line.data(), 1, line.size(), stderr);
-      std::fputc('\n', stderr);
-    }
+    // stderr is unbuffered: one write for the whole batch.
+    std::string batch;
+    for (const auto& line : lines) batch.append(line).push_back('\n');
+    std::fwrite(batch.data(), 1, batch.size(), stderr);
     if (dropped > 0) std::fprintf(stderr, "log: %zu lines dropped, the log's reader did not keep up\n", dropped);
     std::fflush(stderr);
   }
@@ -85,6 +94,7 @@ class LogWriter {
   std::uint64_t written_ = 0;
   std::size_t dropped_ = 0;
   bool stopping_ = false;
+  bool flush_wanted_ = false;
   std::thread thread_;  // last: starts once the rest is ready
 };
 
@@ -95,7 +105,7 @@ LogWriter& writer() {
 
 }  // namespace
 
-void log_line(std::string_view text) { writer().add(std::string(text)); }
+void log_line(std::string_view text) { writer().add(std::string(text), true); }
 
 void flush_log() { writer().flush(); }
 
@@ -108,7 +118,7 @@ void log_access(std::string_view remote_address, std::string_view method, std::s
   for (char c : path) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
   line.append(" ").append(std::to_string(status)).append(" ").append(std::to_string(body_bytes));
   line.append(" ").append(std::to_string(ms)).append("ms");
-  log_line(line);
+  writer().add(std::move(line), false);
 }
 
 }  // namespace lanteva::server

@@ -1,7 +1,7 @@
 // The server's log: one line per event or answered request, on stderr.
 // Lines are queued and written by one thread of their own, so a slow reader
 // of the log never holds a connection or a page; the queue is written out
-// as lines arrive, at least once a second, and at exit.
+// in batches, at least once a second, and at exit.
 #pragma once
 
 #include <chrono>

@@ -200,6 +200,15 @@ void Connection::on_body(beast::error_code ec, std::size_t) {
   read_deadline_.cancel();
   request_ = parser_->release();
   request_started_ = std::chrono::steady_clock::now();
+  if (shared_.quick) {
+    std::optional<Reply> answer;
+    try {
+      answer = shared_.quick(request_, peer_);
+    } catch (const std::exception& error) {
+      log_line("error: " + path_of(view_of(request_.target())) + ": " + error.what());  // the worker tries again
+    }
+    if (answer) return send_reply(std::move(*answer), nullptr);
+  }
   net::post(shared_.workers, [self = shared_from_this()] { self->run_page(); });
 }
 
@@ -336,11 +345,12 @@ void Connection::close_gracefully() {
   beast::error_code ignored;
   stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
   stream_.expires_after(std::chrono::seconds(2));
+  drain_buffer_ = std::make_unique<std::array<char, 4096>>();
   drain();
 }
 
 void Connection::drain() {
-  stream_.async_read_some(net::buffer(drain_buffer_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+  stream_.async_read_some(net::buffer(*drain_buffer_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
     if (ec) return self->close_now();
     self->drain();
   });

@@ -22,6 +22,7 @@ struct ConnectionShared {
   RequestHandler handler;
   TransportOptions options;
   net::thread_pool& workers;
+  QuickHandler quick;
   std::atomic<std::size_t> open_connections{0};
 };
 
@@ -66,7 +67,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   unsigned read_generation_ = 0;
   bool read_timed_out_ = false;
   std::chrono::steady_clock::time_point request_started_;
-  std::array<char, 4096> drain_buffer_{};
+  std::unique_ptr<std::array<char, 4096>> drain_buffer_;  // only while closing
   std::atomic<bool> closed_{false};
 };
 

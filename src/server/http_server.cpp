@@ -18,9 +18,9 @@ namespace lanteva::server {
 using tcp = net::ip::tcp;
 
 namespace {
-// Connections are cheap asynchronous state; two threads are plenty to move
-// their bytes while the workers run pages.
-constexpr unsigned io_threads = 2;
+// Threads that move the connections' bytes and answer what needs no page:
+// a quarter of the cores, at least two, so the workers keep the rest.
+unsigned io_threads() { return std::max(2u, std::thread::hardware_concurrency() / 4); }
 
 // Descriptors kept for what is not a connection: the database, files being
 // served, the log.
@@ -45,13 +45,13 @@ std::size_t connections_descriptors_allow() {
 
 class HttpServer::Impl {
  public:
-  Impl(RequestHandler handler, TransportOptions options)
+  Impl(RequestHandler handler, TransportOptions options, QuickHandler quick)
       : options_(options),
         work_(net::make_work_guard(io_)),
         acceptor_(net::make_strand(io_)),
         retry_timer_(acceptor_.get_executor()),
         workers_(options.workers),
-        shared_{std::move(handler), options, workers_} {}
+        shared_{std::move(handler), options, workers_, std::move(quick)} {}
 
   ~Impl() { stop(); }
 
@@ -79,7 +79,7 @@ class HttpServer::Impl {
     }
 
     net::dispatch(acceptor_.get_executor(), [this] { accept(); });
-    for (unsigned i = 0; i < io_threads; ++i) threads_.emplace_back([this] { io_.run(); });
+    for (unsigned i = 0, n = io_threads(); i < n; ++i) threads_.emplace_back([this] { io_.run(); });
     running_ = true;
     return port;
   }
@@ -171,8 +171,8 @@ class HttpServer::Impl {
   std::chrono::steady_clock::time_point last_refusal_logged_{};
 };
 
-HttpServer::HttpServer(RequestHandler handler, TransportOptions options)
-    : impl_(std::make_unique<Impl>(std::move(handler), options)) {}
+HttpServer::HttpServer(RequestHandler handler, TransportOptions options, QuickHandler quick)
+    : impl_(std::make_unique<Impl>(std::move(handler), options, std::move(quick))) {}
 
 HttpServer::~HttpServer() = default;
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace lanteva::server {
 
@@ -29,10 +30,13 @@ struct TransportOptions {
 // Runs on a worker thread; a page that flushes writes through the sink and
 // answers StreamedReply.
 using RequestHandler = std::function<Reply(const HttpRequest&, const Peer&, host::ResponseSink&)>;
+// Runs on the connection's I/O thread first: a reply that needs no page
+// goes out from there, without the hop to a worker and back.
+using QuickHandler = std::function<std::optional<Reply>(const HttpRequest&, const Peer&)>;
 
 class HttpServer {
  public:
-  HttpServer(RequestHandler handler, TransportOptions options);
+  HttpServer(RequestHandler handler, TransportOptions options, QuickHandler quick = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

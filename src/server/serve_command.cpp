@@ -42,7 +42,7 @@ int serve_command(Configuration c) {
                              std::chrono::seconds(c.request_timeout_seconds), c.max_connections};
   HttpServer server([&site](const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) {
     return site.handle(request, peer, sink);
-  }, transport);
+  }, transport, [&site](const HttpRequest& request, const Peer& peer) { return site.answer_without_page(request, peer); });
   auto port = server.start();
   log_line("lanteva serving http://" + listen.host + ":" + std::to_string(port) + "/ (site " + c.site.string() +
            ", assets " + c.assets.string() + ", " + std::to_string(c.workers) + " workers, sessions in " +

@@ -3,6 +3,7 @@
 #include "server/access_gate.h"
 #include "frame/page_runner.h"
 #include "server/request_builder.h"
+#include "server/session_cookie.h"
 #include "server/sign_in_pages.h"
 
 namespace lanteva::server {
@@ -19,12 +20,20 @@ void until_page_end(Steps steps) {
   }
 }
 
+// Where a visit without its session answers: a redirect never streams.
+class NoStream final : public host::ResponseSink {
+ public:
+  void send_head(int, const std::vector<std::pair<std::string, std::string>>&) override {}
+  void send_body_part(std::string_view) override {}
+  bool connected() const override { return true; }
+};
+
 }  // namespace
 
 Site::Site(SiteServices services, std::vector<std::filesystem::path> static_roots)
     : services_(std::move(services)), static_files_(std::move(static_roots)) {}
 
-Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) const {
+std::optional<Reply> Site::answer_without_page(const HttpRequest& request, const Peer& peer) const {
   auto target = split_target(view_of(request.target()));
   if (!target) return plain_reply(http::status::bad_request, "400 Bad Request: the address must be a path");
 
@@ -34,6 +43,33 @@ Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseS
     return plain_reply(http::status::forbidden,
                        "403 Forbidden: the back office answers only requests started from its own pages");
   }
+  if (sign_in != nullptr || find_home_page(target->path) != nullptr) return std::nullopt;
+  if (const Route* route = services_.registry.find_route(target->path)) {
+    // A large body would be decoded on the connection's thread.
+    constexpr std::size_t most_body_bytes_here = 64 * 1024;
+    if (route->access == Access::public_page || request.body().size() > most_body_bytes_here) return std::nullopt;
+    // Without a session cookie the gate's answer is known without the
+    // database or the session store (which may be the database).
+    if (view_of(request[http::field::cookie]).find(session_cookie_name) != std::string_view::npos) return std::nullopt;
+    try {
+      NoStream no_stream;
+      Visit visit(services_, request, *target, peer, no_stream);
+      if (visit.existing_session() != nullptr || !turned_away(route->access, visit, request)) return std::nullopt;
+      return visit.finish();
+    } catch (const TooManyKeys& error) {
+      return plain_reply(http::status::payload_too_large, std::string("413 Content Too Large: ") + error.what());
+    }
+  }
+  if (request.method() == http::verb::get || request.method() == http::verb::head) {
+    if (auto file = static_files_.find(target->path)) return std::move(*file);
+  }
+  return plain_reply(http::status::not_found, "404 Not Found: no page or file at this address");
+}
+
+Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) const {
+  if (auto answer = answer_without_page(request, peer)) return std::move(*answer);
+  auto target = split_target(view_of(request.target()));
+  const SignInPage* sign_in = find_sign_in_page(target->path);
 
   try {
     if (sign_in != nullptr) {
@@ -47,9 +83,6 @@ Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseS
     if (const HomePage* home = find_home_page(target->path)) return serve_home(*home, request, *target, peer, sink);
   } catch (const TooManyKeys& error) {
     return plain_reply(http::status::payload_too_large, std::string("413 Content Too Large: ") + error.what());
-  }
-  if (request.method() == http::verb::get || request.method() == http::verb::head) {
-    if (auto file = static_files_.find(target->path)) return std::move(*file);
   }
   return plain_reply(http::status::not_found, "404 Not Found: no page or file at this address");
 }

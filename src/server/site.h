@@ -17,6 +17,11 @@ class Site {
   // One request, on a page worker's thread.
   Reply handle(const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) const;
 
+  // The reply of a request that runs no page (a refusal, a static file, a
+  // 404, the gate's redirect of a visitor without a session), or nothing:
+  // cheap enough for the connection's own thread.
+  std::optional<Reply> answer_without_page(const HttpRequest& request, const Peer& peer) const;
+
  private:
   Reply serve_page(const Route& route, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
                    host::ResponseSink& sink) const;

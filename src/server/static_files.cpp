@@ -82,24 +82,62 @@ bool servable_address(std::string_view path) {
 
 StaticFiles::StaticFiles(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
 
+std::optional<StaticFiles::Found> StaticFiles::resolve(const fs::path& relative) const {
+  for (std::size_t r = 0; r < roots_.size(); ++r) {
+    auto file = locate(roots_[r], relative);
+    if (!file) continue;
+    std::error_code ec;
+    const auto written = fs::last_write_time(*file, ec);
+    if (ec) continue;
+    const auto size = fs::file_size(*file, ec);
+    if (ec) continue;
+    return Found{r, std::move(*file), written, size};
+  }
+  return std::nullopt;
+}
+
+// The file unchanged, and no root searched before it gained the address.
+bool StaticFiles::still_same(const Found& found, const fs::path& relative) const {
+  std::error_code ec;
+  const auto status = fs::status(found.file, ec);
+  if (ec || !fs::is_regular_file(status)) return false;
+  if (fs::last_write_time(found.file, ec) != found.written || ec) return false;
+  if (fs::file_size(found.file, ec) != found.size || ec) return false;
+  for (std::size_t r = 0; r < found.root; ++r) {
+    if (fs::exists(roots_[r] / relative, ec)) return false;
+  }
+  return true;
+}
+
 std::optional<FileReply> StaticFiles::find(std::string_view path) const {
   if (!servable_address(path)) return std::nullopt;
   fs::path relative = fs::path(std::string(path)).relative_path();
-  for (const auto& root : roots_) {
-    auto file = locate(root, relative);
-    if (!file) continue;
-    FileReply reply(http::status::ok, 11);
-    boost::beast::error_code ec;
-    reply.body().open(file->c_str(), boost::beast::file_mode::scan, ec);
-    if (ec) continue;
-    reply.set(http::field::content_type, std::string(content_type_of(*file)));
-    // Uploaded pictures come from visitors: a browser must not take one for
-    // a script or a page because of what its bytes look like.
-    reply.set("X-Content-Type-Options", "nosniff");
-    reply.prepare_payload();
-    return reply;
+  std::optional<Found> found;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto known = found_.find(std::string(path)); known != found_.end()) found = known->second;
   }
-  return std::nullopt;
+  if (!found || !still_same(*found, relative)) {
+    found = resolve(relative);
+    std::lock_guard lock(mutex_);
+    if (!found) {
+      found_.erase(std::string(path));
+      return std::nullopt;
+    }
+    if (found_.size() >= most_remembered) found_.clear();
+    found_.insert_or_assign(std::string(path), *found);
+  }
+
+  FileReply reply(http::status::ok, 11);
+  boost::beast::error_code ec;
+  reply.body().open(found->file.c_str(), boost::beast::file_mode::scan, ec);
+  if (ec) return std::nullopt;
+  reply.set(http::field::content_type, std::string(content_type_of(found->file)));
+  // Uploaded pictures come from visitors: a browser must not take one for
+  // a script or a page because of what its bytes look like.
+  reply.set("X-Content-Type-Options", "nosniff");
+  reply.prepare_payload();
+  return reply;
 }
 
 }  // namespace lanteva::server

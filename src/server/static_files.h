@@ -7,7 +7,10 @@
 #include "server/http_exchange.h"
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +24,22 @@ class StaticFiles {
   std::optional<FileReply> find(std::string_view path) const;
 
  private:
+  // Where an address was found, and the file as it was then: a later
+  // request costs one look at the file instead of resolving it again.
+  struct Found {
+    std::size_t root;
+    std::filesystem::path file;  // canonical, inside the root
+    std::filesystem::file_time_type written;
+    std::uintmax_t size;
+  };
+  static constexpr std::size_t most_remembered = 4096;
+
+  std::optional<Found> resolve(const std::filesystem::path& relative) const;
+  bool still_same(const Found& found, const std::filesystem::path& relative) const;
+
   std::vector<std::filesystem::path> roots_;
+  mutable std::mutex mutex_;
+  mutable std::unordered_map<std::string, Found> found_;
 };
 
 }  // namespace lanteva::server

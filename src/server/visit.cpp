@@ -96,7 +96,7 @@ Reply Visit::finish() {
     reply.set(http::field::location, location_value(response.redirect_address()));
   } else {
     reply.set(http::field::content_type, header_safe(response.content_type));
-    reply.body() = encode_gbk(response.body());
+    reply.body() = response.encoded_body();
   }
   reply.prepare_payload();
   return reply;

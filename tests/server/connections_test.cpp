@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -16,6 +19,14 @@ using test_support::LoopbackServer;
 using test_support::RawConnection;
 using namespace std::chrono_literals;
 
+// A page that holds its worker until the test lets it go.
+struct WaitingPage {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+} waiting_page;
+
 const Registry& hello_registry() {
   static const Registry registry = [] {
     Registry r;
@@ -24,6 +35,15 @@ const Registry& hello_registry() {
       return Variant();
     });
     r.page("/hello.asp", "hello");
+    r.add_method("wait", [](setup& page, Arguments&) {
+      std::unique_lock lock(waiting_page.mutex);
+      waiting_page.entered = true;
+      waiting_page.changed.notify_all();
+      waiting_page.changed.wait(lock, [] { return waiting_page.released; });
+      page.Response->Write("waited");
+      return Variant();
+    });
+    r.page("/wait.asp", "wait");
     return r;
   }();
   return registry;
@@ -76,6 +96,34 @@ TEST_F(ConnectionsTest, IdleKeepAliveConnectionsHoldNoPageWorker) {
 
   idle[1]->write(hello_request);
   EXPECT_TRUE(idle[1]->read_until("hello", 2s).ends_with("hello")) << "an idle connection still works";
+}
+
+TEST_F(ConnectionsTest, FilesAndRefusalsAreAnsweredWhileEveryPageWorkerIsBusy) {
+  LoopbackOptions options;
+  options.workers = 1;
+  auto& running = start(options);
+  std::ofstream(running.site_root() / "plain.txt") << "plain";
+
+  RawConnection busy(running.port());
+  busy.write("GET /wait.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  {
+    std::unique_lock lock(waiting_page.mutex);
+    ASSERT_TRUE(waiting_page.changed.wait_for(lock, 5s, [] { return waiting_page.entered; }));
+  }
+
+  RawConnection file(running.port());
+  file.write("GET /plain.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_TRUE(file.read_until("plain", 2s).ends_with("\r\n\r\nplain"));
+  RawConnection missing(running.port());
+  missing.write("GET /nothing.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_TRUE(missing.read_all(2s).starts_with("HTTP/1.1 404 "));
+
+  {
+    std::lock_guard lock(waiting_page.mutex);
+    waiting_page.released = true;
+  }
+  waiting_page.changed.notify_all();
+  EXPECT_TRUE(busy.read_until("waited", 5s).ends_with("waited"));
 }
 
 TEST_F(ConnectionsTest, OversizedHeadsAndBodiesAreRefusedWithTheirStatus) {

@@ -46,7 +46,9 @@ LoopbackServer::LoopbackServer(const Registry& registry, const std::string& conn
       [site = site_.get()](const server::HttpRequest& request, const server::Peer& peer, host::ResponseSink& sink) {
         return site->handle(request, peer, sink);
       },
-      transport);
+      transport, [site = site_.get()](const server::HttpRequest& request, const server::Peer& peer) {
+        return site->answer_without_page(request, peer);
+      });
   port_ = server_->start();
 }
 

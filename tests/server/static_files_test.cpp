@@ -65,6 +65,20 @@ TEST_F(StaticFilesTest, FilesComeFromTheSiteFolderThenTheAssets) {
   EXPECT_EQ(v.get("/vemo/uppic/").result_int(), 404);
 }
 
+TEST_F(StaticFilesTest, AFileServedBeforeIsReadAgainOnceItChangesGoesOrIsShadowed) {
+  Visitor v(server->port());
+  EXPECT_EQ(v.get("/inc/Gatherer.JS").body(), "function gather() {}");
+  write_file(server->assets_root() / "inc/Gatherer.JS", "function gather() { return 2; }");
+  EXPECT_EQ(v.get("/inc/Gatherer.JS").body(), "function gather() { return 2; }");
+
+  write_file(server->site_root() / "inc/Gatherer.JS", "site's gatherer");
+  EXPECT_EQ(v.get("/inc/Gatherer.JS").body(), "site's gatherer") << "the site folder comes first";
+
+  std::filesystem::remove(server->site_root() / "inc/Gatherer.JS");
+  std::filesystem::remove(server->assets_root() / "inc/Gatherer.JS");
+  EXPECT_EQ(v.get("/inc/Gatherer.JS").result_int(), 404);
+}
+
 TEST_F(StaticFilesTest, NothingOutsideTheSiteNorItsDataOrHiddenFilesIsServed) {
   for (const char* target : {"/../secret.txt", "/%2e%2e/secret.txt", "/vemo/%2E%2E/%2e%2e/secret.txt",
                              "/vemo/..%2f..%2fsecret.txt", "/up/secret.txt", "/vemo/itemid.dat",

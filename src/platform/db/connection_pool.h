@@ -22,6 +22,7 @@ class Connection : public Session {
   RecordSet query(std::string_view sql, const Params& params = {}) override;
   RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
                        long page) override;
+  RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) override;
   // False once broken or left inside a transaction: the pool closes it.
   virtual bool reusable() const = 0;
 

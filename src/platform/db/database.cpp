@@ -21,6 +21,10 @@ RecordSet Database::query_page(std::string_view select_sql, const Params& params
   return lease()->query_page(select_sql, params, page_size, page);
 }
 
+RecordSet Database::list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) {
+  return lease()->list_page(list, total, page_size, page);
+}
+
 Variant Database::scalar(std::string_view sql, const Params& params) { return lease()->scalar(sql, params); }
 
 void Database::transaction(const std::function<void(Session&)>& body) {

@@ -15,6 +15,8 @@
 namespace lanteva::db {
 
 enum class Engine { sqlite, postgresql };
+struct ListQuery;  // list_page.h
+struct ListTotal;
 using Params = std::vector<Variant>;
 
 // A failure of the database or of a statement, with the engine's message.
@@ -37,6 +39,9 @@ class Session {
   // LIMIT/OFFSET; pages below 1 count as 1; a page past the last gives no rows.
   virtual RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
                                long page) = 0;
+  // One page of a list newest first, its total from a kept count where one
+  // serves (list_page.h); pages below 1 count as 1.
+  virtual RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) = 0;
   // The first column of the first row, or Empty when there is no row.
   Variant scalar(std::string_view sql, const Params& params = {});
   // Statements separated by ";", with no values to bind: schema steps.
@@ -59,6 +64,7 @@ class Database {
   long long insert(std::string_view sql, const Params& params, std::string_view id_column);
   RecordSet query(std::string_view sql, const Params& params = {});
   RecordSet query_page(std::string_view select_sql, const Params& params, long page_size, long page);
+  RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page);
   Variant scalar(std::string_view sql, const Params& params = {});
 
   // Runs body on one connection inside BEGIN/COMMIT; an exception rolls back

@@ -1,23 +1,47 @@
 #include "platform/db/paged_query.h"
 
+#include "platform/db/kept_count.h"
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <string>
 
 namespace lanteva::db {
-namespace {
 
-std::int64_t count_of(const Variant& counted) {
-  switch (counted.type()) {
-    case Variant::Type::Int32: return counted.as_int32();
-    case Variant::Type::Double: return static_cast<std::int64_t>(counted.as_double());
-    default: return 0;
+std::string_view without_order_by(std::string_view select_sql) {
+  // The last ORDER BY outside quotes and parentheses, if any; an ORDER BY
+  // of a sub-select stays, since its LIMIT may depend on it.
+  std::size_t cut = select_sql.size();
+  int depth = 0;
+  char quote = 0;
+  for (std::size_t i = 0; i < select_sql.size(); ++i) {
+    const char c = select_sql[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && (c == 'O' || c == 'o') && (i == 0 || std::isspace(static_cast<unsigned char>(select_sql[i - 1])))) {
+      std::size_t at = i;
+      auto word = [&](std::string_view expected) {
+        for (const char e : expected) {
+          if (at >= select_sql.size() || std::toupper(static_cast<unsigned char>(select_sql[at])) != e) return false;
+          ++at;
+        }
+        return true;
+      };
+      if (!word("ORDER") || at >= select_sql.size() || !std::isspace(static_cast<unsigned char>(select_sql[at]))) continue;
+      while (at < select_sql.size() && std::isspace(static_cast<unsigned char>(select_sql[at]))) ++at;
+      if (word("BY")) cut = i;
+    }
   }
+  return select_sql.substr(0, cut);
 }
-
-}  // namespace
 
 std::int64_t rows_before_page(long page, long page_size) {
   if (page < 1 || page_size < 1) return 0;
@@ -36,9 +60,10 @@ RecordSet run_paged_query(const FetchRows& fetch, std::string_view select_sql, c
   }
   if (page < 1) page = 1;
 
+  // Sorting rows only to count them would read the whole list in order.
   const Rows counted =
-      fetch("SELECT COUNT(*) FROM (" + std::string(select_sql) + ") AS paged", params);
-  const std::int64_t total = count_of(counted.values.at(0).at(0));
+      fetch("SELECT COUNT(*) FROM (" + std::string(without_order_by(select_sql)) + ") AS paged", params);
+  const std::int64_t total = whole_count(counted.values.at(0).at(0));
 
   // A page past the last reads from the end of the list: no rows, but the
   // columns, and no offset larger than the list reaches the statement.

@@ -20,6 +20,9 @@ using FetchRows = std::function<Rows(std::string_view sql, const Params& params)
 // saturates rather than overflow for absurd page numbers.
 std::int64_t rows_before_page(long page, long page_size);
 
+// The select without its own last ORDER BY: what a count of it needs.
+std::string_view without_order_by(std::string_view select_sql);
+
 RecordSet run_paged_query(const FetchRows& fetch, std::string_view select_sql, const Params& params,
                           long page_size, long page);
 

@@ -56,13 +56,30 @@ void PostgresSession::fail(const pg_result* result, std::string_view sql) const 
   throw DbError("PostgreSQL: " + message + statement_text(sql));
 }
 
-PostgresSession::Result PostgresSession::run(std::string_view sql, const Params& params) {
-  const NumberedSql numbered = numbered_placeholders(sql);
-  if (numbered.placeholders != static_cast<int>(params.size())) {
-    throw DbError("PostgreSQL: the statement has " + std::to_string(numbered.placeholders) +
-                  " placeholders but " + std::to_string(params.size()) + " values were given" +
-                  statement_text(sql));
+const PostgresSession::Prepared& PostgresSession::prepared(std::string_view sql) {
+  if (auto found = prepared_.find(std::string(sql)); found != prepared_.end()) return found->second;
+  if (prepared_.size() >= most_kept && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+    execute_script("DEALLOCATE ALL");
+    prepared_.clear();
   }
+  const NumberedSql numbered = numbered_placeholders(sql);
+  Prepared statement{"lanteva_" + std::to_string(++statements_named_), numbered.placeholders};
+  // No parameter types: each value is sent as text of unknown type and
+  // takes the type of the column or operator it meets.
+  const Result result(PQprepare(conn_, statement.name.c_str(), numbered.text.c_str(), 0, nullptr));
+  if (PQresultStatus(result.get()) != PGRES_COMMAND_OK) fail(result.get(), sql);
+  return prepared_.emplace(std::string(sql), std::move(statement)).first->second;
+}
+
+void PostgresSession::forget(const std::string& sql) {
+  const auto found = prepared_.find(sql);
+  if (found == prepared_.end()) return;
+  const std::string name = found->second.name;
+  prepared_.erase(found);
+  execute_script("DEALLOCATE " + name);
+}
+
+PostgresSession::Result PostgresSession::run(std::string_view sql, const Params& params) {
   std::vector<std::optional<std::string>> texts;
   texts.reserve(params.size());
   for (std::size_t i = 0; i < params.size(); ++i) {
@@ -72,13 +89,27 @@ PostgresSession::Result PostgresSession::run(std::string_view sql, const Params&
   values.reserve(texts.size());
   for (const auto& text : texts) values.push_back(text ? text->c_str() : nullptr);
 
-  // No parameter types: each value is sent as text of unknown type and
-  // takes the type of the column or operator it meets.
-  Result result(PQexecParams(conn_, numbered.text.c_str(), static_cast<int>(values.size()), nullptr,
-                             values.data(), nullptr, nullptr, 0));
-  const ExecStatusType status = PQresultStatus(result.get());
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result.get(), sql);
-  return result;
+  for (int attempt = 0;; ++attempt) {
+    const Prepared& statement = prepared(sql);
+    if (statement.placeholders != static_cast<int>(params.size())) {
+      throw DbError("PostgreSQL: the statement has " + std::to_string(statement.placeholders) +
+                    " placeholders but " + std::to_string(params.size()) + " values were given" +
+                    statement_text(sql));
+    }
+    Result result(PQexecPrepared(conn_, statement.name.c_str(), static_cast<int>(values.size()),
+                                 values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+    // A table changed under a held statement so that its result has other
+    // columns: prepare it again, once, where no transaction was spoilt.
+    const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+    const bool stale = state && std::string_view(state) == "0A000";
+    if (stale && attempt == 0 && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+      forget(std::string(sql));
+      continue;
+    }
+    fail(result.get(), sql);
+  }
 }
 
 long PostgresSession::execute(std::string_view sql, const Params& params) {

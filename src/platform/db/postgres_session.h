@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 struct pg_conn;
 struct pg_result;
@@ -31,12 +32,25 @@ class PostgresSession final : public Connection {
   };
   using Result = std::unique_ptr<pg_result, ClearResult>;
 
+  // A statement the server holds parsed and planned for this connection.
+  struct Prepared {
+    std::string name;
+    int placeholders = 0;
+  };
+  // Past this many, the connection's statements are dropped and prepared anew.
+  static constexpr std::size_t most_kept = 256;
+
   // Runs one statement with its values; a failure raises DbError.
   Result run(std::string_view sql, const Params& params);
+  // The server-side statement of a text, prepared on first use.
+  const Prepared& prepared(std::string_view sql);
+  void forget(const std::string& sql);
   Rows fetch(std::string_view sql, const Params& params) override;
   [[noreturn]] void fail(const pg_result* result, std::string_view sql) const;
 
   pg_conn* conn_ = nullptr;
+  std::unordered_map<std::string, Prepared> prepared_;
+  long long statements_named_ = 0;
 };
 
 }  // namespace lanteva::db

@@ -66,6 +66,7 @@ std::vector<std::string> migrate(Database& database, const std::vector<SchemaSte
   database.transaction([&](Session& session) {
     hold_schema_lock(session);
     session.execute_script(expand_ddl(steps_table_ddl, session.engine()));
+    session.execute_script(kept_counts_table_ddl);
   });
 
   std::set<std::string> applied;
@@ -82,7 +83,11 @@ std::vector<std::string> migrate(Database& database, const std::vector<SchemaSte
       if (recorded(session, step.id)) return;
       try {
         const bool own_text = session.engine() == Engine::postgresql && !step.postgres_ddl.empty();
-        session.execute_script(expand_ddl(own_text ? step.postgres_ddl : step.ddl, session.engine()));
+        const std::string& ddl = own_text ? step.postgres_ddl : step.ddl;
+        if (ddl.find_first_not_of(" \t\r\n") != std::string::npos) {
+          session.execute_script(expand_ddl(ddl, session.engine()));
+        }
+        for (const KeptCount& count : step.counts) session.execute_script(kept_count_ddl(count, session.engine()));
       } catch (const DbError& error) {
         throw DbError("schema step " + step.id + " failed, nothing of it is applied: " + error.what());
       }

@@ -9,10 +9,12 @@
 //   {money}     an amount of money (double precision on both)
 // Everything else is written in the SQL both engines share. Triggers are
 // the one thing the two cannot say alike: a step that creates them gives
-// PostgreSQL its own text.
+// PostgreSQL its own text, or describes a count (KeptCount) whose triggers
+// the schema layer writes for each engine.
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/kept_count.h"
 
 #include <string>
 #include <string_view>
@@ -24,6 +26,8 @@ struct SchemaStep {
   std::string id;   // unique and never changed once released, e.g. "settings.1"
   std::string ddl;  // one or more statements separated by ";", with the tokens above
   std::string postgres_ddl{};  // when not empty, what PostgreSQL runs instead of ddl
+  // Counts the database keeps from here on, filled from the rows already there.
+  std::vector<KeptCount> counts = {};
 };
 
 // The DDL as the engine takes it; an unknown {token} is refused.

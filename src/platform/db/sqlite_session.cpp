@@ -2,14 +2,28 @@
 
 #include "platform/db/sqlite_statement.h"
 
+#include <mutex>
+
 namespace lanteva::db {
 namespace {
 
 constexpr int busy_timeout_ms = 5000;
 
+// SQLite's memory statistics take one process-wide mutex on every
+// allocation, which every connection of every thread then waits for; they
+// can only be turned off before the library starts.
+void without_memory_statistics() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // SQLITE_MISUSE: someone started the library first; it still works.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  });
+}
+
 }  // namespace
 
 SqliteSession::SqliteSession(const std::string& path) {
+  without_memory_statistics();
   // The pool gives a connection to one thread at a time, so SQLite's own
   // per-connection mutex is not needed.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -28,10 +42,13 @@ SqliteSession::SqliteSession(const std::string& path) {
   }
 }
 
-SqliteSession::~SqliteSession() { sqlite3_close(db_); }
+SqliteSession::~SqliteSession() {
+  statements_.clear();  // a connection with live statements does not close
+  sqlite3_close(db_);
+}
 
 long SqliteSession::execute(std::string_view sql, const Params& params) {
-  const SqliteStatement statement = prepare_bound(db_, sql, params);
+  const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
   const sqlite3_int64 changed_before = sqlite3_total_changes64(db_);
   run_to_end(db_, statement.get(), sql);
   // sqlite3_changes still holds the count of the last INSERT, UPDATE or
@@ -40,7 +57,7 @@ long SqliteSession::execute(std::string_view sql, const Params& params) {
 }
 
 long long SqliteSession::insert(std::string_view sql, const Params& params, std::string_view) {
-  const SqliteStatement statement = prepare_bound(db_, sql, params);
+  const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
   run_to_end(db_, statement.get(), sql);
   return sqlite3_last_insert_rowid(db_);
 }
@@ -58,13 +75,14 @@ void SqliteSession::execute_script(std::string_view sql) {
 bool SqliteSession::reusable() const { return sqlite3_get_autocommit(db_) != 0; }
 
 Rows SqliteSession::fetch(std::string_view sql, const Params& params) {
-  const SqliteStatement statement = prepare_bound(db_, sql, params);
+  const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
+  // Columns are read after the first step: a held statement is prepared
+  // again there when the schema changed, and may then have other columns.
+  int rc = sqlite3_step(statement.get());
   Rows rows;
   const int columns = sqlite3_column_count(statement.get());
   for (int c = 0; c < columns; ++c) rows.columns.emplace_back(sqlite3_column_name(statement.get(), c));
-
-  int rc;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.get())) {
     std::vector<Variant> row;
     row.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) row.push_back(column_value(statement.get(), c));

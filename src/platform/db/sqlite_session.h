@@ -3,10 +3,9 @@
 #pragma once
 
 #include "platform/db/connection_pool.h"
+#include "platform/db/sqlite_statement.h"
 
 #include <string>
-
-struct sqlite3;
 
 namespace lanteva::db {
 
@@ -27,6 +26,7 @@ class SqliteSession final : public Connection {
   Rows fetch(std::string_view sql, const Params& params) override;
 
   sqlite3* db_ = nullptr;
+  SqliteStatementCache statements_;
 };
 
 }  // namespace lanteva::db

@@ -59,10 +59,10 @@ std::string_view column_text(sqlite3_stmt* statement, int column) {
   throw DbError("SQLite: " + std::string(sqlite3_errmsg(db)) + statement_text(sql));
 }
 
-SqliteStatement prepare_bound(sqlite3* db, std::string_view sql, const Params& params) {
+SqliteStatement prepare_one(sqlite3* db, std::string_view sql, unsigned flags) {
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) {
+  if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), flags, &raw, &tail) != SQLITE_OK) {
     throw_sqlite_error(db, sql);
   }
   SqliteStatement statement(raw);
@@ -79,16 +79,47 @@ SqliteStatement prepare_bound(sqlite3* db, std::string_view sql, const Params& p
                     statement_text(sql));
     }
   }
+  return statement;
+}
 
-  const int placeholders = sqlite3_bind_parameter_count(statement.get());
+void bind_all(sqlite3* db, sqlite3_stmt* statement, std::string_view sql, const Params& params) {
+  const int placeholders = sqlite3_bind_parameter_count(statement);
   if (placeholders != static_cast<int>(params.size())) {
     throw DbError("SQLite: the statement has " + std::to_string(placeholders) + " placeholders but " +
                   std::to_string(params.size()) + " values were given" + statement_text(sql));
   }
   for (std::size_t i = 0; i < params.size(); ++i) {
-    bind(db, statement.get(), static_cast<int>(i + 1), params[i], sql);
+    bind(db, statement, static_cast<int>(i + 1), params[i], sql);
   }
-  return statement;
+}
+
+SqliteStatementCache::Bound::~Bound() {
+  if (in_use_ == nullptr) return;
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  *in_use_ = false;
+}
+
+SqliteStatementCache::Bound SqliteStatementCache::prepare_bound(sqlite3* db, std::string_view sql,
+                                                                const Params& params) {
+  auto found = entries_.find(std::string(sql));
+  if (found != entries_.end() && *found->second.in_use) {
+    // The same text still running on this connection: a one-off beside it.
+    SqliteStatement own = prepare_one(db, sql, 0);
+    bind_all(db, own.get(), sql, params);
+    sqlite3_stmt* raw = own.get();
+    return Bound(raw, nullptr, std::move(own));
+  }
+  if (found == entries_.end()) {
+    SqliteStatement prepared = prepare_one(db, sql, SQLITE_PREPARE_PERSISTENT);
+    if (entries_.size() >= most_kept) std::erase_if(entries_, [](const auto& e) { return !*e.second.in_use; });
+    found = entries_.emplace(std::string(sql), Entry{std::move(prepared)}).first;
+  }
+  Entry& entry = found->second;
+  *entry.in_use = true;
+  Bound bound(entry.statement.get(), entry.in_use.get(), nullptr);
+  bind_all(db, bound.get(), sql, params);  // a failure here resets through bound
+  return bound;
 }
 
 void run_to_end(sqlite3* db, sqlite3_stmt* statement, std::string_view sql) {

@@ -2,6 +2,7 @@
 // written and answers 302; End stops the page. Text goes out as GBK.
 #pragma once
 
+#include "platform/gbk.h"
 #include "platform/variant.h"
 
 #include <string>
@@ -36,6 +37,8 @@ class Response : public Object {
   // accept it, which would make the call ambiguous).
   void Write(const std::string& text) { Write(std::string_view(text)); }
   void Write(const char* text) { Write(std::string_view(text)); }
+  // Goes out as its GBK bytes made beforehand; body() still shows its text.
+  void Write(const EncodedText& text);
   [[noreturn]] void Redirect(std::string_view address);
   [[noreturn]] void End();
   void Flush();
@@ -47,6 +50,7 @@ class Response : public Object {
   int status() const { return status_; }
   void set_status(int status) { status_ = status; }
   const std::string& body() const { return buffer_; }  // UTF-8, not yet sent
+  std::string encoded_body() const;                    // the same as GBK
   const std::string& redirect_address() const { return location_; }
   bool flushed() const { return flushed_; }
   const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
@@ -56,6 +60,12 @@ class Response : public Object {
   ResponseSink* sink_;
   int status_ = 200;
   std::string buffer_;
+  // Where buffer_ holds an EncodedText's text, in order.
+  struct Encoded {
+    std::size_t at;
+    const EncodedText* text;
+  };
+  std::vector<Encoded> encoded_;
   std::string location_;
   bool flushed_ = false;
   std::vector<std::pair<std::string, std::string>> headers_;

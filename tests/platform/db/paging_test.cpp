@@ -1,3 +1,4 @@
+#include "platform/db/paged_query.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,18 @@ TEST_P(DatabasePaging, AnEmptyListHasNoPages) {
   EXPECT_TRUE(rows.has_column("n"));
 
   EXPECT_THROW(db().query_page("SELECT n FROM entry", {}, 0, 1), DbError);
+}
+
+TEST(CountedSelect, LosesOnlyItsOwnLastOrderBy) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"SELECT n FROM entry ORDER BY n", "SELECT n FROM entry "},
+      {"SELECT n FROM entry WHERE kind = ? order  by n DESC", "SELECT n FROM entry WHERE kind = ? "},
+      {"SELECT n FROM entry", "SELECT n FROM entry"},
+      {"SELECT n FROM (SELECT n FROM entry ORDER BY n LIMIT 3) AS t", "SELECT n FROM (SELECT n FROM entry ORDER BY n LIMIT 3) AS t"},
+      {"SELECT n FROM entry WHERE name = ' ORDER BY x'", "SELECT n FROM entry WHERE name = ' ORDER BY x'"},
+      {"SELECT border_by FROM entry", "SELECT border_by FROM entry"},
+  };
+  for (const auto& [select, counted] : cases) EXPECT_EQ(without_order_by(select), counted) << select;
 }
 
 LANTEVA_ON_BOTH_ENGINES(DatabasePaging);

@@ -73,6 +73,24 @@ TEST(Response, FlushSendsTheHeadOnceThenEachBufferedPieceInGbk) {
   EXPECT_EQ(response.body(), "");
 }
 
+TEST(Response, TextEncodedBeforehandGoesOutAsTheSameBytesInItsPlace) {
+  static const EncodedText menu("<option>上海</option>");
+  RecordingSink sink;
+  Response response(&sink);
+  response.Write("省份：");
+  response.Write(menu);
+  response.Write("x");
+  EXPECT_EQ(response.body(), "省份：<option>上海</option>x");
+  EXPECT_EQ(response.encoded_body(), encode_gbk("省份：<option>上海</option>x"));
+
+  response.Flush();
+  response.Write(menu);
+  response.Write("€");
+  response.Flush();
+  EXPECT_EQ(sink.parts, (std::vector<std::string>{encode_gbk("省份：<option>上海</option>x"),
+                                                  encode_gbk("<option>上海</option>€")}));
+}
+
 TEST(Response, RedirectAfterFlushFailsBecauseTheHeadIsOut) {
   RecordingSink sink;
   Response response(&sink);

@@ -1,0 +1,53 @@
+// Counts of rows that the database keeps itself: a KeptCount describes
+// "rows of a table that pass some column tests, grouped by some columns";
+// the schema layer turns it into triggers on that table for each engine,
+// so a list's total is one keyed read at any table size, and rows written
+// outside the program are counted too.
+//
+//   const db::KeptCount cities_by_province{
+//       "dictionary_cities_by_province", "j_addr", {db::not_empty("j_fdian")}, {"j_sheng"}};
+//   db::kept_count(session, cities_by_province, {province});
+#pragma once
+
+#include "platform/db/sql_writer.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lanteva::db {
+
+struct ColumnTest {
+  SqlName column;
+  bool equal;              // true: column = value; false: column <> value
+  std::string_view value;  // a text constant of the code
+};
+
+constexpr ColumnTest not_empty(SqlName column) { return {column, false, ""}; }
+
+struct KeptCount {
+  SqlName name;                  // unique; names its triggers; never changed once released
+  SqlName table;
+  std::vector<ColumnTest> where;  // a row is counted when every test holds
+  std::vector<SqlName> group_by;  // at most three text or whole-number columns
+};
+
+// Every count's rows; created with the table of applied schema steps.
+extern const std::string_view kept_counts_table_ddl;
+
+// What creates the count's triggers and fills it from the rows already in
+// the table; run inside the schema step that brings the count.
+std::string kept_count_ddl(const KeptCount& count, Engine engine);
+
+// The statement that reads one group's count: group holds one value per
+// group_by column, in order (Null counts apart from "").
+Condition kept_count_read(const KeptCount& count, const Params& group);
+
+// Rows of the table that the count holds for the group.
+std::int64_t kept_count(Session& session, const KeptCount& count, const Params& group = {});
+
+// A COUNT(*) or kept count as read back from either engine.
+std::int64_t whole_count(const Variant& counted);
+
+}  // namespace lanteva::db

@@ -1,0 +1,32 @@
+// A page of a list of one table, newest first by the table's key, whose
+// total comes from a kept count where one serves: the cost of a page does
+// not grow with the table. Deep pages read the keys of the page first, over
+// the list's index, and then only those rows.
+#pragma once
+
+#include "platform/db/kept_count.h"
+#include "platform/db/paged_query.h"
+
+namespace lanteva::db {
+
+struct ListQuery {
+  SqlName table;
+  std::string columns;  // the select list, written by the code
+  Condition where;      // empty: every row
+  SqlName key;          // unique and never reused; the list runs from the highest down
+};
+
+// The list's total: the kept count's group, or (no count) a COUNT of the
+// list, for filters no count can hold, such as free-text searches.
+struct ListTotal {
+  const KeptCount* kept = nullptr;
+  Params group;
+};
+
+// From this many rows before the page on, the keys are read first.
+inline constexpr std::int64_t deep_page_rows = 200;
+
+RecordSet run_list_page(const FetchRows& fetch, const ListQuery& list, const ListTotal& total,
+                        long page_size, long page);
+
+}  // namespace lanteva::db

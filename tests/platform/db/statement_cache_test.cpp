@@ -1,0 +1,57 @@
+#include "support/test_databases.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace lanteva::db {
+namespace {
+
+using test_support::EngineTest;
+
+// One connection at a time here, so every statement runs on the pooled
+// connection that already holds it prepared.
+class HeldStatements : public EngineTest {};
+
+TEST_P(HeldStatements, AHeldStatementTakesNewValuesAndSeesTheTableChange) {
+  db().execute("CREATE TABLE held (n INTEGER)");
+  for (int n = 1; n <= 3; ++n) db().execute("INSERT INTO held (n) VALUES (?)", {n});
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(db().scalar("SELECT n FROM held WHERE n = ?", {n}), Variant(n));
+  EXPECT_EQ(db().query("SELECT * FROM held").columns(), std::vector<std::string>{"n"});
+
+  db().execute("ALTER TABLE held ADD COLUMN label TEXT");
+  EXPECT_EQ(db().query("SELECT * FROM held").columns(), (std::vector<std::string>{"n", "label"}));
+}
+
+TEST_P(HeldStatements, AStatementFirstRunInARolledBackTransactionStillRunsLater) {
+  db().execute("CREATE TABLE held (n INTEGER)");
+  EXPECT_THROW(db().transaction([](Session& session) {
+    session.execute("INSERT INTO held (n) VALUES (?)", {1});
+    throw DbError("given up");
+  }),
+               DbError);
+  EXPECT_EQ(db().execute("INSERT INTO held (n) VALUES (?)", {2}), 1);
+  EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM held"), Variant(1));
+}
+
+TEST_P(HeldStatements, TheServerHoldsEachTextOnce) {
+  if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's named statements";
+  db().transaction([](Session& session) {
+    for (int n = 0; n < 3; ++n) session.query("SELECT ? AS held_marker", {n});
+    EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ?",
+                             {"%held_marker%"}),
+              Variant(1));
+  });
+}
+
+TEST_P(HeldStatements, SqliteKeepsNoMemoryStatistics) {
+  if (engine() != Engine::sqlite) GTEST_SKIP() << "SQLite's statistics";
+  db().query("SELECT 1");
+  sqlite3_int64 current = -1, highest = -1;
+  ASSERT_EQ(sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 0), SQLITE_OK);
+  EXPECT_EQ(highest, 0) << "every allocation would take SQLite's global mutex";
+}
+
+LANTEVA_ON_BOTH_ENGINES(HeldStatements);
+
+}  // namespace
+}  // namespace lanteva::db
