@@ -10,8 +10,7 @@
 namespace lanteva::members {
 
 std::int32_t members_of_kind(db::Database& database, int kind) {
-  const Variant kept = database.scalar("SELECT members FROM j_user_kinds WHERE kind = ?", {kind});
-  return kept.is_empty() ? 0 : CLng(kept);
+  return static_cast<std::int32_t>(db::kept_count(database, members_by_kind, {kind}));
 }
 
 bool restore_accounts(db::Database& database, const Variant& selected_ids) {

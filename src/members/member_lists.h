@@ -5,6 +5,7 @@
 
 #include "frame/html.h"
 #include "platform/db/database.h"
+#include "platform/db/kept_count.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,8 +16,12 @@ namespace lanteva::members {
 
 inline constexpr std::int32_t list_page_size = 20;
 
-// Members of one kind (1 teachers, 2 students), from the count the
-// database keeps, so a list's total costs the same at any size.
+// Members by kind, counted by the database on every insert, delete and
+// change of kind, also by the registration outside the component.
+inline const db::KeptCount members_by_kind{"members_by_kind", "j_user", {}, {"j_f_s"}};
+
+// Members of one kind (1 teachers, 2 students), from that count, so a
+// list's total costs the same at any size.
 std::int32_t members_of_kind(db::Database& database, int kind);
 
 // Sets dldelet to "open" on every member named; false when none was named.

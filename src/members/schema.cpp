@@ -1,3 +1,4 @@
+#include "members/member_lists.h"
 #include "members/subsystem.h"
 
 namespace lanteva::members {
@@ -47,46 +48,7 @@ CREATE TABLE j_xiaofei (
 CREATE INDEX j_xiaofei_teacher ON j_xiaofei (j_te_id, xiaofei_id);
 CREATE INDEX j_xiaofei_student ON j_xiaofei (j_st_id, xiaofei_id);
 )sql"},
-      // j_user_kinds: how many members of each kind, kept by the database on
-      // every insert, delete and change of kind, also by the registration
-      // outside the component, so the lists' totals need no count of rows.
-      {"members.3",
-       R"sql(
-CREATE TABLE j_user_kinds (kind INTEGER NOT NULL PRIMARY KEY, members INTEGER NOT NULL);
-INSERT INTO j_user_kinds (kind, members)
-  SELECT j_f_s, COUNT(*) FROM j_user WHERE j_f_s IS NOT NULL GROUP BY j_f_s;
-CREATE TRIGGER j_user_counted_insert AFTER INSERT ON j_user WHEN NEW.j_f_s IS NOT NULL BEGIN
-  INSERT INTO j_user_kinds (kind, members) VALUES (NEW.j_f_s, 1)
-    ON CONFLICT (kind) DO UPDATE SET members = members + 1;
-END;
-CREATE TRIGGER j_user_counted_delete AFTER DELETE ON j_user WHEN OLD.j_f_s IS NOT NULL BEGIN
-  UPDATE j_user_kinds SET members = members - 1 WHERE kind = OLD.j_f_s;
-END;
-CREATE TRIGGER j_user_counted_kind AFTER UPDATE OF j_f_s ON j_user
-  WHEN OLD.j_f_s IS NOT NEW.j_f_s BEGIN
-  UPDATE j_user_kinds SET members = members - 1 WHERE kind = OLD.j_f_s;
-  INSERT INTO j_user_kinds (kind, members) SELECT NEW.j_f_s, 1 WHERE NEW.j_f_s IS NOT NULL
-    ON CONFLICT (kind) DO UPDATE SET members = members + 1;
-END;
-)sql",
-       R"sql(
-CREATE TABLE j_user_kinds (kind INTEGER NOT NULL PRIMARY KEY, members INTEGER NOT NULL);
-INSERT INTO j_user_kinds (kind, members)
-  SELECT j_f_s, COUNT(*) FROM j_user WHERE j_f_s IS NOT NULL GROUP BY j_f_s;
-CREATE FUNCTION j_user_count_kinds() RETURNS trigger LANGUAGE plpgsql AS $$
-BEGIN
-  IF TG_OP <> 'INSERT' AND OLD.j_f_s IS NOT NULL THEN
-    UPDATE j_user_kinds SET members = members - 1 WHERE kind = OLD.j_f_s;
-  END IF;
-  IF TG_OP <> 'DELETE' AND NEW.j_f_s IS NOT NULL THEN
-    INSERT INTO j_user_kinds (kind, members) VALUES (NEW.j_f_s, 1)
-      ON CONFLICT (kind) DO UPDATE SET members = j_user_kinds.members + 1;
-  END IF;
-  RETURN NULL;
-END $$;
-CREATE TRIGGER j_user_counted AFTER INSERT OR DELETE OR UPDATE OF j_f_s ON j_user
-  FOR EACH ROW EXECUTE FUNCTION j_user_count_kinds();
-)sql"},
+      {.id = "members.3", .ddl = "", .counts = {members_by_kind}},
   };
 }
 

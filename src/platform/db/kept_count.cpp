@@ -149,6 +149,11 @@ std::int64_t kept_count(Session& session, const KeptCount& count, const Params& 
   return whole_count(session.scalar(read.sql, read.params));
 }
 
+std::int64_t kept_count(Database& database, const KeptCount& count, const Params& group) {
+  const Condition read = kept_count_read(count, group);
+  return whole_count(database.scalar(read.sql, read.params));
+}
+
 std::int64_t whole_count(const Variant& counted) {
   switch (counted.type()) {
     case Variant::Type::Int16: return counted.as_int16();

@@ -46,6 +46,7 @@ Condition kept_count_read(const KeptCount& count, const Params& group);
 
 // Rows of the table that the count holds for the group.
 std::int64_t kept_count(Session& session, const KeptCount& count, const Params& group = {});
+std::int64_t kept_count(Database& database, const KeptCount& count, const Params& group = {});
 
 // A COUNT(*) or kept count as read back from either engine.
 std::int64_t whole_count(const Variant& counted);

@@ -25,7 +25,6 @@ namespace lanteva::db {
 struct SchemaStep {
   std::string id;   // unique and never changed once released, e.g. "settings.1"
   std::string ddl;  // one or more statements separated by ";", with the tokens above
-  std::string postgres_ddl{};  // when not empty, what PostgreSQL runs instead of ddl
   // Counts the database keeps from here on, filled from the rows already there.
   std::vector<KeptCount> counts = {};
 };
