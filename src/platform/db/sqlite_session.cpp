@@ -7,7 +7,9 @@
 namespace lanteva::db {
 namespace {
 
-constexpr int busy_timeout_ms = 5000;
+// Writers queue for SQLite's one write lock; under a burst of money writes
+// a short wait would turn a slow answer into a failed one.
+constexpr int busy_timeout_ms = 15000;
 
 // SQLite's memory statistics take one process-wide mutex on every
 // allocation, which every connection of every thread then waits for; they
