@@ -36,7 +36,7 @@ struct ProductFields {
 
 // By the combined lookup: texts trimmed (the description only cleaned),
 // flags 1 when the value reads as the number 1, the default texts for an
-// emptied description, specification and packaging.
+// emptied description, size notes and packing.
 ProductFields read_product_fields(const host::Request& request);
 
 // Free text as the shop stores it: ">" "<" "'" as "&gt;" "&lt;" "’", in

@@ -3,6 +3,7 @@
 // fixture site on loopback, on both engines.
 #include "collection_page.h"
 #include "support/fixture_http_server.h"
+#include "support/page_reading.h"
 
 #include "platform/gbk.h"
 #include "platform/host/application.h"
@@ -30,20 +31,10 @@ std::string read_bytes(const fs::path& path) {
 
 // The query of the page's next address: the last timed script or refresh.
 std::optional<TextPairs> next_query(const std::string& body) {
-  std::size_t best = std::string::npos;
-  std::size_t from = 0;
-  for (std::string_view marker : {"Refresh(){window.location.href='?", "reFresh(){window.location.href='?",
-                                  "content=\"1;url='?"}) {
-    const std::size_t found = body.rfind(marker);
-    if (found != std::string::npos && (best == std::string::npos || found > best)) {
-      best = found;
-      from = found + marker.size();
-    }
-  }
-  if (best == std::string::npos) return std::nullopt;
-  const std::string query = body.substr(from, body.find('\'', from) - from);
+  const std::optional<std::string> query = test_support::next_run_query(body);
+  if (!query) return std::nullopt;
   TextPairs pairs;
-  for (const std::string& pair : Split(query, "&")) {
+  for (const std::string& pair : Split(*query, "&")) {
     const std::size_t equals = pair.find('=');
     pairs.emplace_back(pair.substr(0, equals), percent_decode_gbk(pair.substr(equals + 1)));
   }

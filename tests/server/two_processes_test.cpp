@@ -7,6 +7,7 @@
 #include "server/server_process.h"
 #include "support/back_office.h"
 #include "support/fixture_http_server.h"
+#include "support/page_reading.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -130,18 +131,8 @@ class TwoProcessesRunTest : public TwoProcessesTest {
 
   // The address the page's timed script or refresh goes to next, or "".
   static std::string next_address(const std::string& body) {
-    std::size_t best = std::string::npos;
-    std::size_t from = 0;
-    for (std::string_view marker : {"Refresh(){window.location.href='?", "reFresh(){window.location.href='?",
-                                    "content=\"1;url='?"}) {
-      const std::size_t found = body.rfind(marker);
-      if (found != std::string::npos && (best == std::string::npos || found > best)) {
-        best = found;
-        from = found + marker.size();
-      }
-    }
-    if (best == std::string::npos) return "";
-    return "/vemo/admin_denglu/admin_caijie.asp?" + body.substr(from, body.find('\'', from) - from);
+    const std::optional<std::string> query = test_support::next_run_query(body);
+    return query ? "/vemo/admin_denglu/admin_caijie.asp?" + *query : "";
   }
 
   // Follows the run from begin to its banner, each request through the

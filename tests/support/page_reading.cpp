@@ -1,6 +1,7 @@
 #include "support/page_reading.h"
 
 #include <regex>
+#include <string_view>
 
 namespace lanteva::test_support {
 
@@ -33,6 +34,21 @@ std::vector<std::string> links_containing(const std::string& body, const std::st
     if ((*h)[1].str().find(part) != std::string::npos) found.push_back((*h)[1]);
   }
   return found;
+}
+
+std::optional<std::string> next_run_query(const std::string& body) {
+  std::size_t best = std::string::npos;
+  std::size_t from = 0;
+  for (std::string_view marker : {"Refresh(){window.location.href='?", "reFresh(){window.location.href='?",
+                                  "content=\"1;url='?"}) {
+    const std::size_t found = body.rfind(marker);
+    if (found != std::string::npos && (best == std::string::npos || found > best)) {
+      best = found;
+      from = found + marker.size();
+    }
+  }
+  if (best == std::string::npos) return std::nullopt;
+  return body.substr(from, body.find('\'', from) - from);
 }
 
 std::string footer_of(const std::string& body) {

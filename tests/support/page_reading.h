@@ -4,6 +4,7 @@
 
 #include "support/page_fixture.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ std::string ahead_of_page(const PageResult& page);
 std::vector<Cells> list_rows(const std::string& body);
 // The href values of the links whose address contains `part`, as written.
 std::vector<std::string> links_containing(const std::string& body, const std::string& part);
+// The query (as written, percent-encoded) of the address a collection
+// run's page goes to next: its last timed script or refresh; nothing on
+// the page that ends the run.
+std::optional<std::string> next_run_query(const std::string& body);
 // The footer's markup: from "记录总数:" to the end of its cell.
 std::string footer_of(const std::string& body);
 
