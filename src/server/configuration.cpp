@@ -30,6 +30,9 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
   app.add_flag("--fetch-private-addresses", c.fetch_private_addresses,
                "Let the collection fetch loopback and private addresses (default off)")
       ->capture_default_str();
+  app.add_option("--fetch-deadline", c.fetch_deadline_seconds,
+                 "Seconds one page may spend fetching remote pages and pictures in all; then its fetches stop")
+      ->capture_default_str();
   app.add_option("--max-request-keys", c.max_request_keys,
                  "Most query and form keys a request may hold; more gets 413")
       ->capture_default_str()

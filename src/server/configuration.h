@@ -27,6 +27,8 @@ struct Configuration {
   // Lets the collection fetch loopback and private addresses (a test site
   // on 127.0.0.1); link-local and metadata addresses stay refused.
   bool fetch_private_addresses = false;
+  // Seconds one page may spend fetching remote pages and pictures in all.
+  unsigned fetch_deadline_seconds = 60;
   std::size_t max_request_keys = 1000;
   std::size_t max_sessions = 100'000;
   std::size_t max_connections = 10'000;

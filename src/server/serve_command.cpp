@@ -33,7 +33,9 @@ int serve_command(Configuration c) {
                         application,
                         start_session_store(c),
                         c.site,
-                        http_client::FetchPolicy{.allow_private_addresses = c.fetch_private_addresses},
+                        http_client::FetchPolicy{.allow_private_addresses = c.fetch_private_addresses,
+                                                 .page_deadline = std::chrono::seconds(c.fetch_deadline_seconds),
+                                                 .deadline = nullptr},
                         c.max_request_keys,
                         c.trusted_proxies,
                         c.run_folder};

@@ -30,6 +30,7 @@ PageResult CollectionPageTest::open(const TextPairs& query, const TextPairs& for
   request.form = form;
   request.server_variables = server_variables;
   request.fetch_private_addresses = fetch_from_loopback_;
+  request.fetch_deadline = fetch_deadline_;
   return run_page_for_test(connection_string(), "admin_caijie", request, session_, application_);
 }
 

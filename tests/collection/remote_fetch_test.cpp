@@ -70,6 +70,24 @@ TEST(GetRemoteData, RefusesAnAnswerLargerThanTheCap) {
   EXPECT_EQ(get_remote_data(server.url("/big"), "", policy), "");
 }
 
+TEST(GetRemoteData, StopsAtThePagesDeadlineAndFetchesNothingAfterIt) {
+  FixtureHttpServer server;
+  server.answer("/slow", {200, "", std::string(100, 'x'), std::chrono::milliseconds(100)});
+  server.answer("/ok", {200, "", "page"});
+  auto policy = loopback_allowed();
+  policy.deadline = std::make_shared<http_client::FetchDeadline>(std::chrono::milliseconds(500));
+
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(get_remote_data(server.url("/slow"), "", policy), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  EXPECT_TRUE(policy.deadline_reached());
+
+  const int asked = server.requests();
+  EXPECT_EQ(get_remote_data(server.url("/ok"), "", policy), "");
+  EXPECT_FALSE(check_http(server.url("/ok"), policy));
+  EXPECT_EQ(server.requests(), asked);
+}
+
 TEST(CheckHttp, IsTrueOnlyBelowStatus300) {
   FixtureHttpServer server;
   server.answer("/ok", {200, "", "page"});

@@ -400,6 +400,20 @@ TEST_P(Demonstration, TheThirdStepTriesTheListMarkersOnTheLivePages) {
              "alert('获取远程信息出错！请确定你的远程列表URL输入无误。');location.replace('?action=edit&ItemID=" + n + "')");
 }
 
+// A remote site that answers a byte every 200 ms would hold the page for
+// minutes: the page's fetches stop at its deadline, and it says so.
+TEST_P(Demonstration, StopsFetchingAtThePagesDeadlineAndSaysSo) {
+  server_.answer("/news/slow.html", {200, "Content-Type: text/html\r\n", std::string(200, 'x'),
+                                     std::chrono::milliseconds(200)});
+  db().execute("UPDATE J_NC_NewsItem SET RemoteListUrl = ? WHERE ItemID = ?", {server_.url("/news/slow.html"), id_});
+  fetch_deadline_ = std::chrono::seconds(1);
+
+  const auto started = std::chrono::steady_clock::now();
+  const std::string view = demo();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_HAS(view, "本页读取远程网页的时间已用完，其余的读取已停止。");
+}
+
 LANTEVA_ON_BOTH_ENGINES(Demonstration);
 
 }  // namespace

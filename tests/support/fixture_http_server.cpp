@@ -64,10 +64,13 @@ void FixtureHttpServer::serve() {
     std::string answer = "HTTP/1.1 " + std::to_string(reply.status) + " Fixture\r\n" + reply.headers +
                          "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
     if (method != "HEAD") answer += reply.body;
-    for (std::size_t sent = 0; sent < answer.size();) {
-      const ssize_t n = ::send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+    const bool trickle = reply.pause_between_bytes.count() > 0;
+    for (std::size_t sent = 0; sent < answer.size() && !stopping_;) {
+      const std::size_t piece = trickle ? 1 : answer.size() - sent;
+      const ssize_t n = ::send(connection, answer.data() + sent, piece, MSG_NOSIGNAL);
       if (n <= 0) break;
       sent += static_cast<std::size_t>(n);
+      if (trickle) std::this_thread::sleep_for(reply.pause_between_bytes);
     }
     ::close(connection);
   }

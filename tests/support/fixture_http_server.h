@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,6 +16,9 @@ struct CannedReply {
   int status = 200;
   std::string headers;  // extra header lines, each ending "\r\n"
   std::string body;
+  // When set, the answer goes out a byte at a time with this pause between
+  // bytes: a remote site that holds its reader.
+  std::chrono::milliseconds pause_between_bytes{0};
 };
 
 class FixtureHttpServer {

@@ -120,6 +120,7 @@ std::shared_ptr<host::ScriptingContext> make_test_context(const std::string& con
   context->server = std::make_shared<host::ServerUtility>(
       request.site_root.empty() ? shared_site_folder() : request.site_root, address);
   context->server->fetch_policy.allow_private_addresses = request.fetch_private_addresses;
+  context->server->fetch_policy.page_deadline = request.fetch_deadline;
   context->session = session ? std::move(session) : make_test_session();
   return context;
 }

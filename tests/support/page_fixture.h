@@ -13,6 +13,7 @@
 #include "platform/host/scripting_context.h"
 #include "support/test_databases.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ struct PageRequest {
   std::filesystem::path site_root;
   // Lets the page fetch from loopback, where the tests' fixture sites are.
   bool fetch_private_addresses = false;
+  // The time the page may spend fetching in all.
+  std::chrono::seconds fetch_deadline{60};
 };
 
 struct PageResult {

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -96,6 +97,19 @@ FetchReply fetch(Method method, std::string_view url, const FetchPolicy& policy,
     reply.failure = "libcurl could not create a handle (out of memory?)";
     return reply;
   }
+  auto time_left = std::chrono::duration_cast<std::chrono::milliseconds>(policy.total_timeout);
+  bool deadline_first = false;  // the page's deadline comes before this fetch's own timeout
+  if (policy.deadline) {
+    const auto to_deadline = std::chrono::duration_cast<std::chrono::milliseconds>(
+        policy.deadline->at - std::chrono::steady_clock::now());
+    deadline_first = to_deadline < time_left;
+    time_left = std::min(time_left, to_deadline);
+    if (time_left.count() <= 0) {
+      policy.deadline->reached = true;
+      reply.failure = "the page's time for fetching is up";
+      return reply;
+    }
+  }
   CURL* curl = handle.get();
   Transfer transfer;
   transfer.policy = &policy;
@@ -116,7 +130,7 @@ FetchReply fetch(Method method, std::string_view url, const FetchPolicy& policy,
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(policy.max_body_bytes));
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(policy.connect_timeout.count()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(policy.total_timeout.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(time_left.count()));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);  // bytes per second, for...
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);  // ...this many seconds: a stalled server
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);         // pages run on worker threads
@@ -128,7 +142,10 @@ FetchReply fetch(Method method, std::string_view url, const FetchPolicy& policy,
 
   const CURLcode result = curl_easy_perform(curl);
   if (result != CURLE_OK) {
-    if (!transfer.refusal.empty()) {
+    if (result == CURLE_OPERATION_TIMEDOUT && deadline_first) {
+      policy.deadline->reached = true;
+      reply.failure = "the page's time for fetching is up";
+    } else if (!transfer.refusal.empty()) {
       reply.failure = transfer.refusal;
     } else if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED) {
       reply.failure = "the answer is larger than " + std::to_string(policy.max_body_bytes) + " bytes";

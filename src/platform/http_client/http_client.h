@@ -3,18 +3,33 @@
 // and every connection checked by the address guard before it is made.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace lanteva::http_client {
+
+// The end of the time one page may spend fetching, shared by every fetch of
+// that page: a slow remote site cannot hold a page worker past it.
+struct FetchDeadline {
+  explicit FetchDeadline(std::chrono::steady_clock::duration from_now)
+      : at(std::chrono::steady_clock::now() + from_now) {}
+  std::chrono::steady_clock::time_point at;
+  std::atomic<bool> reached{false};  // a fetch was stopped or refused by it
+};
 
 struct FetchPolicy {
   bool allow_private_addresses = false;  // the setting fetch-private-addresses
   std::size_t max_body_bytes = 16 * 1024 * 1024;
   std::chrono::seconds connect_timeout{15};
   std::chrono::seconds total_timeout{90};
+  std::chrono::seconds page_deadline{60};  // the setting fetch-deadline, for each page's own deadline
+  std::shared_ptr<FetchDeadline> deadline;  // this page's; none: each fetch bounded alone
+
+  bool deadline_reached() const { return deadline && deadline->reached; }
 };
 
 enum class Method { get, head };
