@@ -4,7 +4,7 @@ namespace lanteva::collection {
 
 void register_members(Registry& r) {
   r.method<&setup::admin_caijie>("admin_caijie");
-  r.page("/vemo/admin_denglu/admin_caijie.asp", "admin_caijie", {"文章采集"});
+  r.page("/vemo/admin_denglu/admin_caijie.asp", "admin_caijie", {"文章采集", MenuGroup::collection});
   r.method<&setup::ShowCollection>("ShowCollection");
   r.method<&setup::OutErrors>("OutErrors");
   r.method<&setup::OutScript>("OutScript");

@@ -37,6 +37,9 @@ void Registry::page(std::string address, std::vector<std::string> methods, MenuE
   if (find_route(address) != nullptr) {
     throw std::logic_error("the page address " + address + " is registered twice; remove one of the routes");
   }
+  if (!menu.title.empty() && menu.group == MenuGroup::none) {
+    throw std::logic_error("the menu entry of " + address + " names no group; give it one of MenuGroup");
+  }
   const Access access = access_of_address(address);
   routes_.push_back(Route{std::move(address), std::move(methods), access, std::move(menu)});
 }

@@ -3,10 +3,10 @@
 // Each subsystem registers its own, one line a member or page:
 //
 //   r.method<&setup::zcls>("zcls");
-//   r.page("/vemo/admin_denglu/zcls.asp", "zcls", {"教员管理"});
+//   r.page("/vemo/admin_denglu/zcls.asp", "zcls", {"教员资料", MenuGroup::members});
 //
 // The argument count comes from the member's type; a page's access comes
-// from its folder, and a title puts it in its folder's menu.
+// from its folder, and a title puts it in its folder's menu under its group.
 #pragma once
 
 #include "frame/setup.h"
@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace lanteva {
@@ -32,10 +33,16 @@ enum class Access { public_page, staff, agent };
 // agent, anything else public. Case is ignored, as the host ignores it.
 Access access_of_address(std::string_view address);
 
+// The menu's headings, in the menu's order; a page in the menu names one.
+enum class MenuGroup { none, settings, dictionaries, members, activities, agents, shop, collection };
+
 // How a page shows in the back office's menu: no title, not in the menu.
 struct MenuEntry {
   std::string title{};
+  MenuGroup group = MenuGroup::none;
   bool administrators_only = false;  // shown to level "1" only
+  // The menu link's query keys, for a page that needs one to show its list.
+  std::vector<std::pair<std::string, std::string>> keys{};
 };
 
 struct Route {

@@ -13,14 +13,14 @@ void register_members(Registry& r) {
   r.method<&setup::use>("use");
   r.method<&setup::admin_pics>("admin_pics");
   r.method<&setup::admin_picslj>("admin_picslj");
-  r.page("/vemo/admin_denglu/zcls.asp", "zcls");
+  r.page("/vemo/admin_denglu/zcls.asp", "zcls", {"教员资料", MenuGroup::members});
   r.page("/vemo/admin_denglu/ls_list.asp", "ls_list");
-  r.page("/vemo/admin_denglu/zcxs.asp", "zcxs");
+  r.page("/vemo/admin_denglu/zcxs.asp", "zcxs", {"学员资料", MenuGroup::members});
   r.page("/vemo/admin_denglu/xs_list.asp", "xs_list");
-  r.page("/vemo/admin_denglu/add.asp", "add");
+  r.page("/vemo/admin_denglu/add.asp", "add", {"会员充值", MenuGroup::members});
   r.page("/vemo/admin_denglu/use.asp", "use");
-  r.page("/vemo/admin_denglu/admin_pics.asp", "admin_pics");
-  r.page("/vemo/admin_denglu/admin_picslj.asp", "admin_picslj");
+  r.page("/vemo/admin_denglu/admin_pics.asp", "admin_pics", {"会员照片", MenuGroup::members});
+  r.page("/vemo/admin_denglu/admin_picslj.asp", "admin_picslj", {"会员第二照片", MenuGroup::members});
 }
 
 }  // namespace lanteva::members

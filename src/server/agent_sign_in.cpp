@@ -29,7 +29,7 @@ void agent_sign_in(Visit& visit) {
   if (auto wait = hold_back_try(visit, "agent", user); wait.count() > 0) {
     response.set_status(429);
     response.add_header("Retry-After", std::to_string(wait.count()));
-    response.Write(sign_in_form_html({title, form_action, "", false, wait}));
+    response.Write(sign_in_form_html({title, form_action, "", false, wait, user}));
     return;
   }
   // SELECT *: the agent's region columns come with the agent subsystem's
@@ -38,7 +38,7 @@ void agent_sign_in(Visit& visit) {
                                          {Variant(user), Variant(frame::md5_digest(password))});
   if (user.empty() || account.eof()) {
     note_failed_try(visit, "agent", user);
-    response.Write(sign_in_form_html({title, form_action, "", true}));
+    response.Write(sign_in_form_html({title, form_action, "", true, {}, user}));
     return;
   }
 

@@ -15,7 +15,8 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
       ->capture_default_str();
   app.add_option("--db", c.db, "Connection string: sqlite:PATH or postgresql://... (default sqlite:<data>/lanteva.db)");
   app.add_option("--site", c.site, "Site folder that page addresses map to (default <data>/site)");
-  app.add_option("--assets", c.assets, "Folder of the site's own client files (default the source tree's site/)");
+  app.add_option("--assets", c.assets, "Folder of the site's own client files (default <prefix>/share/lanteva/site beside an installed program, "
+                 "else the source tree's site/)");
   app.add_option("--workers", c.workers, "Threads that run pages (default the hardware threads)");
   app.add_option("--session-timeout", c.session_timeout_minutes, "Minutes a visitor's session lives idle")
       ->capture_default_str()
@@ -61,10 +62,27 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
   app.add_option("--sql-database", c.sql_database, "Start-up setting strSQLDataBase");
 }
 
+namespace {
+
+// An installed program (<prefix>/bin/lanteva) finds the site's files where
+// the install put them beside it (<prefix>/share/lanteva/site); a program
+// run from its build tree takes the source tree's.
+std::filesystem::path default_assets() {
+  std::error_code failed;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (!failed) {
+    const auto installed = (program.parent_path() / LANTEVA_SITE_FROM_PROGRAM).lexically_normal();
+    if (std::filesystem::is_directory(installed, failed)) return installed;
+  }
+  return std::filesystem::path(LANTEVA_SOURCE_DIR) / "site";
+}
+
+}  // namespace
+
 void resolve_defaults(Configuration& c) {
   if (c.db.empty()) c.db = "sqlite:" + (c.data / "lanteva.db").string();
   if (c.site.empty()) c.site = c.data / "site";
-  if (c.assets.empty()) c.assets = std::filesystem::path(LANTEVA_SOURCE_DIR) / "site";
+  if (c.assets.empty()) c.assets = default_assets();
   if (c.workers == 0) c.workers = std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -18,7 +18,7 @@ struct Configuration {
   std::filesystem::path data = "./data";
   std::string db;                   // "" until resolved: sqlite:<data>/lanteva.db
   std::filesystem::path site;       // "" until resolved: <data>/site
-  std::filesystem::path assets;     // "" until resolved: the repository's site/ folder
+  std::filesystem::path assets;     // "" until resolved: the installed site files, or the repository's site/
   unsigned workers = 0;             // 0 until resolved: the hardware threads
   unsigned session_timeout_minutes = 20;
   std::size_t max_header_bytes = 8 * 1024;

@@ -1,6 +1,7 @@
 #include "server/http_connection.h"
 
 #include "server/access_log.h"
+#include "server/error_page.h"
 #include "server/header_parameters.h"
 #include "server/request_framing.h"
 
@@ -174,11 +175,10 @@ void Connection::read_body() {
     auto pending = buffer_.data();
     std::string_view framing(static_cast<const char*>(pending.data()), pending.size());
     if (has_bare_line_feed(framing)) {
-      return refuse(plain_reply(http::status::bad_request,
-                                "400 Bad Request: chunked framing needs CR LF line ends, not a bare LF"));
+      return refuse(error_reply(http::status::bad_request, "分块的行必须以 CR LF 结束。"));
     }
     if (framing.size() > shared_.options.max_header_bytes) {
-      return refuse(plain_reply(http::status::bad_request, "400 Bad Request: a chunk line is too long"));
+      return refuse(error_reply(http::status::bad_request, "分块的行太长。"));
     }
   }
   stream_.async_read_some(buffer_.prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
@@ -225,29 +225,27 @@ void Connection::on_read_error(beast::error_code ec) {
   const auto& limits = shared_.options;
   if (read_timed_out_) {
     if (!begun) return close_now();  // an idle keep-alive connection
-    return send_and_close(plain_reply(http::status::request_timeout, "408 Request Timeout: the request did not arrive in time"));
+    return send_and_close(error_reply(http::status::request_timeout));
   }
   if (ec == http::error::header_limit) {
-    return send_and_close(plain_reply(http::status::request_header_fields_too_large,
-                                      "431 Request Header Fields Too Large: the request head is over " +
-                                          std::to_string(limits.max_header_bytes) + " bytes"));
+    return send_and_close(error_reply(http::status::request_header_fields_too_large,
+                                      "请求头超过了 " + std::to_string(limits.max_header_bytes) + " 字节的上限。"));
   }
   if (ec == http::error::body_limit) {
-    return send_and_close(plain_reply(http::status::payload_too_large, "413 Content Too Large: the request body is over " +
-                                                                           std::to_string(limits.max_body_bytes) + " bytes"));
+    return send_and_close(error_reply(http::status::payload_too_large,
+                                      "请求的内容超过了 " + std::to_string(limits.max_body_bytes) + " 字节的上限。"));
   }
   if (!begun || ec == http::error::end_of_stream || ec == http::error::partial_message ||
       ec == net::error::connection_reset || ec == net::error::operation_aborted || ec == net::error::eof) {
     return close_now();
   }
-  send_and_close(plain_reply(http::status::bad_request, "400 Bad Request: " + ec.message()));
+  send_and_close(error_reply(http::status::bad_request));
 }
 
 // A page that failed after its head went out can only end its stream.
 Reply Connection::failure_reply(const StreamSink& sink) {
   if (sink.head_sent()) return StreamedReply{};
-  return plain_reply(http::status::internal_server_error,
-                     "500 Internal Server Error: the page failed; the server log says why");
+  return error_reply(http::status::internal_server_error);
 }
 
 void Connection::run_page() {

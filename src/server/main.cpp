@@ -39,6 +39,16 @@ int main(int argc, char** argv) {
   auto* create_admin = app.add_subcommand("create-admin", "Add an administrator; the password is read from stdin");
   create_admin->add_option("NAME", admin_name, "Login name")->required();
 
+  std::string agent_name;
+  AgentRegion agent_region;
+  auto* create_agent = app.add_subcommand("create-agent", "Add an agent; the password is read from stdin");
+  create_agent->add_option("NAME", agent_name, "Login name")->required();
+  create_agent->add_option("--province", agent_region.province, "Province, as the province menus name it (e.g. 上海)")
+      ->required();
+  create_agent->add_option("--city", agent_region.city, "City of the agent's region")->required();
+  create_agent->add_option("--district", agent_region.district, "District of the agent's region")->required();
+  create_agent->add_option("--display-name", agent_region.display_name, "The agent's full name (default the login name)");
+
   std::string member;
   auto* call = app.add_subcommand("call", "Call a member of the component on an empty request and print its output");
   call->add_option("MEMBER", member, "Member name")->required();
@@ -62,6 +72,7 @@ int main(int argc, char** argv) {
     if (*serve) return serve_command(configuration);
     if (*migrate) return migrate_command(configuration);
     if (*create_admin) return create_admin_command(configuration, admin_name, std::cin);
+    if (*create_agent) return create_agent_command(configuration, agent_name, agent_region, std::cin);
     if (*call) {
       return call_command(configuration, member, member_arguments);
     }

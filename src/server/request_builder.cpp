@@ -121,8 +121,7 @@ std::shared_ptr<host::Request> build_request(const HttpRequest& request, const R
   if (url_encoded) keys += url_encoded_key_count(request.body());
   if (boundary) keys += multipart_part_count(request.body(), *boundary);
   if (keys > options.max_keys) {
-    throw TooManyKeys("the request holds " + std::to_string(keys) + " query and form keys, more than the " +
-                      std::to_string(options.max_keys) + " allowed");
+    throw TooManyKeys(keys, options.max_keys);
   }
 
   auto built = std::make_shared<host::Request>();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace lanteva::server {
@@ -25,7 +26,13 @@ struct BuildOptions {
 // The request has more keys than BuildOptions::max_keys allows.
 class TooManyKeys : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  TooManyKeys(std::size_t keys, std::size_t limit)
+      : std::runtime_error("the request holds " + std::to_string(keys) + " query and form keys, more than the " +
+                           std::to_string(limit) + " allowed"),
+        keys(keys),
+        limit(limit) {}
+  std::size_t keys;
+  std::size_t limit;
 };
 
 std::shared_ptr<host::Request> build_request(const HttpRequest& request, const RequestTarget& target, const Peer& peer,

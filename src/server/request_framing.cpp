@@ -1,5 +1,6 @@
 #include "server/request_framing.h"
 
+#include "server/error_page.h"
 #include "server/header_parameters.h"
 
 #include <string>
@@ -33,8 +34,8 @@ bool transfer_codings_end_in_chunked(const http::request_header<>& head) {
   return chunked_seen == 1 && equals_nocase(last_coding, "chunked");
 }
 
-TextReply closing(http::status status, std::string text) {
-  auto reply = plain_reply(status, std::move(text));
+TextReply closing(http::status status, std::string_view reason = {}) {
+  auto reply = error_reply(status, reason);
   reply.keep_alive(false);
   return reply;
 }
@@ -44,22 +45,19 @@ TextReply closing(http::status status, std::string text) {
 std::optional<TextReply> refusal_of_head(const http::request_header<>& head) {
   auto method = head.method();
   if (method != http::verb::get && method != http::verb::head && method != http::verb::post) {
-    auto reply = closing(http::status::method_not_allowed,
-                         "405 Method Not Allowed: this site answers GET, HEAD and POST only");
+    auto reply = closing(http::status::method_not_allowed);
     reply.set(http::field::allow, "GET, HEAD, POST");
     return reply;
   }
   if (count_of(head, http::field::host) != 1) {
-    return closing(http::status::bad_request, "400 Bad Request: a request needs exactly one Host header");
+    return closing(http::status::bad_request, "请求必须有且只有一个 Host 头。");
   }
   if (count_of(head, http::field::transfer_encoding) > 0) {
     if (count_of(head, http::field::content_length) > 0) {
-      return closing(http::status::bad_request,
-                     "400 Bad Request: Transfer-Encoding and Content-Length together are ambiguous; send one");
+      return closing(http::status::bad_request, "Transfer-Encoding 与 Content-Length 不能同时出现。");
     }
     if (!transfer_codings_end_in_chunked(head)) {
-      return closing(http::status::bad_request,
-                     "400 Bad Request: the only Transfer-Encoding read here is a single, final \"chunked\"");
+      return closing(http::status::bad_request, "Transfer-Encoding 只能是最后的一个 chunked。");
     }
   }
   return std::nullopt;

@@ -1,13 +1,13 @@
 #include "server/sign_in_form.h"
 
 #include "platform/host/server_utility.h"
+#include "server/page_head.h"
 
 namespace lanteva::server {
 
 std::string sign_in_form_html(const SignInForm& form) {
   using host::ServerUtility;
-  std::string html;
-  html += "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n";
+  std::string html(gb2312_page_head);
   html += "<title>" + std::string(form.title) + "</title>\r\n";
   html += "<style>body,td,input{font-size:9pt;font-family:宋体} .error{color:#FF0000}</style>\r\n";
   html += "</head>\r\n<body>\r\n";
@@ -21,7 +21,8 @@ std::string sign_in_form_html(const SignInForm& form) {
     const std::string message = form.wait.count() > 0 ? sign_in_wait_message(form.wait) : std::string(sign_in_failed_message);
     html += "<tr><td colspan=\"2\" class=\"error\" id=\"error\">" + message + "</td></tr>\r\n";
   }
-  html += "<tr><td>用户名</td><td><input type=\"text\" name=\"username\" id=\"username\"></td></tr>\r\n";
+  html += "<tr><td>用户名</td><td><input type=\"text\" name=\"username\" id=\"username\" value=\"" +
+          ServerUtility::HTMLEncode(form.user_name) + "\" autofocus></td></tr>\r\n";
   html += "<tr><td>密码</td><td><input type=\"password\" name=\"password\" id=\"password\"></td></tr>\r\n";
   html += "<tr><td></td><td><input type=\"submit\" value=\"登录\" id=\"submit\"></td></tr>\r\n";
   html += "</table>\r\n</form>\r\n</body>\r\n</html>\r\n";

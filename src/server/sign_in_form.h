@@ -15,6 +15,7 @@ struct SignInForm {
   std::string return_to;       // kept in a hidden field; "" for none
   bool failed = false;         // show the one message for a wrong name or password
   std::chrono::seconds wait{0};  // after repeated failures: how long until the next try
+  std::string user_name = "";    // typed before: kept in the name field
 };
 
 // "登录失败次数过多，请 3 秒后再试": names the wait of a held-back try.

@@ -1,7 +1,9 @@
 #include "server/site.h"
 
 #include "server/access_gate.h"
+#include "server/error_page.h"
 #include "frame/page_runner.h"
+#include "server/outside_pages.h"
 #include "server/request_builder.h"
 #include "server/session_cookie.h"
 #include "server/sign_in_pages.h"
@@ -28,6 +30,19 @@ class NoStream final : public host::ResponseSink {
   bool connected() const override { return true; }
 };
 
+// The host's own pages behind the gate: the menus and the addresses the
+// site does not offer.
+const HomePage* find_host_page(std::string_view path) {
+  if (const HomePage* home = find_home_page(path)) return home;
+  return find_outside_page(path);
+}
+
+TextReply too_many_keys(const TooManyKeys& refused) {
+  return error_reply(http::status::payload_too_large, "请求中有 " + std::to_string(refused.keys) +
+                                                          " 个查询和表单项，超过了 " + std::to_string(refused.limit) +
+                                                          " 个的上限。");
+}
+
 }  // namespace
 
 Site::Site(SiteServices services, std::vector<std::filesystem::path> static_roots)
@@ -35,15 +50,14 @@ Site::Site(SiteServices services, std::vector<std::filesystem::path> static_root
 
 std::optional<Reply> Site::answer_without_page(const HttpRequest& request, const Peer& peer) const {
   auto target = split_target(view_of(request.target()));
-  if (!target) return plain_reply(http::status::bad_request, "400 Bad Request: the address must be a path");
+  if (!target) return error_reply(http::status::bad_request, "地址必须是一个路径。");
 
   const SignInPage* sign_in = find_sign_in_page(target->path);
   bool open_form = sign_in != nullptr && sign_in->is_form && request.method() == http::verb::get;
   if (is_back_office_path(target->path) && !open_form && is_cross_site(request)) {
-    return plain_reply(http::status::forbidden,
-                       "403 Forbidden: the back office answers only requests started from its own pages");
+    return error_reply(http::status::forbidden);
   }
-  if (sign_in != nullptr || find_home_page(target->path) != nullptr) return std::nullopt;
+  if (sign_in != nullptr || find_host_page(target->path) != nullptr) return std::nullopt;
   if (const Route* route = services_.registry.find_route(target->path)) {
     // A large body would be decoded on the connection's thread.
     constexpr std::size_t most_body_bytes_here = 64 * 1024;
@@ -56,14 +70,14 @@ std::optional<Reply> Site::answer_without_page(const HttpRequest& request, const
       Visit visit(services_, request, *target, peer, no_stream);
       if (visit.existing_session() != nullptr || !turned_away(route->access, visit, request)) return std::nullopt;
       return visit.finish();
-    } catch (const TooManyKeys& error) {
-      return plain_reply(http::status::payload_too_large, std::string("413 Content Too Large: ") + error.what());
+    } catch (const TooManyKeys& refused) {
+      return too_many_keys(refused);
     }
   }
   if (request.method() == http::verb::get || request.method() == http::verb::head) {
     if (auto file = static_files_.find(target->path)) return std::move(*file);
   }
-  return plain_reply(http::status::not_found, "404 Not Found: no page or file at this address");
+  return error_reply(http::status::not_found);
 }
 
 Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) const {
@@ -80,11 +94,11 @@ Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseS
     if (const Route* route = services_.registry.find_route(target->path)) {
       return serve_page(*route, request, *target, peer, sink);
     }
-    if (const HomePage* home = find_home_page(target->path)) return serve_home(*home, request, *target, peer, sink);
-  } catch (const TooManyKeys& error) {
-    return plain_reply(http::status::payload_too_large, std::string("413 Content Too Large: ") + error.what());
+    if (const HomePage* home = find_host_page(target->path)) return serve_home(*home, request, *target, peer, sink);
+  } catch (const TooManyKeys& refused) {
+    return too_many_keys(refused);
   }
-  return plain_reply(http::status::not_found, "404 Not Found: no page or file at this address");
+  return error_reply(http::status::not_found);
 }
 
 // The gate reads the session the cookie names and starts none: a visitor

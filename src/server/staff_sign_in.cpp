@@ -31,7 +31,7 @@ void staff_sign_in(Visit& visit) {
   if (auto wait = hold_back_try(visit, "staff", user); wait.count() > 0) {
     response.set_status(429);
     response.add_header("Retry-After", std::to_string(wait.count()));
-    response.Write(sign_in_form_html({title, "login.asp", return_to, false, wait}));
+    response.Write(sign_in_form_html({title, "login.asp", return_to, false, wait, user}));
     return;
   }
   auto account = visit.database()->query(
@@ -39,7 +39,7 @@ void staff_sign_in(Visit& visit) {
       {Variant(user), Variant(frame::md5_digest(password))});
   if (user.empty() || account.eof()) {
     note_failed_try(visit, "staff", user);
-    response.Write(sign_in_form_html({title, "login.asp", return_to, true}));
+    response.Write(sign_in_form_html({title, "login.asp", return_to, true, {}, user}));
     return;
   }
 

@@ -1,4 +1,6 @@
 #include "frame/md5.h"
+#include "server/loopback.h"
+#include "subsystems.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,48 @@ TEST_P(CommandsTest, CreateAdminStoresTheDigestOfTheTrimmedPasswordOnce) {
   EXPECT_NE(empty.status, 0);
   EXPECT_NE(empty.err.find("password is empty"), std::string::npos) << empty.err;
   EXPECT_TRUE(db().query("SELECT id FROM j_admin WHERE juser = 'chief'").eof());
+}
+
+TEST_P(CommandsTest, CreateAgentMakesAnAgentThatSignsInToItsOwnRegion) {
+  auto made = lanteva({"create-agent", "--db", connection_string(), "--province", "上海", "--city", "上海市",
+                       "--district", "浦东", "--display-name", "张三", "dl1"},
+                      " agentpw \n");
+  ASSERT_EQ(made.status, 0) << made.err;
+  auto row = db().query("SELECT pass, dj, adname, adsheng, adqdl, adqy, adje, addlkey FROM j_admin WHERE juser = 'dl1'");
+  ASSERT_FALSE(row.eof());
+  EXPECT_EQ(row.field("pass"), Variant(frame::md5_digest("agentpw")));
+  EXPECT_EQ(row.field("dj"), Variant("yes"));
+  EXPECT_EQ(row.field("adname"), Variant("张三"));
+  EXPECT_EQ(text_of(row.field("adsheng")) + "/" + text_of(row.field("adqdl")) + "/" + text_of(row.field("adqy")),
+            "上海/上海市/浦东");
+  EXPECT_EQ(CLng(row.field("adje")), 0);
+  EXPECT_EQ(CLng(row.field("addlkey")), 0);
+
+  test_support::LoopbackServer server(component_registry(), connection_string());
+  test_support::Visitor agent(server.port());
+  auto signed_in = agent.post("/vemo/fzdl/inddl.asp?id=0", "username=dl1&password=agentpw");
+  EXPECT_EQ(signed_in.result_int(), 302);
+  EXPECT_EQ(test_support::header(signed_in, boost::beast::http::field::location), "/vemo/fzdl/index.asp");
+  const std::string home = test_support::text_of_gbk(agent.get("/vemo/fzdl/shdl.asp"));
+  EXPECT_NE(home.find("浦东"), std::string::npos) << home;
+  EXPECT_NE(home.find("你还没有开通。"), std::string::npos);
+
+  struct Refusal {
+    std::vector<std::string> arguments;
+    const char* says;
+  };
+  for (const Refusal& r : {
+           Refusal{{"--province", "上海", "--city", "上海市", "--district", "浦东", "dl1"}, "exists already"},
+           Refusal{{"--province", "火星", "--city", "上海市", "--district", "浦东", "dl2"}, "province"},
+           Refusal{{"--province", "上海", "--city", " ", "--district", "浦东", "dl2"}, "--city and --district"},
+       }) {
+    std::vector<std::string> arguments = {"create-agent", "--db", connection_string()};
+    arguments.insert(arguments.end(), r.arguments.begin(), r.arguments.end());
+    auto refused = lanteva(arguments, "agentpw\n");
+    EXPECT_NE(refused.status, 0) << r.says;
+    EXPECT_NE(refused.err.find(r.says), std::string::npos) << refused.err;
+  }
+  EXPECT_TRUE(db().query("SELECT id FROM j_admin WHERE juser = 'dl2'").eof());
 }
 
 TEST_P(CommandsTest, MigrateCreatesTheTablesAndCallRunsAMemberByName) {

@@ -141,7 +141,7 @@ TEST_F(ConnectionsTest, OversizedHeadsAndBodiesAreRefusedWithTheirStatus) {
                  "Content-Length: 5000\r\n\r\n" + std::string(5000, 'a'));
   std::string refused = big_body.read_all();
   EXPECT_TRUE(refused.starts_with("HTTP/1.1 413 Payload Too Large\r\n")) << refused;
-  EXPECT_NE(refused.find("text/plain"), std::string::npos);
+  EXPECT_NE(refused.find("Content-Type: text/html; charset=gb2312\r\n"), std::string::npos);
 
   RawConnection fitting(running.port());
   fitting.write("POST /hello.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n" + std::string(1000, 'a'));

@@ -14,6 +14,7 @@ namespace {
 using test_support::LoopbackOptions;
 using test_support::LoopbackServer;
 using test_support::RawConnection;
+using test_support::text_of_gbk;
 using test_support::Visitor;
 using namespace std::chrono_literals;
 namespace http = boost::beast::http;
@@ -66,8 +67,8 @@ TEST_F(HostileRequestsTest, AFormOfEightyThousandKeysIsRefusedQuicklyAndAThousan
   auto started = std::chrono::steady_clock::now();
   auto refused = v.post("/count.asp", keys_body(80'000));
   EXPECT_EQ(refused.result_int(), 413);
-  EXPECT_NE(refused.body().find("80000 query and form keys, more than the 1000 allowed"), std::string::npos)
-      << refused.body();
+  EXPECT_NE(text_of_gbk(refused).find("请求中有 80000 个查询和表单项，超过了 1000 个的上限。"), std::string::npos)
+      << text_of_gbk(refused);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
 
   auto query_and_form = v.post("/count.asp?a=1&b=2", keys_body(999));

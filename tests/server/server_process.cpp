@@ -12,14 +12,15 @@
 #include <regex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace lanteva::test_support {
 
-ServerProcess::ServerProcess(const std::vector<std::string>& settings) {
+ServerProcess::ServerProcess(const std::vector<std::string>& settings, std::string program) {
   static std::atomic<int> started{0};
   log_file_ = std::filesystem::temp_directory_path() /
               ("lanteva_serve_" + std::to_string(::getpid()) + "_" + std::to_string(++started) + ".log");
-  std::vector<std::string> arguments = {LANTEVA_BINARY, "serve", "--listen", "127.0.0.1:0"};
+  std::vector<std::string> arguments = {std::move(program), "serve", "--listen", "127.0.0.1:0"};
   arguments.insert(arguments.end(), settings.begin(), settings.end());
 
   // Everything the child needs is made before fork: between fork and exec

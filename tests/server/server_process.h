@@ -14,7 +14,8 @@ class ServerProcess {
  public:
   // `lanteva serve` on a free port with these settings after --listen;
   // returns once it serves (or fails the test's assertion by throwing).
-  explicit ServerProcess(const std::vector<std::string>& settings);
+  // `program`: the built one, or another copy (an installed tree).
+  explicit ServerProcess(const std::vector<std::string>& settings, std::string program = LANTEVA_BINARY);
   ~ServerProcess();  // stops it if still running
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
