@@ -391,10 +391,13 @@ def main():
         os.makedirs(agent.out)
         # The agent first: the staff walk follows the links that delete agents.
         agent.sign_in("/vemo/fzdl/inddl.asp?id=0", AGENT)
-        agent.run(["/vemo/fzdl/menu.asp", "/vemo/fzdl/shdl.asp", "/vemo/fzdl/yuyuedl.asp",
-                   "/vemo/fzdl/addproduct.asp"])
+        # The walks start from the pages, not the menus, so that a change of
+        # a menu does not change the walk; the menus are recorded last.
+        agent.run(["/vemo/fzdl/shdl.asp", "/vemo/fzdl/yuyuedl.asp", "/vemo/fzdl/addproduct.asp"])
+        agent.request("GET", "/vemo/fzdl/menu.asp")
         staff.sign_in("/vemo/admin_denglu/login.asp", STAFF)
-        staff.run(["/vemo/admin_denglu/menu.asp"] + routes(binary))
+        staff.run(routes(binary))
+        staff.request("GET", "/vemo/admin_denglu/menu.asp")
         print("recorded %d staff and %d agent replies in %s" % (staff.count, agent.count, args.out))
     finally:
         if server:
