@@ -36,6 +36,14 @@ void refuse(Visit& visit, std::string_view reason) {
   write_upload_page(visit.response(), "", body.str());
 }
 
+// The form names its page without the query (the server variable URL), and
+// the record pages show the member of the key id: without it the way back
+// would land on the page's "member deleted" alert.
+std::string way_back(const MemberUpload& upload, std::int32_t member) {
+  if (upload.return_to.find('?') != std::string::npos) return upload.return_to;
+  return upload.return_to + "?id=" + std::to_string(member);
+}
+
 bool is_picture_folder(std::string_view folder) {
   return folder == members::folder_of(members::PictureSlot::photo) ||
          folder == members::folder_of(members::PictureSlot::second_picture);
@@ -66,7 +74,7 @@ void receive_member_picture(Visit& visit, const HttpRequest& request, std::size_
     std::filesystem::remove(server.MapPath(upload.folder + *name), ignored);
     return refuse(visit, "上传失败：会员不存在");
   }
-  visit.response().Redirect(upload.return_to);
+  visit.response().Redirect(way_back(upload, *member));
 }
 
 }  // namespace lanteva::server

@@ -24,7 +24,7 @@ struct UploadPage {
 const UploadPage* find_upload_page(std::string_view path);
 
 // Stores the file under fpath, points the member's pic or jl at it and goes
-// back to urll.
+// back to urll (with the member's id when urll carries no query).
 void receive_member_picture(Visit& visit, const HttpRequest& request, std::size_t max_upload_bytes);
 // The small upload form; a post stores the file in the shop's folder and
 // adds its name to the session value "pic".

@@ -140,7 +140,8 @@ TEST_P(UploadReceiversTest, AMemberPictureIsStoredUnderADrawnNameOfItsKindAndThe
 
   const auto photo = post(boss, receiver, photo_form(member, jpeg));
   EXPECT_EQ(photo.result_int(), 302) << text_of_gbk(photo);
-  EXPECT_EQ(header(photo, http::field::location), "/vemo/admin_denglu/ls_list.asp");
+  EXPECT_EQ(header(photo, http::field::location), "/vemo/admin_denglu/ls_list.asp?id=" + std::to_string(member))
+      << "the record of the member, not the page's not-found alert";
   const std::string pic = text_of(stored(member, "pic"));
   EXPECT_TRUE(pic.starts_with("/vemo/uppic/") && pic.ends_with(".jpg")) << pic;
   EXPECT_NE(pic, "/vemo/uppic/photo.jpg") << "the browser's file name is never used";
