@@ -14,6 +14,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+struct SlotColumns {
+  std::string_view folder;
+  std::string_view kind;  // as the upload form sends it in d_path
+  db::SqlName column;
+};
+
+constexpr SlotColumns slot_columns[] = {
+    {addresses::photo_folder, "pic", "pic"},
+    {addresses::second_picture_folder, "lpic", "jl"},
+};
+
+const SlotColumns& columns_of(PictureSlot slot) { return slot_columns[static_cast<int>(slot)]; }
+
 // The pieces of a stored value: split on "|" only when it holds one and
 // does not begin with it.
 std::vector<std::string> stored_paths(const std::string& value) {
@@ -68,14 +81,17 @@ void remove_pictures(db::Database& database, const host::ServerUtility& server, 
   const db::RecordSet row = database.query("SELECT pic, jl FROM j_user WHERE j_id = ?", {member});
   if (row.eof()) return;
 
+  const auto empty_slot = [&](PictureSlot slot) {
+    const SlotColumns& columns = columns_of(slot);
+    delete_files(server, row[columns.column.text()], columns.folder);
+    db::update_rows(database, "j_user", {{columns.column, ""}}, db::equal_to("j_id", member));
+  };
   switch (removal) {
     case PictureRemoval::photo:
-      delete_files(server, row["pic"], addresses::photo_folder);
-      db::update_rows(database, "j_user", {{"pic", ""}}, db::equal_to("j_id", member));
+      empty_slot(PictureSlot::photo);
       break;
     case PictureRemoval::second_picture:
-      delete_files(server, row["jl"], addresses::second_picture_folder);
-      db::update_rows(database, "j_user", {{"jl", ""}}, db::equal_to("j_id", member));
+      empty_slot(PictureSlot::second_picture);
       break;
     case PictureRemoval::whole_member:
       delete_files(server, row["pic"], addresses::photo_folder);
@@ -87,10 +103,40 @@ void remove_pictures(db::Database& database, const host::ServerUtility& server, 
   }
 }
 
+std::optional<PictureSlot> slot_of_upload(std::string_view folder, std::string_view kind) {
+  for (PictureSlot slot : {PictureSlot::photo, PictureSlot::second_picture}) {
+    if (columns_of(slot).folder == folder && columns_of(slot).kind == kind) return slot;
+  }
+  return std::nullopt;
+}
+
+std::string_view folder_of(PictureSlot slot) { return columns_of(slot).folder; }
+
+bool replace_picture(db::Database& database, const host::ServerUtility& server, std::int32_t member,
+                     PictureSlot slot, const std::string& new_path) {
+  const SlotColumns& columns = columns_of(slot);
+  std::optional<Variant> replaced;
+  database.transaction([&](db::Session& session) {
+    // Two uploads at once each replace what the other left, so neither
+    // file stays behind unnamed.
+    db::hold_writers_of(session, "j_user");
+    const db::RecordSet row = session.query("SELECT pic, jl FROM j_user WHERE j_id = ?", {Variant(member)});
+    if (row.eof()) return;
+    db::update_rows(session, "j_user", {{columns.column, new_path}}, db::equal_to("j_id", member));
+    replaced = row[columns.column.text()];
+  });
+  if (!replaced) return false;
+  delete_files(server, *replaced, columns.folder);
+  return true;
+}
+
 std::string upload_form(int kind, std::string_view member, std::string_view page_address) {
   std::string_view folder, column_kind;
-  if (kind == 1) folder = addresses::photo_folder, column_kind = "pic";
-  if (kind == 2) folder = addresses::second_picture_folder, column_kind = "lpic";
+  if (kind == 1 || kind == 2) {
+    const SlotColumns& columns = columns_of(kind == 1 ? PictureSlot::photo : PictureSlot::second_picture);
+    folder = columns.folder;
+    column_kind = columns.kind;
+  }
 
   std::string out;
   out += "<form method=\"post\" enctype=\"multipart/form-data\" action=\"";

@@ -1,12 +1,14 @@
 // A member's picture files and the columns that point at them: removing
-// one picture, or deleting the member with both, and the upload form that
-// sends a new picture to the site's upload receiver.
+// one picture, or deleting the member with both, replacing one with a
+// newly uploaded file, and the upload form that sends a new picture to the
+// site's upload receiver.
 #pragma once
 
 #include "platform/db/database.h"
 #include "platform/host/server_utility.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,22 @@ PictureRemoval removal_asked(std::string_view deid, std::string_view lpic);
 // that does not exist is left alone.
 void remove_pictures(db::Database& database, const host::ServerUtility& server, std::int32_t member,
                      PictureRemoval removal);
+
+// The two pictures of a member: the photo (column pic, folder
+// "/vemo/uppic/", kind "pic" in the upload form) and the second picture
+// (jl, "/vemo/jlpic/", "lpic").
+enum class PictureSlot { photo, second_picture };
+
+// The slot an upload names by its folder and kind; nothing unless both are
+// exactly one slot's own.
+std::optional<PictureSlot> slot_of_upload(std::string_view folder, std::string_view kind);
+std::string_view folder_of(PictureSlot slot);
+
+// Points the slot's column at new_path, then deletes the files it named
+// before under the same rules as remove_pictures. False when no member has
+// the id: nothing changed.
+bool replace_picture(db::Database& database, const host::ServerUtility& server, std::int32_t member,
+                     PictureSlot slot, const std::string& new_path);
 
 // The upload form: kind 1 the photo, 2 the second picture, anything else
 // a form with no folder. page_address is the page that writes it, for the

@@ -24,6 +24,10 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
   app.add_option("--max-header-bytes", c.max_header_bytes, "Largest request head; larger gets 431")
       ->capture_default_str();
   app.add_option("--max-body-bytes", c.max_body_bytes, "Largest request body; larger gets 413")->capture_default_str();
+  app.add_option("--max-upload-bytes", c.max_upload_bytes,
+                 "Largest picture the upload receivers store; a larger one is refused")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
   app.add_option("--request-timeout", c.request_timeout_seconds,
                  "Seconds to wait for a whole request (idle keep-alive connections close after it)")
       ->capture_default_str()

@@ -23,6 +23,7 @@ struct Configuration {
   unsigned session_timeout_minutes = 20;
   std::size_t max_header_bytes = 8 * 1024;
   std::size_t max_body_bytes = 16 * 1024 * 1024;
+  std::size_t max_upload_bytes = 1024 * 1024;  // largest picture the upload receivers store
   unsigned request_timeout_seconds = 30;
   // Lets the collection fetch loopback and private addresses (a test site
   // on 127.0.0.1); link-local and metadata addresses stay refused.

@@ -39,6 +39,7 @@ int serve_command(Configuration c) {
                         c.max_request_keys,
                         c.trusted_proxies,
                         c.run_folder};
+  services.max_upload_bytes = c.max_upload_bytes;
   Site site(std::move(services), {c.site, c.assets});
   TransportOptions transport{listen, c.workers, c.max_header_bytes, c.max_body_bytes,
                              std::chrono::seconds(c.request_timeout_seconds), c.max_connections};

@@ -57,7 +57,9 @@ std::optional<Reply> Site::answer_without_page(const HttpRequest& request, const
   if (is_back_office_path(target->path) && !open_form && is_cross_site(request)) {
     return error_reply(http::status::forbidden);
   }
-  if (sign_in != nullptr || find_host_page(target->path) != nullptr) return std::nullopt;
+  if (sign_in != nullptr || find_host_page(target->path) != nullptr || find_upload_page(target->path) != nullptr) {
+    return std::nullopt;
+  }
   if (const Route* route = services_.registry.find_route(target->path)) {
     // A large body would be decoded on the connection's thread.
     constexpr std::size_t most_body_bytes_here = 64 * 1024;
@@ -95,6 +97,9 @@ Reply Site::handle(const HttpRequest& request, const Peer& peer, host::ResponseS
       return serve_page(*route, request, *target, peer, sink);
     }
     if (const HomePage* home = find_host_page(target->path)) return serve_home(*home, request, *target, peer, sink);
+    if (const UploadPage* upload = find_upload_page(target->path)) {
+      return serve_upload(*upload, request, *target, peer, sink);
+    }
   } catch (const TooManyKeys& refused) {
     return too_many_keys(refused);
   }
@@ -129,6 +134,15 @@ Reply Site::serve_home(const HomePage& home, const HttpRequest& request, const R
   Visit visit(services_, request, target, peer, sink);
   if (turned_away(home.access, visit, request)) return visit.finish();
   until_page_end([&] { home.serve(visit, services_.registry); });
+  return visit.finish();
+}
+
+Reply Site::serve_upload(const UploadPage& upload, const HttpRequest& request, const RequestTarget& target,
+                         const Peer& peer, host::ResponseSink& sink) const {
+  Visit visit(services_, request, target, peer, sink);
+  const bool staff_let_in = upload.staff_too && staff_signed_in(visit.existing_session(), *visit.database());
+  if (!staff_let_in && turned_away(upload.access, visit, request)) return visit.finish();
+  until_page_end([&] { upload.serve(visit, request, services_.max_upload_bytes); });
   return visit.finish();
 }
 

@@ -5,6 +5,7 @@
 #include "server/back_office_home.h"
 #include "server/http_exchange.h"
 #include "server/static_files.h"
+#include "server/upload_receivers.h"
 #include "server/visit.h"
 
 namespace lanteva::server {
@@ -27,6 +28,8 @@ class Site {
                    host::ResponseSink& sink) const;
   Reply serve_home(const HomePage& home, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
                    host::ResponseSink& sink) const;
+  Reply serve_upload(const UploadPage& upload, const HttpRequest& request, const RequestTarget& target,
+                     const Peer& peer, host::ResponseSink& sink) const;
   // Redirects a visitor the access does not admit to the sign-in page.
   bool turned_away(Access access, Visit& visit, const HttpRequest& request) const;
 

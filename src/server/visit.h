@@ -31,6 +31,8 @@ struct SiteServices {
   // The collection run's folder; empty: beside the collection page.
   std::filesystem::path run_folder = {};
   std::shared_ptr<SignInThrottle> sign_in_throttle = std::make_shared<SignInThrottle>();
+  // Largest picture the upload receivers store.
+  std::size_t max_upload_bytes = 1024 * 1024;
 };
 
 class Visit {

@@ -63,3 +63,24 @@ test('a member is topped up from its row of the member list', async () => {
   assert.deepEqual((await page.locator('tr', { hasText: 'user300' }).first().locator('td').allInnerTexts()).slice(0, 5),
     ['300', 'user300', '教员', '2024-3-5', '12.5']);
 });
+
+// The smallest GIF there is: one transparent pixel.
+const pixelGif = Buffer.from('R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7', 'base64');
+
+test('a photo uploaded from a teacher record shows on the record it comes back to', async () => {
+  const { page, dialogs: alerts } = await staffPage(site);
+  await page.goto(at('ls_list.asp?id=7'));
+  const picture = join(mkdtempSync(join(tmpdir(), 'lanteva-upload-')), 'photo.gif');
+  writeFileSync(picture, pixelGif);
+  const photoForm = page.locator('form#form').first();
+  await photoForm.locator('input[name="file"]').setInputFiles(picture);
+  await Promise.all([page.waitForNavigation(), photoForm.locator('input[name="Submit"]').click()]);
+
+  assert.match(page.url(), /ls_list\.asp\?id=7$/);
+  assert.deepEqual(alerts, []);
+  const photo = page.locator('img[src^="/vemo/uppic/"]');
+  await photo.waitFor();
+  assert.match(await photo.getAttribute('src'), /^\/vemo\/uppic\/[0-9a-f]{16}\.gif$/);
+  assert.equal(await photo.evaluate((img) => img.complete && img.naturalWidth), 1, 'the stored file is served');
+  assert.equal(await page.locator('input[value="重 新 上 传"]').count(), 1);
+});

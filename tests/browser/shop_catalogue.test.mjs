@@ -2,7 +2,13 @@
 // the jump menus, finds it in the product list, edits it and deletes it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { staffPage, staffSite } from './support.mjs';
+
+// The smallest GIF there is: one transparent pixel.
+const pixelGif = Buffer.from('R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7', 'base64');
 
 const site = staffSite({ password: 'pass1234' });
 const { at } = site;
@@ -23,8 +29,20 @@ test('a product goes from entry through the list and editing to deletion', async
   await page.selectOption('select[name="csort_name"]', '铅笔');
   await page.fill('input[name="product_name"]', '自动铅笔');
   await page.fill('textarea[name="info"]', "<b>好</b> it's");
+  // The picture goes up in the page's small frame, which stays on its line.
+  const picture = join(mkdtempSync(join(tmpdir(), 'lanteva-upload-')), 'pencil.gif');
+  writeFileSync(picture, pixelGif);
+  const upload = page.frameLocator('iframe[name="Upload"]');
+  await upload.locator('input[name="file"]').setInputFiles(picture);
+  await upload.locator('input[name="Submit"]').click();
+  await upload.getByText('上传成功，共 1 张图片，可继续上传').waitFor();
   await Promise.all([page.waitForNavigation(), page.click('input[value="添加"]')]);
   assert.deepEqual(dialogs, []);
+
+  await page.goto(at('admin_product_pic.asp'));
+  const shown = page.locator('img[src*="shop/pic/"]');
+  assert.equal(await shown.count(), 1);
+  assert.equal(await shown.evaluate((img) => img.complete && img.naturalWidth), 1, 'the gallery shows the upload');
 
   await page.goto(at('admin_product_list.asp'));
   const row = page.locator('tr', { hasText: '自动铅笔' }).last();

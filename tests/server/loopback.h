@@ -32,6 +32,7 @@ struct LoopbackOptions {
   std::size_t max_sessions = 100'000;
   std::size_t max_connections = 256;
   std::vector<std::string> trusted_proxies = {};
+  std::size_t max_upload_bytes = 1024 * 1024;
 };
 
 class LoopbackServer {
