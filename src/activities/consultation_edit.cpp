@@ -48,7 +48,7 @@ void write_replies(frame::Html& out, db::Database& database, std::int32_t consul
                                                 db::equal_to("zx_id", Variant(std::to_string(consultation_id))),
                                                 "ORDER BY id");
   for (; !reply.eof(); reply.move_next()) {
-    out.raw("<textarea name=\"re\" cols=\"60\" rows=\"4\">").text(reply["z_content"]).raw("</textarea><br>\r\n");
+    out.text_area("name=\"re\" cols=\"60\" rows=\"4\"", reply["z_content"]).raw("<br>\r\n");
   }
 }
 
@@ -56,21 +56,20 @@ void write_consultation_form(frame::Html& out, db::Database& database, std::int3
                              const db::RecordSet& consultation) {
   using activities::trimmed;
   out.raw("<table width=\"510\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\r\n<tr><td>\r\n"
-          "<form name=\"form1\" method=\"post\" action=\"?\">\r\n"
-          "<input type=\"hidden\" name=\"id\" value=\"")
-      .text(std::to_string(consultation_id))
-      .raw("\">\r\n"
+          "<form name=\"form1\" method=\"post\" action=\"?\">\r\n")
+      .hidden_field("id", std::to_string(consultation_id))
+      .raw("\r\n"
            "<table width=\"504\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\" "
            "bgcolor=\"#CFDDF1\">\r\n"
            "<tr><td height=\"25\" background=\"Image/lan1.gif\" class=\"t4\">修 改 咨 询 非 法 信 息</td></tr>\r\n"
            "<tr><td>发送者：");
   activities::write_link(out, activities::record_link(activities::address::student_record, consultation["j_id"]),
                          trimmed(consultation["name"]));
-  out.raw("</td></tr>\r\n<tr><td>标题：<input name=\"title\" type=\"text\" size=\"55\" value=\"")
-      .text(trimmed(consultation["title"]))
-      .raw("\"></td></tr>\r\n<tr><td>内容：<br><textarea name=\"content\" cols=\"60\" rows=\"8\">")
-      .text(trimmed(consultation["content"]))
-      .raw("</textarea></td></tr>\r\n"
+  out.raw("</td></tr>\r\n<tr><td>标题：")
+      .text_field("name=\"title\" type=\"text\" size=\"55\"", trimmed(consultation["title"]))
+      .raw("</td></tr>\r\n<tr><td>内容：<br>")
+      .text_area("name=\"content\" cols=\"60\" rows=\"8\"", trimmed(consultation["content"]))
+      .raw("</td></tr>\r\n"
            "<tr><td><table width=\"100%\" border=\"0\" cellpadding=\"2\" cellspacing=\"0\" "
            "style=\"font-family: 宋体; font-size: 9pt\">\r\n");
   write_details_row(out, consultation, "姓名：", "name", "咨询类别：", "lb");
@@ -80,7 +79,9 @@ void write_consultation_form(frame::Html& out, db::Database& database, std::int3
       .text(consultation["content"])
       .raw("</font></td></tr>\r\n"
            "</table></td></tr>\r\n"
-           "<tr><td>管理员回复：<br><textarea name=\"z_content\" cols=\"60\" rows=\"4\"></textarea></td></tr>\r\n"
+           "<tr><td>管理员回复：<br>")
+      .text_area("name=\"z_content\" cols=\"60\" rows=\"4\"", "")
+      .raw("</td></tr>\r\n"
            "<tr><td>已下是会员回复：<br>\r\n");
   write_replies(out, database, consultation_id);
   out.raw("</td></tr>\r\n"

@@ -53,8 +53,8 @@ std::string date_part(const Variant& time) {
 void write_message_row(frame::Html& out, const db::RecordSet& message) {
   out.raw("<tr><td align=\"center\">");
   write_poster(out, message);
-  out.raw("</td><td><textarea name=\"textarea\" id=\"textarea\" cols=\"40\" rows=\"3\">").text(message["liuyan"])
-      .raw("</textarea></td><td align=\"center\">").text(message["email"])
+  out.raw("</td><td>").text_area("name=\"textarea\" id=\"textarea\" cols=\"40\" rows=\"3\"", message["liuyan"])
+      .raw("</td><td align=\"center\">").text(message["email"])
       .raw("</td><td align=\"center\">").text(message["lip"])
       .raw("</td><td align=\"center\">").text(date_part(message["ltime"]))
       .raw("</td><td align=\"center\"><input type=\"button\" name=\"submit1\" class=\"anniu\" value=\"删除\" "

@@ -24,12 +24,11 @@ void write_edit_form(frame::Html& out, std::int32_t offer_id, const db::RecordSe
       .columns = 3,
   };
   activities::open_edit_form(out, form, offer["teid"], offer["j_name"]);
-  out.raw("<tr><td>标题：</td><td colspan=\"2\"><input name=\"titel\" type=\"text\" id=\"titel\" size=\"55\" value=\"")
-      .text(activities::trimmed(offer["titel"]))
-      .raw("\"></td></tr>\r\n"
-           "<tr><td>内容：</td><td colspan=\"2\"><textarea name=\"kuojs\" id=\"kuojs\" cols=\"60\" rows=\"8\">")
-      .text(activities::trimmed(offer["kuojs"]))
-      .raw("</textarea></td></tr>\r\n");
+  out.raw("<tr><td>标题：</td><td colspan=\"2\">")
+      .text_field("name=\"titel\" type=\"text\" id=\"titel\" size=\"55\"", activities::trimmed(offer["titel"]))
+      .raw("</td></tr>\r\n<tr><td>内容：</td><td colspan=\"2\">")
+      .text_area("name=\"kuojs\" id=\"kuojs\" cols=\"60\" rows=\"8\"", activities::trimmed(offer["kuojs"]))
+      .raw("</td></tr>\r\n");
   activities::close_edit_form(out, form);
 }
 

@@ -23,9 +23,9 @@ void write_edit_form(frame::Html& out, std::int32_t reply_id, const db::RecordSe
       .columns = 2,
   };
   activities::open_edit_form(out, form, reply["zt_id"], reply["z_namezhen"]);
-  out.raw("<tr><td>内容：</td><td><textarea name=\"z_content\" cols=\"60\" rows=\"8\">")
-      .text(activities::trimmed(reply["z_content"]))
-      .raw("</textarea></td></tr>\r\n");
+  out.raw("<tr><td>内容：</td><td>")
+      .text_area("name=\"z_content\" cols=\"60\" rows=\"8\"", activities::trimmed(reply["z_content"]))
+      .raw("</td></tr>\r\n");
   activities::close_edit_form(out, form);
 }
 

@@ -119,11 +119,11 @@ void write_review_cells(frame::Html& out, std::string_view separator, const Vari
   out.raw("<br>");
   write_link(out, {"?", {{"action", "open"}, {"id", id}}}, "审核").raw(" | ");
   write_link(out, {"?", {{"action", "close"}, {"id", id}}}, "禁止").raw("</td>");
-  out.raw("<td><textarea name=\"textarea\" cols=\"40\" rows=\"3\">").text(text).raw("</textarea></td>");
+  out.raw("<td>").text_area("name=\"textarea\" cols=\"40\" rows=\"3\"", text).raw("</td>");
 }
 
 void write_tick_box(frame::Html& out, const std::string& id) {
-  out.raw("<td><input type=\"checkbox\" name=\"selectdel\" value=\"").text(id).raw("\"></td></tr>\r\n");
+  out.raw("<td>").check_box("type=\"checkbox\" name=\"selectdel\"", id, false).raw("</td></tr>\r\n");
 }
 
 void write_poster_cells(frame::Html& out, const char* record, const db::RecordSet& row, const char* member_column,

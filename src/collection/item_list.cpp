@@ -81,9 +81,7 @@ long shown_page(const Variant& requested, long pages) {
 }
 
 double seconds_since(const Variant& start_of_run) {
-  const DateTime now = Now();
-  const double timer = now.hour() * 3600.0 + now.minute() * 60.0 + now.second();
-  double seconds = timer - TryCDbl(start_of_run).value_or(0);
+  double seconds = Timer() - TryCDbl(start_of_run).value_or(0);
   if (seconds < 0) seconds += seconds_per_day;
   return seconds;
 }

@@ -30,7 +30,8 @@ struct ItemListRequest {
 // within 1..pages (0 when there are no items).
 long shown_page(const Variant& requested, long pages);
 
-// Seconds after midnight of now, less the run's start ("D"); a run that
+// Seconds after midnight of now, with their fraction, less the run's start
+// ("D"); a run that
 // crossed midnight still counts forwards.
 double seconds_since(const Variant& start_of_run);
 

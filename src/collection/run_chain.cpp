@@ -24,8 +24,10 @@ std::string refresh_after_a_second(const std::string& address) {
 }  // namespace
 
 std::string time_of_day_now() {
-  const DateTime now = Now();
-  return std::to_string(now.hour() * 3600 + now.minute() * 60 + now.second());
+  // A single's text: at most seven significant digits.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(Timer()));
+  return text;
 }
 
 std::string timed_visit(std::string_view function, std::string_view address, long delay_ms) {

@@ -8,7 +8,8 @@
 
 namespace lanteva::collection {
 
-// The start time D of a run: seconds after midnight, now. The chain's
+// The start time D of a run: seconds after midnight with their fraction,
+// now, as the text of a single ("36005.25"). The chain's
 // addresses carry D as the request gave it, percent-encoded.
 std::string time_of_day_now();
 

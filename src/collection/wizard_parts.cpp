@@ -13,10 +13,8 @@ std::string form_head(std::string_view on_submit, std::string_view next_action, 
   out.raw("<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\" "
           "bgcolor=\"#EEF7FF\">\r\n"
           "<form name=\"myform\" method=\"post\" action=\"?\" onsubmit=\"");
-  out.raw(on_submit).raw("\">\r\n<input type=\"hidden\" name=\"action\" value=\"").raw(next_action);
-  out.raw("\"><input type=\"hidden\" name=\"ItemID\" value=\"").raw(std::to_string(id));
-  out.raw("\"><input type=\"hidden\" name=\"change\" value=\"yes\"><input type=\"hidden\" name=\"isEdit\" value=\"");
-  out.text(mode).raw("\">\r\n  <tr><td colspan=\"2\" align=\"center\" class=\"t4\">").raw(title).raw("&nbsp;&nbsp;");
+  out.raw(on_submit).raw("\">\r\n").hidden_field("action", next_action).hidden_field("ItemID", std::to_string(id));
+  out.hidden_field("change", "yes").hidden_field("isEdit", mode).raw("\r\n  <tr><td colspan=\"2\" align=\"center\" class=\"t4\">").raw(title).raw("&nbsp;&nbsp;");
   return out.str();
 }
 
@@ -35,10 +33,9 @@ std::string source_rows(std::string_view source, std::string_view address) {
           "<input type=\"radio\" name=\"soucode\" value=\"0\" onclick=\"soucodeid.style.display='none'\">关闭源代码窗口"
           "<input type=\"radio\" name=\"soucode\" value=\"1\" checked onclick=\"soucodeid.style.display=''\">查看源代码"
           "</td></tr>\r\n"
-          "  <tr><td colspan=\"2\" id=\"soucodeid\"><textarea name=\"content\" id=\"content\" rows=\"20\" wrap=\"off\" "
-          "style=\"width:98%\">");
-  out.text(source);
-  out.raw("</textarea><div align=\"right\">"
+          "  <tr><td colspan=\"2\" id=\"soucodeid\">");
+  out.text_area("name=\"content\" id=\"content\" rows=\"20\" wrap=\"off\" style=\"width:98%\"", source);
+  out.raw("<div align=\"right\">"
           "<a href=\"javascript:admin_Size(-20,'content')\" onclick=\"content_Size(-20,'content')\">"
           "<img src=\"images/minus.gif\" border=\"0\"></a> "
           "<a href=\"javascript:admin_Size(20,'content')\" onclick=\"content_Size(20,'content')\">"
@@ -52,8 +49,7 @@ std::string source_rows(std::string_view source, std::string_view address) {
 
 std::string marker_area(std::string_view name, int columns, const Variant& value, int jc) {
   frame::Html out;
-  out.raw("<textarea name=\"").raw(name).raw("\" rows=\"5\" cols=\"").raw(std::to_string(columns)).raw("\">");
-  out.text(value).raw("</textarea>");
+  out.text_area("name=\"" + std::string(name) + "\" rows=\"5\" cols=\"" + std::to_string(columns) + "\"", value);
   if (jc > 0) {
     out.raw(" <input type=\"button\" value=\"检测唯一代码\" onclick=\"jc(").raw(std::to_string(jc)).raw(")\">");
   }
@@ -62,10 +58,9 @@ std::string marker_area(std::string_view name, int columns, const Variant& value
 
 std::string text_input(std::string_view name, std::string_view size, const Variant& value,
                        std::string_view attributes) {
-  frame::Html out;
-  out.raw("<input name=\"").raw(name).raw("\" type=\"text\" size=\"").raw(size).raw("\"").raw(attributes);
-  out.raw(" value=\"").text(value).raw("\">");
-  return out.str();
+  const std::string stated =
+      "name=\"" + std::string(name) + "\" type=\"text\" size=\"" + std::string(size) + "\"" + std::string(attributes);
+  return frame::Html().text_field(stated, value).str();
 }
 
 std::string labelled_row(std::string_view label, std::string_view field, std::string_view width) {

@@ -58,4 +58,32 @@ Html& Html::href(const Link& link) {
   return *this;
 }
 
+Html& Html::text_field(std::string_view attributes, const FieldText& value, std::string_view tail) {
+  raw("<input ").raw(attributes).raw(" value=\"").text(value.view()).raw("\"").raw(tail);
+  return raw(">");
+}
+
+Html& Html::hidden_field(std::string_view name, const FieldText& value) {
+  raw("<input type=\"hidden\" name=\"").raw(name).raw("\" value=\"").text(value.view());
+  return raw("\">");
+}
+
+Html& Html::check_box(std::string_view attributes, const FieldText& value, bool ticked) {
+  raw("<input ").raw(attributes).raw(" value=\"").text(value.view()).raw("\"");
+  return raw(ticked ? " checked>" : ">");
+}
+
+Html& Html::option(const FieldText& value, const FieldText& label, bool chosen) {
+  raw("<option value=\"").text(value.view()).raw(chosen ? "\" selected>" : "\">");
+  return text(label.view()).raw("</option>");
+}
+
+Html& Html::text_area(std::string_view attributes, const FieldText& text) {
+  return text_area_markup(attributes, html_escape(text.view()));
+}
+
+Html& Html::text_area_markup(std::string_view attributes, std::string_view cleaned) {
+  return raw("<textarea ").raw(attributes).raw(">\r\n").raw(cleaned).raw("</textarea>");
+}
+
 }  // namespace lanteva::frame

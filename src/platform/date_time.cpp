@@ -113,13 +113,25 @@ struct Reader {
 };
 
 std::mutex clock_mutex;
-std::shared_ptr<const std::function<DateTime()>> clock_override;
+std::shared_ptr<const std::function<ClockReading()>> clock_override;
 
-DateTime system_now() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+ClockReading system_reading() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t second = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
-  localtime_r(&now, &local);
-  return DateTime::from_seconds(static_cast<std::int64_t>(now) + local.tm_gmtoff);
+  localtime_r(&second, &local);
+  const auto millisecond =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  return {DateTime::from_seconds(static_cast<std::int64_t>(second) + local.tm_gmtoff), static_cast<int>(millisecond)};
+}
+
+ClockReading read_clock() {
+  std::shared_ptr<const std::function<ClockReading()>> clock;
+  {
+    std::lock_guard lock(clock_mutex);
+    clock = clock_override;
+  }
+  return clock ? (*clock)() : system_reading();
 }
 
 }  // namespace
@@ -166,18 +178,21 @@ std::string DateTime::iso_text() const {
   return buffer;
 }
 
-DateTime Now() {
-  std::shared_ptr<const std::function<DateTime()>> clock;
-  {
-    std::lock_guard lock(clock_mutex);
-    clock = clock_override;
-  }
-  return clock ? (*clock)() : system_now();
+DateTime Now() { return read_clock().time; }
+
+float Timer() {
+  const ClockReading reading = read_clock();
+  return static_cast<float>(static_cast<double>(second_of_day(reading.time.seconds())) + reading.millisecond / 1000.0);
 }
 
 void set_clock(std::function<DateTime()> clock) {
+  if (!clock) return set_precise_clock({});
+  set_precise_clock([clock = std::move(clock)] { return ClockReading{clock(), 0}; });
+}
+
+void set_precise_clock(std::function<ClockReading()> clock) {
   auto replacement =
-      clock ? std::make_shared<const std::function<DateTime()>>(std::move(clock)) : nullptr;
+      clock ? std::make_shared<const std::function<ClockReading()>>(std::move(clock)) : nullptr;
   std::lock_guard lock(clock_mutex);
   clock_override = std::move(replacement);
 }

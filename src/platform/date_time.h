@@ -41,9 +41,19 @@ class DateTime {
   std::int64_t seconds_ = -2209161600;  // 1899-12-30
 };
 
+// A reading of the clock: its wall-clock second and the milliseconds into it.
+struct ClockReading {
+  DateTime time;
+  int millisecond = 0;
+};
+
 // The one clock of the program; tests set it.
 DateTime Now();
+// Seconds after midnight with their fraction, in single precision: the
+// language's Timer, on the same clock as Now.
+float Timer();
 void set_clock(std::function<DateTime()> clock);  // empty function: the system clock
+void set_precise_clock(std::function<ClockReading()> clock);  // to the millisecond
 
 // DateAdd for the intervals the pages use: "d", "m", "yyyy", "h", "n", "s".
 // Adding months keeps the day, clipped to the month's last day.

@@ -2,6 +2,7 @@
 // (sysid = 1) in one form and saves all of its columns at once.
 #include "frame/alert.h"
 #include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "frame/signed_in.h"
@@ -125,19 +126,22 @@ std::string stored_text(const db::RecordSet& row, std::string_view column) {
   return frame::html_escape(text_of(row[column]));
 }
 
+// name="C" type="text" id="C"
+std::string named_text_box(std::string_view column) {
+  const std::string name(column);
+  return "name=\"" + name + "\" type=\"text\" id=\"" + name + "\"";
+}
+
 std::string text_field(const db::RecordSet& row, std::string_view column, int size) {
-  std::string field = "<input name=\"" + std::string(column) + "\" type=\"text\" id=\"" +
-                      std::string(column) + "\" value=\"" + stored_text(row, column) + "\" size=\"" +
-                      std::to_string(size) + "\"";
-  if (size == 40) field += " class=\"button1\"";
-  return field + ">";
+  std::string tail = " size=\"" + std::to_string(size) + "\"";
+  if (size == 40) tail += " class=\"button1\"";
+  return frame::Html().text_field(named_text_box(column), row[column], tail).str();
 }
 
 std::string numeric_field(const db::RecordSet& row, std::string_view column) {
-  std::string field = "<input name=\"" + std::string(column) + "\" type=\"text\" id=\"" +
-                      std::string(column) + "\" value=\"" + stored_text(row, column) + "\" size=\"5\"";
-  if (column == "webdlyuf") field += " class=\"button1\"";
-  return field + std::string(digit_filter_handlers) + ">";
+  std::string tail = " size=\"5\"";
+  if (column == "webdlyuf") tail += " class=\"button1\"";
+  return frame::Html().text_field(named_text_box(column), row[column], tail + std::string(digit_filter_handlers)).str();
 }
 
 std::string label_cell(std::string_view label) {
@@ -169,11 +173,9 @@ std::string settings_form(const db::RecordSet& row) {
     form += "<tr>\r\n" + label_cell(line.left_label) + "<td>" + text_field(row, line.left_column, 40) +
             "</td>\r\n" + right_cells(row, line.right_label, line.right_column, line.unit) + "</tr>\r\n";
   }
-  // The browser drops one line break after the opening tag, so a list that
-  // begins with a line break still posts back whole.
-  form += "<tr>\r\n" + label_cell("非法词过滤：") +
-          "<td rowspan=\"2\"><textarea name=\"webkey\" id=\"webkey\" cols=\"40\" rows=\"5\">\r\n" +
-          stored_text(row, "webkey") + "</textarea></td>\r\n" +
+  form += "<tr>\r\n" + label_cell("非法词过滤：") + "<td rowspan=\"2\">" +
+          frame::Html().text_area("name=\"webkey\" id=\"webkey\" cols=\"40\" rows=\"5\"", row["webkey"]).str() +
+          "</td>\r\n" +
           right_cells(row, "学员坏评减点：", "webpinb", "坏评所减点数") + "</tr>\r\n";
   form +=
       "<tr>\r\n<td>&nbsp;</td>\r\n<td>&nbsp;</td>\r\n"

@@ -162,21 +162,20 @@ void write_message_view(frame::Html& out, db::Database& database, const Messages
       .text(field("user_id"))
       .raw("给您发送的消息！</td></tr>\r\n<tr><td width=\"20%\" height=\"1\" bgcolor=\"#000000\"></td>"
            "<td width=\"80%\" height=\"1\" bgcolor=\"#000000\"></td></tr>\r\n"
-           "<tr><td width=\"20%\">标题：</td><td><input name=\"subject\" type=\"text\" class=\"form\" value=\"")
-      .text("Re " + field("subject"))
-      .raw("\" size=\"40\"></td></tr>\r\n<tr><td width=\"20%\">内容：</td><td><textarea name=\"msg\" cols=\"46\" rows=\"6\" class=\"form\">")
-      .text("== 在 " + field("idate") + " 您来信中写道： ==\r\n" + field("msg") +
-            "\r\n==  ==  ==  ==  ==  ==  ==  ==  ==  ==  ==\r\n回复内容:")
-      .raw("</textarea></td></tr>\r\n<tr><td colspan=\"2\" align=\"center\">"
-           "<input type=\"submit\" name=\"Submit\" value=\"回复\" onClick=\"checkclick('确定要发送吗？')\">"
-           "<input type=\"hidden\" name=\"action\" value=\"re\"> <input type=\"reset\" name=\"Submit2\" value=\"重置\">"
-           "<input type=\"hidden\" name=\"o_number\" value=\"")
-      .text(field("order_number"))
-      .raw("\"><input type=\"hidden\" name=\"user_id\" value=\"")
-      .text(field("user_id"))
-      .raw("\"><input type=\"hidden\" name=\"id\" value=\"")
-      .text(request.id)
-      .raw("\"></td></tr>\r\n</form></table>\r\n");
+           "<tr><td width=\"20%\">标题：</td><td>")
+      .text_field("name=\"subject\" type=\"text\" class=\"form\"", "Re " + field("subject"), " size=\"40\"")
+      .raw("</td></tr>\r\n<tr><td width=\"20%\">内容：</td><td>")
+      .text_area("name=\"msg\" cols=\"46\" rows=\"6\" class=\"form\"",
+                 "== 在 " + field("idate") + " 您来信中写道： ==\r\n" + field("msg") +
+                     "\r\n==  ==  ==  ==  ==  ==  ==  ==  ==  ==  ==\r\n回复内容:")
+      .raw("</td></tr>\r\n<tr><td colspan=\"2\" align=\"center\">"
+           "<input type=\"submit\" name=\"Submit\" value=\"回复\" onClick=\"checkclick('确定要发送吗？')\">")
+      .hidden_field("action", "re")
+      .raw(" <input type=\"reset\" name=\"Submit2\" value=\"重置\">")
+      .hidden_field("o_number", field("order_number"))
+      .hidden_field("user_id", field("user_id"))
+      .hidden_field("id", request.id)
+      .raw("</td></tr>\r\n</form></table>\r\n");
 }
 
 }  // namespace

@@ -47,26 +47,26 @@ void write_state_form(frame::Html& out, const db::RecordSet& line, const std::st
           "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\">\r\n"
           "<tr bgcolor=\"#6699CC\"><td width=\"15%\">订单状态：</td><td>");
   if (paid) {
-    out.raw("<input type=\"hidden\" name=\"order_zf\" value=\"y\"><span class=\"STYLE1\">货款已付！</span> ");
+    out.hidden_field("order_zf", "y").raw("<span class=\"STYLE1\">货款已付！</span> ");
   } else {
-    out.raw("<input type=\"checkbox\" name=\"order_zf\" value=\"y\">已支付 ");
+    out.check_box("type=\"checkbox\" name=\"order_zf\"", "y", false).raw("已支付 ");
   }
   if (invalid) {
-    out.raw("<input type=\"hidden\" name=\"order_cw\" value=\"y\"><span class=\"STYLE1\">货款已反还！</span>");
+    out.hidden_field("order_cw", "y").raw("<span class=\"STYLE1\">货款已反还！</span>");
   } else {
-    out.raw("<input type=\"checkbox\" name=\"order_zt\" value=\"y\"")
-        .raw(shipped ? " checked" : "")
-        .raw(">已发货 <input type=\"checkbox\" name=\"order_cw\" value=\"y\">无效订单");
+    out.check_box("type=\"checkbox\" name=\"order_zt\"", "y", shipped)
+        .raw("已发货 ")
+        .check_box("type=\"checkbox\" name=\"order_cw\"", "y", false)
+        .raw("无效订单");
   }
-  out.raw("</td></tr>\r\n<tr bgcolor=\"#B0CBE6\"><td>附加信息：</td><td><textarea name=\"errmsg\" rows=\"3\" cols=\"60\">")
-      .text(remark)
-      .raw("</textarea></td></tr>\r\n<tr bgcolor=\"#D6DFF7\"><td colspan=\"2\" align=\"center\">"
-           "<input type=\"submit\" name=\"Submit\" value=\"修改\"> <input type=\"reset\" name=\"Submit2\" value=\"重填\">"
-           "<input type=\"hidden\" name=\"r_number\" value=\"")
-      .text(line["order_number"])
-      .raw("\"><input type=\"hidden\" name=\"id\" value=\"")
-      .text(id_sent)
-      .raw("\"><input type=\"hidden\" name=\"action\" value=\"modi\"></td></tr>\r\n</table>\r\n</form>\r\n</body>\r\n</html>\r\n");
+  out.raw("</td></tr>\r\n<tr bgcolor=\"#B0CBE6\"><td>附加信息：</td><td>")
+      .text_area("name=\"errmsg\" rows=\"3\" cols=\"60\"", remark)
+      .raw("</td></tr>\r\n<tr bgcolor=\"#D6DFF7\"><td colspan=\"2\" align=\"center\">"
+           "<input type=\"submit\" name=\"Submit\" value=\"修改\"> <input type=\"reset\" name=\"Submit2\" value=\"重填\">")
+      .hidden_field("r_number", line["order_number"])
+      .hidden_field("id", id_sent)
+      .hidden_field("action", "modi")
+      .raw("</td></tr>\r\n</table>\r\n</form>\r\n</body>\r\n</html>\r\n");
 }
 
 }  // namespace

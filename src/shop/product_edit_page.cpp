@@ -22,15 +22,15 @@ constexpr const char* no_such_product =
 
 void write_text_box(frame::Html& out, const char* name, const db::RecordSet& product, const char* size,
                     const char* maxlength = nullptr) {
-  out.raw("<input name=\"").raw(name).raw("\" type=\"text\" size=\"").raw(size).raw("\"");
-  if (maxlength != nullptr) out.raw(" maxlength=\"").raw(maxlength).raw("\"");
-  out.raw(" value=\"").text(product[name]).raw("\">");
+  std::string attributes = std::string("name=\"") + name + "\" type=\"text\" size=\"" + size + "\"";
+  if (maxlength != nullptr) attributes += std::string(" maxlength=\"") + maxlength + "\"";
+  out.text_field(attributes, product[name]);
 }
 
 void write_flag_box(frame::Html& out, const char* name, const char* caption, const db::RecordSet& product) {
-  out.raw("<input name=\"").raw(name).raw("\" type=\"checkbox\" value=\"1\"");
-  if (TryCLng(product[name]).value_or(0) == 1) out.raw(" checked");
-  out.raw(">").raw(caption).raw(" ");
+  out.check_box(std::string("name=\"") + name + "\" type=\"checkbox\"", "1", TryCLng(product[name]).value_or(0) == 1)
+      .raw(caption)
+      .raw(" ");
 }
 
 void write_edit_form(frame::Html& out, db::Database& database, const db::RecordSet& product, std::int32_t id,
@@ -60,18 +60,18 @@ void write_edit_form(frame::Html& out, db::Database& database, const db::RecordS
   write_text_box(out, "vprice", product, "8", "10");
   out.raw(" 促销价格");
   write_text_box(out, "cprice", product, "8", "10");
-  // The description goes in as stored: its brackets are stored as
-  // entities, which the area shows as the characters typed. No line break
-  // follows it, so a save without edits stores it unchanged.
-  out.raw("</td></tr>\r\n<tr bgcolor=\"#BBD1E8\"><td>商品介绍：</td><td><textarea name=\"info\" rows=\"6\" cols=\"40\">")
-      .raw(text_of(product["info"]))
-      .raw("</textarea></td><td><img src=\"");
+  // The description's brackets are stored as references, which the area
+  // shows as the characters typed. No line break follows it, so a save
+  // without edits stores it unchanged.
+  out.raw("</td></tr>\r\n<tr bgcolor=\"#BBD1E8\"><td>商品介绍：</td><td>")
+      .text_area("name=\"info\" rows=\"6\" cols=\"40\"", shop::typed_description(text_of(product["info"])))
+      .raw("</td><td><img src=\"");
   const std::string picture = text_of(product["pic"]);
   out.text(picture.empty() ? "../shop/pic/noimages.gif" : "../shop/pic/" + picture)
       .raw("\" width=\"90\" height=\"90\"></td></tr>\r\n"
-           "<tr bgcolor=\"#BBD1E8\"><td>订购说明：</td><td colspan=\"2\"><textarea name=\"dgsm\" rows=\"3\" cols=\"60\">")
-      .text(product["dgsm"])
-      .raw("</textarea></td></tr>\r\n<tr bgcolor=\"#BBD1E8\"><td>规格：</td><td colspan=\"2\">");
+           "<tr bgcolor=\"#BBD1E8\"><td>订购说明：</td><td colspan=\"2\">")
+      .text_area("name=\"dgsm\" rows=\"3\" cols=\"60\"", product["dgsm"])
+      .raw("</td></tr>\r\n<tr bgcolor=\"#BBD1E8\"><td>规格：</td><td colspan=\"2\">");
   write_text_box(out, "cinfo", product, "20");
   out.raw("</td></tr>\r\n<tr bgcolor=\"#BBD1E8\"><td>包装：</td><td colspan=\"2\">");
   write_text_box(out, "bzhuang", product, "20");
@@ -81,10 +81,9 @@ void write_edit_form(frame::Html& out, db::Database& database, const db::RecordS
   write_text_box(out, "brand", product, "20");
   out.raw("</td></tr>\r\n<tr bgcolor=\"#D6DFF7\"><td colspan=\"3\" align=\"center\">"
           "<input type=\"submit\" name=\"Submit\" class=\"Submit\" value=\"修改\"> "
-          "<input type=\"reset\" name=\"Submit\" class=\"Submit\" value=\"重填\">"
-          "<input type=\"hidden\" name=\"idd\" value=\"")
-      .text(product["id"])
-      .raw("\"></td></tr>\r\n</table>\r\n</form>\r\n</body>\r\n</html>\r\n");
+          "<input type=\"reset\" name=\"Submit\" class=\"Submit\" value=\"重填\">")
+      .hidden_field("idd", product["id"])
+      .raw("</td></tr>\r\n</table>\r\n</form>\r\n</body>\r\n</html>\r\n");
 }
 
 }  // namespace

@@ -69,9 +69,11 @@ void write_entry_form(frame::Html& out, frame::Page& page, const ProductEntrySet
   write_price_box(out, "会员价格：", "price");
   write_price_box(out, "VIP价格", "vprice");
   write_price_box(out, "促销特价：", "cprice");
-  out.raw("</td></tr>\r\n"
-          "<tr bgcolor=\"#BBD1E8\"><td>商品介绍：</td><td><textarea name=\"info\" rows=\"5\" cols=\"50\"></textarea></td></tr>\r\n"
-          "<tr bgcolor=\"#BBD1E8\"><td>订购说明：</td><td><textarea name=\"dgsm\" rows=\"3\" cols=\"50\"></textarea></td></tr>\r\n"
+  out.raw("</td></tr>\r\n<tr bgcolor=\"#BBD1E8\"><td>商品介绍：</td><td>")
+      .text_area("name=\"info\" rows=\"5\" cols=\"50\"", "")
+      .raw("</td></tr>\r\n<tr bgcolor=\"#BBD1E8\"><td>订购说明：</td><td>")
+      .text_area("name=\"dgsm\" rows=\"3\" cols=\"50\"", "")
+      .raw("</td></tr>\r\n"
           "<tr bgcolor=\"#BBD1E8\"><td>规格：</td><td><input name=\"cinfo\" type=\"text\" size=\"20\"></td></tr>\r\n"
           "<tr bgcolor=\"#BBD1E8\"><td>包装：</td><td><input name=\"bzhuang\" type=\"text\" size=\"20\"></td></tr>\r\n"
           "<tr bgcolor=\"#BBD1E8\"><td>出品公司：</td><td><input name=\"company\" type=\"text\" size=\"20\" value=\"不详\"></td></tr>\r\n"

@@ -40,24 +40,20 @@ void write_product_form_script(frame::Html& out) {
 }
 
 void write_category_menus(frame::Html& out, db::Database& database, const CategoryMenus& menus) {
-  out.raw("<font color=\"red\">一级分类：</font><select name=\"select\" onChange=\"A_jumpMenu('self',this,0)\">"
-          "<option value=\"")
-      .href(menus.self)
-      .raw("\" selected>一级商品分类</option>");
+  // The jump menu's values are addresses; the option escapes them as it
+  // would a link's.
+  out.raw("<font color=\"red\">一级分类：</font><select name=\"select\" onChange=\"A_jumpMenu('self',this,0)\">")
+      .option(menus.self.url(), "一级商品分类", true);
   for (const Category& category : first_level_categories(database)) {
     frame::Link choice = menus.self;
     choice.keys.emplace_back("sor", category.name);
-    out.raw("<option value=\"").href(choice).raw("\"");
-    if (category.name == menus.chosen_first) out.raw(" selected");
-    out.raw(">").text(category.name).raw("</option>");
+    out.option(choice.url(), category.name, category.name == menus.chosen_first);
   }
-  out.raw("</select> <font color=\"red\">二级分类：</font><select name=\"csort_name\">"
-          "<option value=\"\" selected>二级商品分类</option>");
+  out.raw("</select> <font color=\"red\">二级分类：</font><select name=\"csort_name\">")
+      .option("", "二级商品分类", true);
   if (!menus.chosen_first.empty()) {
     for (const Category& category : second_level_categories(database, menus.chosen_first)) {
-      out.raw("<option value=\"").text(category.name).raw("\"");
-      if (!menus.marked_second.empty() && category.name == menus.marked_second) out.raw(" selected");
-      out.raw(">").text(category.name).raw("</option>");
+      out.option(category.name, category.name, !menus.marked_second.empty() && category.name == menus.marked_second);
     }
   }
   out.raw("</select>");
@@ -70,6 +66,10 @@ std::string cleaned_free_text(const std::string& typed) {
 std::string cleaned_description(const std::string& typed) {
   const std::string cleaned = cleaned_free_text(typed);
   return cleaned.empty() ? "此商品暂无介绍" : cleaned;
+}
+
+std::string typed_description(const std::string& stored) {
+  return Replace(Replace(stored, "&lt;", "<"), "&gt;", ">");
 }
 
 ProductFields read_product_fields(const host::Request& request) {

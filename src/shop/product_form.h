@@ -44,6 +44,9 @@ ProductFields read_product_fields(const host::Request& request);
 std::string cleaned_free_text(const std::string& typed);
 // The description as stored: cleaned, and empty becomes "此商品暂无介绍".
 std::string cleaned_description(const std::string& typed);
+// A stored description as it was typed: the cleaning's "&lt;" and "&gt;"
+// back to the brackets, so a form shows them and its save stores the same.
+std::string typed_description(const std::string& stored);
 
 // The columns a save writes: the fields plus the first-level category.
 db::Row product_columns(const ProductFields& fields, const std::string& sort_name);

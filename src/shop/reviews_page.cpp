@@ -35,15 +35,16 @@ void write_review_row(frame::Html& out, setup& component, const db::RecordSet& r
   Variant content = row["content"];
   out.raw("<tr bgcolor=\"#BBD1E8\"><td><p align=\"center\">")
       .text(row["id"])
-      .raw("</p></td><td><textarea name=\"textarea\" id=\"textarea\" cols=\"45\" rows=\"5\">")
-      .raw(text_of(component.html(content)))  // cleaned: no markup of the text survives
-      .raw("</textarea></td><td>")
+      .raw("</p></td><td>")
+      // cleaned: no markup of the text survives
+      .text_area_markup("name=\"textarea\" id=\"textarea\" cols=\"45\" rows=\"5\"", text_of(component.html(content)))
+      .raw("</td><td>")
       .text(row["user_id"])
       .raw("</td><td><a href=\"")
       .href({"../shop/showproduct.ASP", {{"id", text_of(row["downid"])}}})
-      .raw("\" target=\"_blank\">点击查看详情</a></td><td><p align=\"center\"><input type=\"checkbox\" name=\"selAnnounce\" value=\"")
-      .text(row["id"])
-      .raw("\"></p></td></tr>\r\n");
+      .raw("\" target=\"_blank\">点击查看详情</a></td><td><p align=\"center\">")
+      .check_box("type=\"checkbox\" name=\"selAnnounce\"", row["id"], false)
+      .raw("</p></td></tr>\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The consultation pages: the review list, and the edit page with its
 // replies and the head office's reply.
 #include "activities_page.h"
+#include "support/page_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST_P(ConsultationPagesTest, ARowLinksItsEditPageAndItsPoster) {
             "<td><a href=\"sh_zxedit.asp?id=" + n + "&amp;action=edit\">abcdef</a> | "
             "<span class=\"STYLE3\">失败</span><br>"
             "<a href=\"?action=open&amp;id=" + n + "\">审核</a> | <a href=\"?action=close&amp;id=" + n + "\">禁止</a></td>"
-            "<td><textarea name=\"textarea\" cols=\"40\" rows=\"3\">&lt;b&gt;问&lt;/b&gt;</textarea></td>"
+            "<td><textarea name=\"textarea\" cols=\"40\" rows=\"3\">\r\n&lt;b&gt;问&lt;/b&gt;</textarea></td>"
             "<td><a href=\"xs_list.asp?id=12\">李</a></td><td>2024-3-1</td>"
             "<td><input type=\"checkbox\" name=\"selectdel\" value=\"" + n + "\"></td>");
 }
@@ -91,8 +92,8 @@ TEST_P(ConsultationPagesTest, TheEditPageShowsDetailsAndEveryReplyOldestFirst) {
   EXPECT_NE(page.body.find("登记时IP：10.0.0.1</td><td width=\"50%\">咨询时间：2024-3-1</td>"), std::string::npos);
   EXPECT_NE(page.body.find("咨询内容：<font color=\"#FF0000\">内容&lt;script&gt;</font>"), std::string::npos);
   EXPECT_EQ(between(page.body, "已下是会员回复：<br>\r\n", "</td>"),
-            "<textarea name=\"re\" cols=\"60\" rows=\"4\">第二条</textarea><br>\r\n"
-            "<textarea name=\"re\" cols=\"60\" rows=\"4\">第一条&amp;</textarea><br>\r\n");
+            "<textarea name=\"re\" cols=\"60\" rows=\"4\">\r\n第二条</textarea><br>\r\n"
+            "<textarea name=\"re\" cols=\"60\" rows=\"4\">\r\n第一条&amp;</textarea><br>\r\n");
 
   const PageResult unknown = get("sh_zxedit", {{"id", "999"}});
   EXPECT_NE(unknown.body.find("这条咨询已经不存在。"), std::string::npos);
@@ -116,6 +117,24 @@ TEST_P(ConsultationPagesTest, ASaveStoresTitleAndTextTrimmedAndLeavesTheState) {
             "<script language=javascript>alert('咨询编号不正确，没有保存！');history.go(-1)</script>");
 }
 
+TEST_P(ConsultationPagesTest, AnUnchangedSaveStoresTheTextsAsTheyWere) {
+  const std::string content = "\r\n第一行</textarea><script>x()</script>";
+  const long long id = add_consultation("题&amp;", 0, Variant(std::int16_t{1}), content);
+  const std::string n = std::to_string(id);
+  const std::string form = get("sh_zxedit", {{"id", n}, {"action", "edit"}}).body;
+  EXPECT_NE(form.find("<textarea name=\"content\" cols=\"60\" rows=\"8\">\r\n\r\n第一行&lt;/textarea&gt;"
+                      "&lt;script&gt;x()&lt;/script&gt;</textarea>"),
+            std::string::npos);
+  EXPECT_NE(form.find("<textarea name=\"z_content\" cols=\"60\" rows=\"4\">\r\n</textarea>"), std::string::npos);
+
+  const PageResult saved = post("sh_zxedit", {},
+                                {{"id", *sent_value(form, "id")}, {"title", *sent_value(form, "title")},
+                                 {"content", *sent_value(form, "content")}, {"edit", " 确 认 修 改 "}});
+  EXPECT_EQ(saved.redirect, "sh_xhzx.asp");
+  EXPECT_EQ(column("SELECT title FROM j_zx WHERE id = ?", id), "题&amp;");
+  EXPECT_EQ(column("SELECT content FROM j_zx WHERE id = ?", id), content);
+}
+
 TEST_P(ConsultationPagesTest, TheHeadOfficeReplyIsApprovedAtOnceAndShowsNextTime) {
   const long long id = add_consultation("问", 0, Variant(std::int16_t{0}));
   const std::string n = std::to_string(id);
@@ -128,7 +147,7 @@ TEST_P(ConsultationPagesTest, TheHeadOfficeReplyIsApprovedAtOnceAndShowsNextTime
   EXPECT_FALSE(db().scalar("SELECT z_htime FROM j_zxh").is_null());
   EXPECT_EQ(state_of(id), "0");
   reply(n, "答复");
-  EXPECT_NE(get("sh_zxedit", {{"id", n}}).body.find("rows=\"4\">答复</textarea>"), std::string::npos);
+  EXPECT_NE(get("sh_zxedit", {{"id", n}}).body.find("rows=\"4\">\r\n答复</textarea>"), std::string::npos);
 }
 
 TEST_P(ConsultationPagesTest, AReplyToNoConsultationIsNotStored) {

@@ -1,6 +1,7 @@
 // The offer pages: the review list with its actions and paging, the detail
 // page and the edit page.
 #include "activities_page.h"
+#include "support/page_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ TEST_P(OfferPagesTest, ARowCarriesItsLinksAndStoredTextsAsText) {
             " href=\"xbshow.asp?id=" + id + "\">" + id + "</a></td>"
             "<td><a href=\"xbedit.asp?id=" + id + "&amp;action=edit\">abc</a> | <span class=\"STYLE2\">通过</span><br>"
             "<a href=\"?action=open&amp;id=" + id + "\">审核</a> | <a href=\"?action=close&amp;id=" + id + "\">禁止</a></td>"
-            "<td><textarea name=\"textarea\" cols=\"40\" rows=\"3\">a&lt;/textarea&gt;&lt;b&gt;&amp;lt;</textarea></td>"
+            "<td><textarea name=\"textarea\" cols=\"40\" rows=\"3\">\r\na&lt;/textarea&gt;&lt;b&gt;&amp;lt;</textarea></td>"
             "<td><input type=\"button\" value=\"详 细\" onclick=\"location.href='xbshow.asp?id=" + id + "'\"></td>"
             "<td>wang</td><td>2024-3-1</td>"
             "<td><input type=\"checkbox\" name=\"selectdel\" value=\"" + id + "\"></td>");
@@ -178,13 +179,21 @@ TEST_P(OfferPagesTest, TheDetailPageShowsTheOfferWholeAndChangesNothing) {
 }
 
 TEST_P(OfferPagesTest, TheEditFormHoldsTheStoredTextsSoAnUnchangedSaveKeepsThem) {
-  const long long offer = add_offer(" a\"b&lt; ", 0, Variant(std::int16_t{1}), "line\r\n");
+  const std::string introduction = "\r\nline</textarea><script>x()</script>\r\n";
+  const long long offer = add_offer("a\"b&lt;", 0, Variant(std::int16_t{1}), introduction);
   const std::string id = std::to_string(offer);
   const PageResult form = get("xbedit", {{"id", id}, {"action", "edit"}});
   EXPECT_NE(form.body.find("action=\"?action=save&amp;id=" + id + "\""), std::string::npos);
   EXPECT_NE(form.body.find("<a href=\"ls_list.asp?id=7\">wang</a>"), std::string::npos);
   EXPECT_NE(form.body.find("size=\"55\" value=\"a&quot;b&amp;lt;\""), std::string::npos);
-  EXPECT_NE(form.body.find("rows=\"8\">line\r\n</textarea>"), std::string::npos);
+  EXPECT_NE(form.body.find("rows=\"8\">\r\n\r\nline&lt;/textarea&gt;&lt;script&gt;x()&lt;/script&gt;\r\n</textarea>"),
+            std::string::npos);
+
+  const PageResult saved = post("xbedit", {{"action", "save"}, {"id", id}},
+                                {{"titel", *sent_value(form.body, "titel")}, {"kuojs", *sent_value(form.body, "kuojs")}});
+  EXPECT_EQ(saved.redirect, "xiaoban.asp");
+  EXPECT_EQ(column("SELECT titel FROM j_xiaoban WHERE x_id = ?", offer), "a\"b&lt;");
+  EXPECT_EQ(column("SELECT kuojs FROM j_xiaoban WHERE x_id = ?", offer), introduction);
 }
 
 TEST_P(OfferPagesTest, ASaveStoresTheTwoTextsTrimmedAndGoesToTheList) {

@@ -94,7 +94,7 @@ TEST_P(ReplyPagesTest, TheEditPageReplacesTheTextAlone) {
     const PageResult form = get("sh_hfedit", query);
     EXPECT_NE(form.body.find("action=\"?action=save&amp;id=" + id + "\""), std::string::npos);
     EXPECT_NE(form.body.find("<a href=\"ls_list.asp?id=12\">张</a>"), std::string::npos);
-    EXPECT_NE(form.body.find("rows=\"8\">&lt;b&gt;旧&lt;/b&gt;</textarea>"), std::string::npos);
+    EXPECT_NE(form.body.find("rows=\"8\">\r\n&lt;b&gt;旧&lt;/b&gt;</textarea>"), std::string::npos);
   }
 
   EXPECT_EQ(post("sh_hfedit", {{"action", "save"}, {"id", id}}, {{"z_content", "  新的 "}}).redirect, "sh_xhhf.asp");

@@ -7,9 +7,9 @@ namespace lanteva::test_support {
 
 FixedClock::FixedClock(DateTime at) : at_(at) { set(at); }
 FixedClock::~FixedClock() { set_clock({}); }
-void FixedClock::set(DateTime at) {
-  at_ = at;
-  set_clock([this] { return at_; });
+void FixedClock::set(DateTime at, int millisecond) {
+  at_ = {at, millisecond};
+  set_precise_clock([this] { return at_; });
 }
 
 DateTime at(int year, int month, int day, int hour, int minute, int second) {

@@ -19,10 +19,10 @@ class FixedClock {
  public:
   explicit FixedClock(DateTime at);
   ~FixedClock();
-  void set(DateTime at);
+  void set(DateTime at, int millisecond = 0);
 
  private:
-  DateTime at_;
+  ClockReading at_;
 };
 
 DateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);

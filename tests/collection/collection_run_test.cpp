@@ -123,7 +123,8 @@ class CollectionRunTest : public CollectionPageTest {
   }
 
   PageResult visit(const TextPairs& query) {
-    clock_.set(DateTime::from_seconds(clock_at_.seconds() + steps_++));
+    const std::int64_t elapsed = std::int64_t{step_milliseconds_} * steps_++;
+    clock_.set(DateTime::from_seconds(clock_at_.seconds() + elapsed / 1000), static_cast<int>(elapsed % 1000));
     PageRequest request;
     request.query = query;
     request.site_root = site_;
@@ -156,6 +157,7 @@ class CollectionRunTest : public CollectionPageTest {
   DateTime clock_at_ = at(2024, 3, 9, 10, 0, 0);
   FixedClock clock_{clock_at_};
   int steps_ = 0;
+  int step_milliseconds_ = 1000;  // the time each visit takes
 };
 
 const std::string first_title = "第一篇 “新闻”";
@@ -198,6 +200,7 @@ TEST_P(CollectionRunTest, BeginWritesTheListsAndHandsOverWithTheParsedIds) {
 TEST_P(CollectionRunTest, ARunOfTwoItemsStoresEveryArticleAndEndsWithTheBanner) {
   const std::int32_t single = add_run_item("单页<b>", site_server_.url("/news/list.htm"));
   const std::int32_t series = add_run_item("多页", "", 1);
+  step_milliseconds_ = 125;
   const std::vector<PageResult> pages =
       run({{"action", "begin"}, {"emID", std::to_string(single) + ", 99, " + std::to_string(series)}});
   ASSERT_FALSE(pages.empty());
@@ -205,6 +208,8 @@ TEST_P(CollectionRunTest, ARunOfTwoItemsStoresEveryArticleAndEndsWithTheBanner) 
   // begin, dateitem, 3 savenew of the first item, dateitem, the refused
   // item's list error, dateitem, 3 savenew of the series, dateitem, yes.
   ASSERT_EQ(pages.size(), 13u);
+  // The first article step takes the start at 10:00:00.25, with its fraction.
+  EXPECT_EQ(value_of(*next_query(pages[2].body), "d"), "36000.25");
   const std::string& first_article = pages[2].body;
   EXPECT_NE(first_article.find("<font color='blue'><b>单页&lt;b&gt;</b></font>项目，总共需要采集 <font color='blue'>"
                                "<b>2</b></font> 个页面，正在采集第 <font color='red'><b>0</b></font>  个页面…… "
@@ -244,7 +249,7 @@ TEST_P(CollectionRunTest, ARunOfTwoItemsStoresEveryArticleAndEndsWithTheBanner) 
   EXPECT_EQ(column_of("第三篇", "content"), "丁");
 
   const std::string& banner = pages.back().body;
-  EXPECT_NE(banner.find("成功采集 <font color=\"red\">3</font> 个，总费时 <font color=\"red\">10.00</font> 秒"),
+  EXPECT_NE(banner.find("成功采集 <font color=\"red\">3</font> 个，总费时 <font color=\"red\">1.25</font> 秒"),
             std::string::npos);
   EXPECT_EQ(text_of(pages.back().session->get("SucceedCount")), "0");
   EXPECT_EQ(text_of(pages.back().application->get("xx")), "0");

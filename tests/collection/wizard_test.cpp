@@ -126,7 +126,7 @@ TEST_P(Wizard, TheSecondStepCreatesANewItemOnlyWhenAskedToStore) {
                        std::to_string(id) + "\">");
   EXPECT_HAS(view, "<iframe src=\"http://news.example/list.html\" name=\"myurl\"");
   EXPECT_LACKS(view, "name=\"content\"");
-  EXPECT_HAS(view, "<textarea name=\"FindListCode0\" rows=\"5\" cols=\"70\"></textarea> <input type=\"button\" "
+  EXPECT_HAS(view, "<textarea name=\"FindListCode0\" rows=\"5\" cols=\"70\">\r\n</textarea> <input type=\"button\" "
                    "value=\"检测唯一代码\" onclick=\"jc(1)\">");
   EXPECT_HAS(view, "name=\"findlistcode4\" value=\"0\" checked");
   EXPECT_HAS(view, "name=\"findlistcode5\" type=\"text\" size=\"60\" value=\"0\"");
@@ -187,12 +187,12 @@ TEST_P(Wizard, TheThirdStepShowsTheStoredArticleMarkers) {
   const std::string view = view_of(open({{"action", "step3"}, {"ItemID", std::to_string(id)}}).body);
   for (const std::string& part : std::vector<std::string>{
            "<tr id=\"InfoCode4\"><td width=\"21%\" align=\"right\"><b>获取标题开始代码：</b></td><td width=\"79%\">"
-           "<textarea name=\"FindInfoCode0\" rows=\"5\" cols=\"70\">&lt;h1&gt;&amp;nbsp;</textarea> <input type=\"button\" "
+           "<textarea name=\"FindInfoCode0\" rows=\"5\" cols=\"70\">\r\n&lt;h1&gt;&amp;nbsp;</textarea> <input type=\"button\" "
            "value=\"检测唯一代码\" onclick=\"jc(3)\">",
-           "<textarea name=\"FindInfoCode1\" rows=\"5\" cols=\"70\">&lt;/textarea&gt;</textarea>",
-           "<textarea name=\"FindInfoCode2\" rows=\"5\" cols=\"70\"></textarea>",
+           "<textarea name=\"FindInfoCode1\" rows=\"5\" cols=\"70\">\r\n&lt;/textarea&gt;</textarea>",
+           "<textarea name=\"FindInfoCode2\" rows=\"5\" cols=\"70\">\r\n</textarea>",
            "<tr id=\"InfoCode8\" style=\"display:none\">", "<tr id=\"InfoCode14\"><td",
-           "<textarea name=\"FindInfoCode12\" rows=\"5\" cols=\"85\">a</textarea></td>",
+           "<textarea name=\"FindInfoCode12\" rows=\"5\" cols=\"85\">\r\na</textarea></td>",
            "name=\"selfont8\" value=\"0\" checked", "name=\"IsNextPage\" value=\"1\" checked",
            "name=\"NamedDemourl\" type=\"text\" size=\"80\" value=\"http://x/1\""}) {
     EXPECT_HAS(view, part);
@@ -384,7 +384,7 @@ TEST_P(Demonstration, TheThirdStepTriesTheListMarkersOnTheLivePages) {
   const std::string view = view_of(open({{"action", "step3"}, {"showcode", "01"}, {"ItemID", n}}).body);
   const std::string article = server_.url("/news/a/1.html");
   EXPECT_HAS(view, "<iframe src=\"" + article + "\" name=\"myurl\"");
-  EXPECT_HAS(view, "<textarea name=\"content\" id=\"content\" rows=\"20\" wrap=\"off\" style=\"width:98%\">"
+  EXPECT_HAS(view, "<textarea name=\"content\" id=\"content\" rows=\"20\" wrap=\"off\" style=\"width:98%\">\r\n"
                    "&lt;html&gt;&lt;h1&gt;标题&lt;b&gt;甲&lt;/b&gt;&#39;&lt;/h1&gt;");
   EXPECT_HAS(view, "<a href=\"view-source:" + article + "\" target=\"_blank\">");
 

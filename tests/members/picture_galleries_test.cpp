@@ -73,7 +73,11 @@ TEST_P(PictureGalleriesTest, PagesOfTwentyFiveFiveToARowClampedToTheList) {
   }
   EXPECT_NE(get("admin_pics", {{"page", "-4"}}).body.find("当前为第 1页"), std::string::npos);
   EXPECT_NE(get("admin_picslj", {}).body.find("<td align=\"center\">找不到任何图片 </td>"), std::string::npos);
-  EXPECT_THROW(get("admin_pics", {{"page", "40000"}}), std::exception);
+  // Not a 16-bit whole number: the page stops with the error the host reports.
+  for (const char* unreadable : {"40000", "abc", " "}) {
+    SCOPED_TRACE(unreadable);
+    EXPECT_THROW(get("admin_pics", {{"page", unreadable}}), VbError);
+  }
 }
 
 TEST_P(PictureGalleriesTest, SearchByNameOrIdDigitsAndOnlyThoseColumns) {

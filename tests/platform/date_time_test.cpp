@@ -186,6 +186,15 @@ TEST(DateTime, NowComesFromTheSettableClock) {
   EXPECT_GE(Now().year(), 2025);
 }
 
+TEST(DateTime, TimerIsTheSecondsOfTheDayWithTheirFractionInSinglePrecision) {
+  ClockGuard guard;
+  set_precise_clock([] { return ClockReading{at(2026, 3, 5, 10, 0, 5), 250}; });
+  EXPECT_EQ(Now(), at(2026, 3, 5, 10, 0, 5));
+  EXPECT_EQ(Timer(), 36005.25f);
+  set_clock([] { return at(2026, 3, 5, 0, 0, 1); });
+  EXPECT_EQ(Timer(), 1.0f);
+}
+
 TEST(DateTime, ClockCanBeSetWhileOtherThreadsReadIt) {
   ClockGuard guard;
   const DateTime first = at(2026, 1, 1);

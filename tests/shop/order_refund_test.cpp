@@ -102,7 +102,7 @@ TEST_P(OrderStateTest, FlagsAndRemarkAreSavedAndAnUnchangedFormKeepsThem) {
   const auto buyer = add_member(1, 0);
   const auto line = add_line("F", buyer);
   std::string form = form_of(line);
-  EXPECT_NE(form.find("cols=\"60\">此订单并非错误订单</textarea>"), std::string::npos);
+  EXPECT_NE(form.find("cols=\"60\">\r\n此订单并非错误订单</textarea>"), std::string::npos);
   EXPECT_NE(form.find("<input type=\"checkbox\" name=\"order_zf\" value=\"y\">已支付"), std::string::npos);
 
   EXPECT_EQ(save(line, {{"order_zt", "y"}, {"order_zf", "Y"}, {"errmsg", " it's <b>\r\nsent "}}).body,
@@ -112,7 +112,7 @@ TEST_P(OrderStateTest, FlagsAndRemarkAreSavedAndAnUnchangedFormKeepsThem) {
   EXPECT_EQ(value("SELECT order_zt FROM j_porders WHERE id = ?", line) + value("SELECT order_zf FROM j_porders WHERE id = ?", line),
             "10");
   form = form_of(line);
-  EXPECT_NE(form.find("cols=\"60\">it&#39;s &amp;lt;b&amp;gt;\r\nsent</textarea>"), std::string::npos);
+  EXPECT_NE(form.find("cols=\"60\">\r\nit&#39;s &amp;lt;b&amp;gt;\r\nsent</textarea>"), std::string::npos);
   EXPECT_NE(form.find("name=\"order_zt\" value=\"y\" checked>已发货"), std::string::npos);
 
   // What the browser sends back from that area, unchanged; the line is now

@@ -191,12 +191,37 @@ TEST_P(ProductEditTest, TheFormShowsTheStoredProductUnderItsOwnCategories) {
   EXPECT_NE(body.find("name=\"product_name\" type=\"text\" size=\"26\" value=\"&quot;大&quot; &lt;盒&gt;\">"),
             std::string::npos);
   EXPECT_NE(body.find("<input name=\"cx\" type=\"checkbox\" value=\"1\" checked>"), std::string::npos);
-  EXPECT_NE(body.find("cols=\"40\">&lt;b&gt;’</textarea>"), std::string::npos);
+  EXPECT_NE(body.find("cols=\"40\">\r\n&lt;b&gt;’</textarea>"), std::string::npos);
   EXPECT_NE(body.find("../shop/pic/noimages.gif"), std::string::npos);
   EXPECT_NE(body.find("name=\"idd\" value=\"" + id + "\""), std::string::npos);
 
   edit({{"id", id}, {"sor", "书籍"}});
   EXPECT_EQ(text_of(session->get("sor")), "书籍");
+}
+
+TEST_P(ProductEditTest, StoredTextsShowAsTextAndAnUnchangedFormSavesThemBack) {
+  add_category("文具");
+  add_category("", "尺子", "文具");
+  const std::string info = "\r\n甲&lt;b&gt;";
+  const std::string dgsm = "\r\n</textarea><script>x()</script>";
+  const auto product = add_product(
+      {{"product_name", "盒"}, {"sort_name", "文具"}, {"csort_name", "尺子"}, {"info", info}, {"dgsm", dgsm}});
+  const std::string body = edit({{"id", std::to_string(product)}}).body;
+  EXPECT_NE(body.find("<textarea name=\"info\" rows=\"6\" cols=\"40\">\r\n\r\n甲&lt;b&gt;</textarea>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<textarea name=\"dgsm\" rows=\"3\" cols=\"60\">\r\n\r\n&lt;/textarea&gt;&lt;script&gt;x()"
+                      "&lt;/script&gt;</textarea>"),
+            std::string::npos);
+  EXPECT_EQ(body.find("<script>x()"), std::string::npos);
+
+  TextPairs form;
+  for (const char* name : {"idd", "product_name", "price", "sprice", "info", "dgsm", "cinfo", "bzhuang"}) {
+    form.emplace_back(name, *test_support::sent_value(body, name));
+  }
+  form.emplace_back("csort_name", "尺子");
+  edit({{"action", "modi"}}, form);
+  EXPECT_EQ(column("info", product), info);
+  EXPECT_EQ(column("dgsm", product), dgsm);
 }
 
 TEST_P(ProductEditTest, ASaveWritesTheFormsColumnsOnlyAndAnUnchangedDescriptionStaysUnchanged) {

@@ -83,7 +83,7 @@ TEST_P(ServicePageTest, ReviewsAreSearchedShownCleanedAndDeletedByTheTickedIds) 
   const std::string found = open("admin_product_bbs", {{"txtitle", " GOOD "}}).body;
   EXPECT_EQ(all_of(found, R"re(name="selAnnounce" value="([0-9]+)")re"),
             (std::vector<std::string>{std::to_string(c), std::to_string(a)}));
-  EXPECT_NE(found.find("rows=\"5\">&lt;&#115;cript&gt;x&lt;/&#115;cript&gt; good</textarea>"), std::string::npos);
+  EXPECT_NE(found.find("rows=\"5\">\r\n&lt;&#115;cript&gt;x&lt;/&#115;cript&gt; good</textarea>"), std::string::npos);
   EXPECT_NE(found.find("<td>&lt;u&gt;</td><td><a href=\"../shop/showproduct.ASP?id=5\" target=\"_blank\">"),
             std::string::npos);
 
@@ -135,7 +135,7 @@ TEST_P(ServicePageTest, OpeningAMessageMarksItReadAndAReplyIsStoredCleanedAndMar
   EXPECT_EQ(text_of(db().scalar("SELECT ifview FROM j_pmessage WHERE id = ?", {Variant(id)})), "1");
   EXPECT_NE(view.find("2024-3-5 9:30:00，li&amp;co给您发送的消息！"), std::string::npos);
   EXPECT_NE(view.find("value=\"Re &lt;退货&gt;\""), std::string::npos);
-  EXPECT_NE(view.find(">== 在 2024-3-5 9:30:00 您来信中写道： ==\r\n&lt;b&gt;hi&lt;/b&gt;\r\n"), std::string::npos);
+  EXPECT_NE(view.find("class=\"form\">\r\n== 在 2024-3-5 9:30:00 您来信中写道： ==\r\n&lt;b&gt;hi&lt;/b&gt;\r\n"), std::string::npos);
   EXPECT_NE(view.find("name=\"o_number\" value=\"A-1\"><input type=\"hidden\" name=\"user_id\" value=\"li&amp;co\">"),
             std::string::npos);
 

@@ -57,4 +57,48 @@ std::string footer_of(const std::string& body) {
   return body.substr(start, body.find("</td>", start) - start);
 }
 
+namespace {
+
+// The references a page writes: the five named ones and decimal numbers.
+std::string decoded(const std::string& written) {
+  static const std::regex reference(R"(&(amp|lt|gt|quot|#[0-9]+);)");
+  std::string out;
+  auto from = written.cbegin();
+  for (std::sregex_iterator r(written.begin(), written.end(), reference), end; r != end; ++r) {
+    out.append(from, (*r)[0].first);
+    const std::string code = (*r)[1];
+    if (code == "amp") out += '&';
+    else if (code == "lt") out += '<';
+    else if (code == "gt") out += '>';
+    else if (code == "quot") out += '"';
+    else out += static_cast<char>(std::stoi(code.substr(1)));  // the pages encode only ASCII this way
+    from = (*r)[0].second;
+  }
+  out.append(from, written.cend());
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> sent_value(const std::string& body, const std::string& name) {
+  const std::string named = "name=\"" + name + "\"";
+  for (std::size_t at = body.find(named); at != std::string::npos; at = body.find(named, at + 1)) {
+    const std::size_t tag = body.rfind('<', at);
+    const std::size_t tag_end = body.find('>', at);
+    if (body.compare(tag, 9, "<textarea") == 0) {
+      std::string content = body.substr(tag_end + 1, body.find("</textarea>", tag_end) - tag_end - 1);
+      if (content.starts_with("\r\n")) content.erase(0, 2);
+      else if (content.starts_with("\n")) content.erase(0, 1);
+      return decoded(content);
+    }
+    if (body.compare(tag, 6, "<input") != 0) continue;
+    const std::string input = body.substr(tag, tag_end - tag);
+    const std::size_t value = input.find(" value=\"");
+    if (value == std::string::npos) return "";
+    const std::size_t start = value + 8;
+    return decoded(input.substr(start, input.find('"', start) - start));
+  }
+  return std::nullopt;
+}
+
 }  // namespace lanteva::test_support

@@ -25,5 +25,10 @@ std::vector<std::string> links_containing(const std::string& body, const std::st
 std::optional<std::string> next_run_query(const std::string& body);
 // The footer's markup: from "记录总数:" to the end of its cell.
 std::string footer_of(const std::string& body);
+// What a browser sends for the first text field, hidden field or text area
+// named `name`: its value or content with the character references
+// decoded, a text area's first line break dropped; nothing when the page
+// has no such control.
+std::optional<std::string> sent_value(const std::string& body, const std::string& name);
 
 }  // namespace lanteva::test_support

@@ -23,5 +23,34 @@ TEST(HtmlWriter, LinksJoinKeysToTheAddressAsItStands) {
   EXPECT_EQ((Link{"xs_list.asp", {}}).url(), "xs_list.asp");
 }
 
+TEST(HtmlWriter, FormControlsKeepThePagesAttributesAndEscapeOnlyTheValue) {
+  const std::string hostile = "\"><script>'&";
+  const struct {
+    Html written;
+    const char* bytes;
+  } cases[] = {
+      {Html().text_field("name=\"title\" type=\"text\" size=\"55\"", hostile),
+       "<input name=\"title\" type=\"text\" size=\"55\" value=\"&quot;&gt;&lt;script&gt;&#39;&amp;\">"},
+      {Html().text_field("name=\"subject\" type=\"text\" class=\"form\"", Variant(12), " size=\"40\""),
+       "<input name=\"subject\" type=\"text\" class=\"form\" value=\"12\" size=\"40\">"},
+      {Html().text_field("name=\"x\" type=\"text\"", Variant::null()), "<input name=\"x\" type=\"text\" value=\"\">"},
+      {Html().hidden_field("idd", hostile),
+       "<input type=\"hidden\" name=\"idd\" value=\"&quot;&gt;&lt;script&gt;&#39;&amp;\">"},
+      {Html().check_box("name=\"etj\" type=\"checkbox\"", "1", true),
+       "<input name=\"etj\" type=\"checkbox\" value=\"1\" checked>"},
+      {Html().check_box("type=\"checkbox\" name=\"selectdel\"", "a\"b", false),
+       "<input type=\"checkbox\" name=\"selectdel\" value=\"a&quot;b\">"},
+      {Html().option("?id=1&sor=书", "书<b>", true), "<option value=\"?id=1&amp;sor=书\" selected>书&lt;b&gt;</option>"},
+      {Html().option("", "二级商品分类", false), "<option value=\"\">二级商品分类</option>"},
+      {Html().text_area("name=\"info\" rows=\"6\" cols=\"40\"", "\r\nfirst</textarea><script>"),
+       "<textarea name=\"info\" rows=\"6\" cols=\"40\">\r\n\r\nfirst&lt;/textarea&gt;&lt;script&gt;</textarea>"},
+      {Html().text_area("name=\"z_content\" cols=\"60\" rows=\"4\"", ""),
+       "<textarea name=\"z_content\" cols=\"60\" rows=\"4\">\r\n</textarea>"},
+      {Html().text_area_markup("name=\"textarea\"", "&lt;b&gt;<br>"),
+       "<textarea name=\"textarea\">\r\n&lt;b&gt;<br></textarea>"},
+  };
+  for (const auto& each : cases) EXPECT_EQ(each.written.str(), each.bytes);
+}
+
 }  // namespace
 }  // namespace lanteva::frame
