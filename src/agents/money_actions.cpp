@@ -102,15 +102,15 @@ std::string open_agency(db::Database& database, std::string_view agent_text, std
       outcome = Outcome::no_agent;
       return;
     }
-    const db::RecordSet row = session.query("SELECT adje, adtimeb FROM j_admin WHERE id = ?", {Variant(*agent)});
-    if (static_cast<std::int64_t>(CLng(row["adje"])) - cost < 0) {
+    // A balance equal to the cost is enough.
+    const db::Condition enough = agent_row(*agent) && db::Condition{"adje >= ?", {Variant(cost32)}};
+    if (db::add_money(session, agent_balance, -db::Money(cost32), enough) != db::MoneyChange::done) {
       outcome = Outcome::too_little;
       return;
     }
     const DateTime now = Now();
-    const Variant& stored_end = row["adtimeb"];
+    const Variant stored_end = session.scalar("SELECT adtimeb FROM j_admin WHERE id = ?", {Variant(*agent)});
     const DateTime base = stored_end.type() == Variant::Type::Date ? stored_end.as_date() : now;
-    db::add_money(session, agent_balance, -db::Money(cost32), agent_row(*agent));
     db::update_rows(session, "j_admin",
                     {{"addlkey", std::int32_t{1}}, {"adtimea", Variant(now)}, {"adtimeb", Variant(DateAdd("d", 30 * *months, base))}},
                     agent_row(*agent));

@@ -68,7 +68,7 @@ Params add_money_params(const MoneyColumn& money, Money amount, const Condition&
 // no balance ever leaves it. Target is a Database or the Session of a
 // transaction.
 template <class Target>
-MoneyChange add_money(Target& target, const MoneyColumn& money, Money amount, const Condition& where) {
+[[nodiscard]] MoneyChange add_money(Target& target, const MoneyColumn& money, Money amount, const Condition& where) {
   if (target.execute(add_money_sql(money, where), add_money_params(money, amount, where)) > 0) {
     return MoneyChange::done;
   }
