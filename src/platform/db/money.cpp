@@ -32,7 +32,7 @@ std::optional<Money> Money::of(double amount) {
   // A count below 2^53 divided by an exact 10^4: the double nearest the decimal.
   const double rounded = static_cast<double>(rounded_ten_thousandths(amount)) / ten_thousandths;
   if (std::fabs(rounded) > limit) return std::nullopt;
-  return Money(rounded, 0);
+  return Money(rounded);
 }
 
 std::string add_money_sql(const MoneyColumn& money, const Condition& where) {

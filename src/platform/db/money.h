@@ -9,7 +9,7 @@
 // rounded in the statement, and only when the result stays in range.
 //
 //   const auto amount = db::Money::of(typed);          // nothing when out of range
-//   db::add_money(session, member_balance, *amount, db::equal_to("j_id", id));
+//   if (db::add_money(session, member_balance, *amount, db::equal_to("j_id", id)) != db::MoneyChange::done) ...
 #pragma once
 
 #include "platform/db/sql_writer.h"
@@ -36,10 +36,10 @@ class Money {
 
   double value() const { return value_; }
   operator Variant() const { return Variant(value_); }
-  Money operator-() const { return Money(-value_, 0); }
+  Money operator-() const { return Money(-value_); }
 
  private:
-  constexpr Money(double rounded, int) : value_(rounded) {}
+  constexpr explicit Money(double rounded) : value_(rounded) {}
   double value_;
 };
 
