@@ -1,7 +1,9 @@
 #include "agent_office/withdrawal.h"
 
+#include "agents/agent_account.h"
 #include "frame/alert.h"
 #include "platform/date_time.h"
+#include "platform/db/money.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
@@ -33,8 +35,8 @@ std::string file_withdrawal(db::Database& database, std::int32_t agent, const Wi
       outcome = Outcome::exists;
       return;
     }
-    if (session.execute("UPDATE j_admin SET adje = adje - ? WHERE id = ? AND adje > ?",
-                        {Variant(*amount), Variant(agent), Variant(*amount)}) != 1) {
+    const db::Condition enough = db::equal_to("id", Variant(agent)) && db::Condition{"adje > ?", {Variant(*amount)}};
+    if (db::add_money(session, agents::agent_balance, -db::Money(*amount), enough) != db::MoneyChange::done) {
       outcome = Outcome::too_little;
       return;
     }

@@ -3,12 +3,16 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/money.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace lanteva::agents {
+
+// The balance adje: whole yuan in a 32-bit column.
+constexpr db::MoneyColumn agent_balance{"j_admin", "adje", 2147483647.0};
 
 // The agent's row with every column, or nothing when no agent has the id.
 std::optional<db::RecordSet> find_agent(db::Database& database, std::int32_t id);

@@ -1,6 +1,7 @@
 #include "agents/day_totals.h"
 
 #include "frame/page.h"
+#include "platform/db/money.h"
 #include "platform/db/sql_writer.h"
 #include "platform/random.h"
 
@@ -20,6 +21,15 @@ struct DayRow {
   double expense = 0;
   Variant last;
 };
+
+// A day's total of whole-yuan entries; only a ledger of entries beyond the
+// range of money (written by something else) can give one out of range.
+db::Money day_total(double sum) {
+  const std::optional<db::Money> total = db::Money::of(sum);
+  if (!total) throw db::DbError("a day's total of the agents' ledger j_pmoney is beyond the range of money (±" +
+                                text_of(Variant(db::Money::limit)) + "); correct the entries of that day");
+  return *total;
+}
 
 }  // namespace
 
@@ -58,8 +68,8 @@ void fill_day_totals(db::Database& database, const std::string& key, const Ledge
     for (const DayRow& day : days) {
       db::insert_row(session, "j_pmonjc",
                      {{"qxkey", Variant(key)},
-                      {"moneyj", Variant(day.income)},
-                      {"moneyc", Variant(day.expense)},
+                      {"moneyj", day_total(day.income)},
+                      {"moneyc", day_total(day.expense)},
                       {"dtime", day.last},
                       {"qxtime", Variant(now)}},
                      "id");

@@ -6,6 +6,7 @@
 #include "frame/ids.h"
 #include "frame/md5.h"
 #include "platform/date_time.h"
+#include "platform/db/money.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
@@ -17,6 +18,8 @@ namespace lanteva::agents {
 namespace {
 
 constexpr std::int64_t most_yuan = std::numeric_limits<std::int32_t>::max();
+
+db::Condition agent_row(std::int32_t agent) { return db::equal_to("id", Variant(agent)); }
 
 std::string back_to_agent(std::string_view message, std::int32_t agent) {
   return frame::alert_and_go(message, std::string(agent_page) + "?id=" + agent_key(agent));
@@ -42,7 +45,7 @@ void add_ledger_entry(db::Session& session, std::int32_t agent, std::int32_t mon
                   {"sheng", row["adsheng"]},
                   {"ctiy", row["adqdl"]},
                   {"addr", row["adqy"]},
-                  {"money", Variant(static_cast<double>(money))},
+                  {"money", db::Money(money)},
                   {"jc", Variant(kind)},
                   {"qiangshi", Variant(description)},
                   {"rq", Variant(Now())}},
@@ -69,9 +72,7 @@ std::string recharge_agent(db::Database& database, std::string_view agent_text, 
       outcome = Outcome::no_agent;
       return;
     }
-    // The balance is a 32-bit column on PostgreSQL: refuse what would overflow it.
-    if (session.execute("UPDATE j_admin SET adje = adje + ? WHERE id = ? AND adje <= ?",
-                        {Variant(*amount), Variant(*agent), Variant(static_cast<std::int32_t>(most_yuan - *amount))}) != 1) {
+    if (db::add_money(session, agent_balance, db::Money(*amount), agent_row(*agent)) != db::MoneyChange::done) {
       outcome = Outcome::too_much;
       return;
     }
@@ -101,16 +102,18 @@ std::string open_agency(db::Database& database, std::string_view agent_text, std
       outcome = Outcome::no_agent;
       return;
     }
-    const db::RecordSet row = session.query("SELECT adje, adtimeb FROM j_admin WHERE id = ?", {Variant(*agent)});
-    if (static_cast<std::int64_t>(CLng(row["adje"])) - cost < 0) {
+    // A balance equal to the cost is enough.
+    const db::Condition enough = agent_row(*agent) && db::Condition{"adje >= ?", {Variant(cost32)}};
+    if (db::add_money(session, agent_balance, -db::Money(cost32), enough) != db::MoneyChange::done) {
       outcome = Outcome::too_little;
       return;
     }
     const DateTime now = Now();
-    const Variant& stored_end = row["adtimeb"];
+    const Variant stored_end = session.scalar("SELECT adtimeb FROM j_admin WHERE id = ?", {Variant(*agent)});
     const DateTime base = stored_end.type() == Variant::Type::Date ? stored_end.as_date() : now;
-    session.execute("UPDATE j_admin SET adje = adje - ?, addlkey = 1, adtimea = ?, adtimeb = ? WHERE id = ?",
-                    {Variant(cost32), Variant(now), Variant(DateAdd("d", 30 * *months, base)), Variant(*agent)});
+    db::update_rows(session, "j_admin",
+                    {{"addlkey", std::int32_t{1}}, {"adtimea", Variant(now)}, {"adtimeb", Variant(DateAdd("d", 30 * *months, base))}},
+                    agent_row(*agent));
     add_ledger_entry(session, *agent, cost32, "cz", "开通代理用去：" + std::to_string(cost32) + "元");
   });
   if (outcome == Outcome::no_agent) return no_such_agent();

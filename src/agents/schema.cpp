@@ -73,6 +73,11 @@ CREATE TABLE j_pmonjc (
 CREATE INDEX j_pmonjc_qxkey ON j_pmonjc (qxkey, id);
 CREATE INDEX j_pmonjc_qxtime ON j_pmonjc (qxtime);
 )sql"},
+      // The ledger and its day totals exact to four decimals (adje and the
+      // withdrawal amounts are whole yuan already).
+      {.id = "agents.4",
+       .ddl = "",
+       .exact_money = {{"j_pmoney", "money"}, {"j_pmonjc", "moneyj"}, {"j_pmonjc", "moneyc"}}},
   };
 }
 

@@ -6,11 +6,9 @@
 
 namespace lanteva::members {
 
-std::optional<double> credit_member(db::Session& session, std::int32_t member, double amount,
-                                    std::string_view description) {
-  if (session.execute("UPDATE j_user SET zj = COALESCE(zj, 0) + ? WHERE j_id = ?", {amount, member}) == 0) {
-    return std::nullopt;
-  }
+Credit credit_member(db::Session& session, std::int32_t member, db::Money amount, std::string_view description) {
+  const db::MoneyChange change = db::add_money(session, member_balance, amount, db::equal_to("j_id", member));
+  if (change != db::MoneyChange::done) return {change};
   // Our update holds the row until the caller commits: this is our balance.
   const db::RecordSet row = session.query("SELECT zj, j_f_s FROM j_user WHERE j_id = ?", {member});
   const double balance = CDbl(row["zj"]);
@@ -25,7 +23,7 @@ std::optional<double> credit_member(db::Session& session, std::int32_t member, d
       {kind == 1 ? id_text : Variant::null(), kind == 2 ? id_text : Variant::null(), amount, balance,
        std::string(description), Now()},
       "xiaofei_id");
-  return balance;
+  return {change, balance};
 }
 
 }  // namespace lanteva::members

@@ -1,3 +1,4 @@
+#include "members/member_credit.h"
 #include "members/member_lists.h"
 #include "members/subsystem.h"
 
@@ -49,6 +50,8 @@ CREATE INDEX j_xiaofei_teacher ON j_xiaofei (j_te_id, xiaofei_id);
 CREATE INDEX j_xiaofei_student ON j_xiaofei (j_st_id, xiaofei_id);
 )sql"},
       {.id = "members.3", .ddl = "", .counts = {members_by_kind}},
+      // Balances and movements exact to four decimals, so sums never drift.
+      {.id = "members.4", .ddl = "", .exact_money = {member_balance, {"j_xiaofei", "use"}, {"j_xiaofei", "zong"}}},
   };
 }
 

@@ -11,6 +11,7 @@
 #include "members/member_values.h"
 #include "members/page_text.h"
 #include "platform/db/database.h"
+#include "platform/db/money.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
@@ -51,20 +52,26 @@ struct TopUpAnswer {
 };
 
 // The credit and its movement in one transaction. An amount that is not a
-// number is refused with a message; a member id that names nobody stops
+// number, or that or the new balance beyond the range of money, is refused
+// with a message and nothing written; a member id that names nobody stops
 // the page, as nothing can be credited.
 TopUpAnswer top_up(db::Database& database, const TopUpRequest& request) {
   const Variant typed(request.amount);
-  const std::optional<double> amount = IsNumeric(typed) ? TryCDbl(typed) : std::nullopt;
-  if (!amount) return {frame::alert_back("充值数额必须是数字！"), true};
+  const std::optional<double> number = IsNumeric(typed) ? TryCDbl(typed) : std::nullopt;
+  if (!number) return {frame::alert_back("充值数额必须是数字！"), true};
+  const std::optional<db::Money> amount = db::Money::of(*number);
+  if (!amount) return {frame::alert_back("充值数额超出范围！"), true};
   const std::optional<std::int32_t> member = member_id_of(Variant(request.member));
-  bool credited = false;
+  db::MoneyChange change = db::MoneyChange::no_row;
   if (member) {
     database.transaction([&](db::Session& session) {
-      credited = credit_member(session, *member, *amount, "会员充值").has_value();
+      change = credit_member(session, *member, *amount, "会员充值").change;
     });
   }
-  if (!credited) throw VbError("no member has the id \"" + request.member + "\"; nothing was credited");
+  if (change == db::MoneyChange::out_of_range) return {frame::alert_back("充值后余额超出范围！"), true};
+  if (change == db::MoneyChange::no_row) {
+    throw VbError("no member has the id \"" + request.member + "\"; nothing was credited");
+  }
   return {frame::alert_and_go("充值成功！！请点确定", "add.asp")};
 }
 

@@ -8,7 +8,9 @@ namespace lanteva::shop {
 namespace {
 
 // Thrown inside the transaction to undo the claim of the hold.
-struct BuyerMissing {};
+struct NotRefunded {
+  RefundOutcome outcome;
+};
 
 }  // namespace
 
@@ -25,16 +27,19 @@ RefundOutcome refund_order_line(db::Database& database, std::int32_t line_id) {
       // The claim: of two saves at once, only one deletes the row.
       if (session.execute("DELETE FROM j_pordercha WHERE id = ?", {hold["id"]}) != 1) return;
       const auto buyer = TryCLng(hold["userid"]);
-      const auto amount = TryCDbl(hold["jinger"]);
-      if (!buyer || !amount ||
-          !members::credit_member(session, *buyer, *amount, "购买：" + text_of(line["product_name"]) + "失败")) {
-        throw BuyerMissing{};
-      }
+      if (!buyer) throw NotRefunded{RefundOutcome::no_buyer};
+      const auto held = TryCDbl(hold["jinger"]);
+      const auto amount = held ? db::Money::of(*held) : std::nullopt;
+      if (!amount) throw NotRefunded{held ? RefundOutcome::out_of_range : RefundOutcome::no_buyer};
+      const db::MoneyChange change =
+          members::credit_member(session, *buyer, *amount, "购买：" + text_of(line["product_name"]) + "失败").change;
+      if (change == db::MoneyChange::no_row) throw NotRefunded{RefundOutcome::no_buyer};
+      if (change == db::MoneyChange::out_of_range) throw NotRefunded{RefundOutcome::out_of_range};
       session.execute("UPDATE j_porders SET product_qn = 0 WHERE id = ?", {Variant(line_id)});
       outcome = RefundOutcome::refunded;
     });
-  } catch (const BuyerMissing&) {
-    return RefundOutcome::no_buyer;
+  } catch (const NotRefunded& refusal) {
+    return refusal.outcome;
   }
   return outcome;
 }

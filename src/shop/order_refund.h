@@ -12,6 +12,7 @@ enum class RefundOutcome {
   refunded,      // the buyer was credited, the hold is gone
   nothing_held,  // no hold for the line's order (handed back before, or never held)
   no_buyer,      // the hold's member is gone: nothing changed, a later save retries
+  out_of_range,  // the hold or the buyer's new balance beyond the range of money: nothing changed
 };
 
 // In one transaction: the order number comes from the stored line; its

@@ -23,6 +23,9 @@ constexpr const char* nothing_held =
 // The line is saved invalid; a later save tries the refund again.
 constexpr const char* no_buyer =
     "<script language=javascript>alert('对不起，会员不存在！货款未能反还！');location.href='admin_orders_list.asp'</script>";
+// Likewise: the line is saved invalid, the hold stays.
+constexpr const char* beyond_range =
+    "<script language=javascript>alert('对不起，反还后余额超出范围！货款未能反还！');location.href='admin_orders_list.asp'</script>";
 
 struct OrderStateSave {
   std::optional<std::int32_t> line;
@@ -106,6 +109,7 @@ void setup::admin_orders() {
         case shop::RefundOutcome::refunded: break;
         case shop::RefundOutcome::nothing_held: out.raw(nothing_held); break;
         case shop::RefundOutcome::no_buyer: out.raw(no_buyer); break;
+        case shop::RefundOutcome::out_of_range: out.raw(beyond_range); break;
       }
     }
     out.raw(saved_reply);

@@ -81,6 +81,11 @@ CREATE TABLE j_pordercha (
 );
 CREATE INDEX j_pordercha_order_number ON j_pordercha (order_number);
 )sql"},
+      // Order amounts and held payments exact to four decimals, as the
+      // balances they are refunded to.
+      {.id = "shop.3",
+       .ddl = "",
+       .exact_money = {{"j_porders", "price"}, {"j_porders", "summoney"}, {"j_pordercha", "jinger"}}},
   };
 }
 

@@ -55,6 +55,16 @@ TEST_P(AgentPageTest, RechargeRefusesNegativeAndNonNumericAmountsAndStaffAccount
   EXPECT_EQ(ledger(), "");
 }
 
+TEST_P(AgentPageTest, RechargeStopsAtTheLargestBalanceTheColumnHolds) {
+  const auto agent = add_agent("张三", 2147483600);
+  const std::string id = std::to_string(agent);
+  EXPECT_NE(visit("admin_dlzn", {{"dlcz", id}}, {{"czje", "47"}}).body.find("充值成功!"), std::string::npos);
+  EXPECT_NE(visit("admin_dlzn", {{"dlcz", id}}, {{"czje", "1"}}).body.find("alert('充值后余额超出上限！');history.go(-1)"),
+            std::string::npos);
+  EXPECT_EQ(balance(agent), "2147483647");
+  EXPECT_EQ(text_of(value("SELECT COUNT(*) FROM j_pmoney")), "1");
+}
+
 TEST_P(AgentPageTest, OpeningPaysTheMonthlyFeeAndRunsThePeriodOnFromTheStoredEnd) {
   const auto fresh = add_agent("新", 300);
   const auto active = add_agent("旧", 100);

@@ -80,17 +80,63 @@ TEST_P(TopUpTest, RefusedTopUpsWriteNothing) {
   EXPECT_EQ(movements(), 0);
 }
 
+TEST_P(TopUpTest, TenthsAddUpExactly) {
+  const std::int32_t member = add_member({{"j_f_s", 1}, {"zj", 0.0}});
+  for (int n = 0; n < 1000; ++n) ASSERT_NE(top_up(member, "0.1").body.find("充值成功"), std::string::npos);
+  EXPECT_EQ(CDbl(stored(member, "zj")), 100.0);
+  EXPECT_EQ(CDbl(last_movement()["zong"]), 100.0);
+  EXPECT_NE(top_up(member, "0.00005").body.find("<td>100.0001</td>"), std::string::npos)
+      << "an amount is rounded half away from zero at the fourth decimal";
+  EXPECT_EQ(CDbl(last_movement()["use"]), 0.0001);
+}
+
+TEST_P(TopUpTest, AmountsAndBalancesBeyondTheRangeOfMoneyAreRefusedWithNothingChanged) {
+  const std::int32_t member = add_member({{"j_f_s", 2}, {"zj", 3.0}});
+  struct Case {
+    const char* amount;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1e308", "充值数额超出范围！"},
+      {"9999999999999999999999", "充值数额超出范围！"},
+      {"-1e12", "充值数额超出范围！"},
+      {"100000000000.0001", "充值数额超出范围！"},
+      {"1e999", "充值数额必须是数字！"},
+      {"NaN", "充值数额必须是数字！"},
+      {"inf", "充值数额必须是数字！"},
+      {"-Infinity", "充值数额必须是数字！"},
+      {"99999999999.9999", "充值后余额超出范围！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(top_up(member, c.amount).body,
+              std::string("\r\n\r\n\r\n<script language=javascript>alert('") + c.message + "');history.go(-1)</script>");
+  }
+  EXPECT_EQ(CDbl(stored(member, "zj")), 3.0);
+  EXPECT_EQ(movements(), 0);
+}
+
+TEST_P(TopUpTest, ABalanceAtTheBoundTakesNoFurtherTopUp) {
+  const std::int32_t member = add_member({{"j_f_s", 1}, {"zj", 99999999999.9}});
+  EXPECT_NE(top_up(member, "0.1").body.find("<td>100000000000</td>"), std::string::npos);
+  EXPECT_NE(top_up(member, "0.0001").body.find("充值后余额超出范围！"), std::string::npos);
+  EXPECT_EQ(CDbl(stored(member, "zj")), db::Money::limit);
+  EXPECT_EQ(movements(), 1);
+  EXPECT_NE(top_up(member, "-0.0001").body.find("<td>99999999999.9999</td>"), std::string::npos)
+      << "exact to the fourth decimal up to the bound";
+}
+
 TEST_P(TopUpTest, ACreditInsideAFailedTransactionLeavesNoTrace) {
   const std::int32_t member = add_member({{"j_f_s", 2}, {"zj", 1.0}});
   EXPECT_THROW(db().transaction([&](db::Session& session) {
-    EXPECT_EQ(members::credit_member(session, member, 4, "购买：书失败"), 5.0);
+    EXPECT_EQ(members::credit_member(session, member, db::Money(4), "购买：书失败").balance, 5.0);
     throw std::runtime_error("the caller's next step failed");
   }),
                std::runtime_error);
   EXPECT_EQ(CDbl(stored(member, "zj")), 1.0);
   EXPECT_EQ(movements(), 0);
   db().transaction([&](db::Session& session) {
-    EXPECT_EQ(members::credit_member(session, 99999, 4, "x"), std::nullopt);
+    EXPECT_EQ(members::credit_member(session, 99999, db::Money(4), "x").change, db::MoneyChange::no_row);
   });
   EXPECT_EQ(movements(), 0);
 }
@@ -134,9 +180,9 @@ TEST_P(MovementsTest, OneMembersMovementsNewestFirstInPagesOfTwenty) {
   const std::int32_t teacher = add_member({{"j_f_s", 1}, {"zj", 0.0}});
   const std::int32_t other = add_member({{"j_f_s", 2}, {"zj", 0.0}});
   for (int n = 1; n <= 21; ++n) {
-    db().transaction([&](db::Session& s) { members::credit_member(s, teacher, n, "会员充值"); });
+    db().transaction([&](db::Session& s) { members::credit_member(s, teacher, db::Money(n), "会员充值"); });
   }
-  db().transaction([&](db::Session& s) { members::credit_member(s, other, 1, "会员充值"); });
+  db().transaction([&](db::Session& s) { members::credit_member(s, other, db::Money(1), "会员充值"); });
   db().execute("INSERT INTO j_xiaofei (j_te_id, \"use\", zong, leibie, xf) VALUES (?, 2, 229, 1, '买书')",
                {std::to_string(teacher)});
 

@@ -1,4 +1,5 @@
 #include "frame/registry.h"
+#include "platform/db/money.h"
 #include "platform/gbk.h"
 #include "server/loopback.h"
 #include "shop_page_test.h"
@@ -96,6 +97,19 @@ TEST_P(OrderStateTest, StudentsAndOtherKindsAndAMissingBuyer) {
   EXPECT_EQ(text_of(db().scalar("SELECT COUNT(*) FROM j_pordercha WHERE order_number = 'G'")), "1");
   EXPECT_EQ(value("SELECT product_qn FROM j_porders WHERE id = ?", gone_line), "1");
   EXPECT_EQ(value("SELECT order_cw FROM j_porders WHERE id = ?", gone_line), "1");
+}
+
+TEST_P(OrderStateTest, ARefundBeyondTheRangeOfMoneyChangesNoBalanceAndKeepsTheHold) {
+  const auto rich = add_member(1, db::Money::limit);
+  const auto line = add_line("R", rich);
+  add_hold("R", rich, 0.5);
+  EXPECT_EQ(save(line, {{"order_cw", "y"}}).body,
+            "\r\n\r\n<script language=javascript>alert('对不起，反还后余额超出范围！货款未能反还！');"
+            "location.href='admin_orders_list.asp'</script>" + std::string(saved));
+  EXPECT_EQ(value("SELECT zj FROM j_user WHERE j_id = ?", rich), "100000000000");
+  EXPECT_EQ(text_of(db().scalar("SELECT COUNT(*) FROM j_pordercha WHERE order_number = 'R'")), "1");
+  EXPECT_EQ(value("SELECT product_qn FROM j_porders WHERE id = ?", line), "1");
+  EXPECT_EQ(movements(), "");
 }
 
 TEST_P(OrderStateTest, FlagsAndRemarkAreSavedAndAnUnchangedFormKeepsThem) {

@@ -34,6 +34,18 @@ void hold_schema_lock(Session& session) {
   }
 }
 
+// A value beyond numeric(19,4) (an infinity, 10^15 or more) fails the
+// step on PostgreSQL: such a row needs a person's decision, not a guess.
+std::string exact_money_ddl(const MoneyColumn& money, Engine engine) {
+  const std::string table = money.table.quoted(), column = money.column.quoted();
+  if (engine == Engine::postgresql) {
+    return "ALTER TABLE " + table + " ALTER COLUMN " + column + " TYPE numeric(19,4) USING round(" + column +
+           "::numeric, 4)";
+  }
+  return "UPDATE " + table + " SET " + column + " = round(" + column + ", 4) WHERE " + column + " <> round(" +
+         column + ", 4)";
+}
+
 bool recorded(Session& session, const std::string& step_id) {
   return !session.query("SELECT id FROM schema_steps WHERE id = ?", {step_id}).eof();
 }
@@ -86,6 +98,9 @@ std::vector<std::string> migrate(Database& database, const std::vector<SchemaSte
           session.execute_script(expand_ddl(step.ddl, session.engine()));
         }
         for (const KeptCount& count : step.counts) session.execute_script(kept_count_ddl(count, session.engine()));
+        for (const MoneyColumn& money : step.exact_money) {
+          session.execute_script(exact_money_ddl(money, session.engine()));
+        }
       } catch (const DbError& error) {
         throw DbError("schema step " + step.id + " failed, nothing of it is applied: " + error.what());
       }

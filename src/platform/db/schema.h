@@ -6,15 +6,20 @@
 // The few types that differ per engine are written as tokens:
 //   {key}       the table's key: a whole number, never reused
 //   {datetime}  a date and time (DATETIME text in SQLite, timestamp(0))
-//   {money}     an amount of money (double precision on both)
+//   {money}     an amount of money (double precision on both), as the
+//               released steps created them; a money column is made exact
+//               by listing it in a step's exact_money (money.h)
 // Everything else is written in the SQL both engines share. Triggers are
 // the one thing the two cannot say alike: a step that creates them gives
 // PostgreSQL its own text, or describes a count (KeptCount) whose triggers
-// the schema layer writes for each engine.
+// the schema layer writes for each engine. Changing a column's type is the
+// other: a step lists its money columns, and the schema layer writes that
+// change for each engine.
 #pragma once
 
 #include "platform/db/database.h"
 #include "platform/db/kept_count.h"
+#include "platform/db/money.h"
 
 #include <string>
 #include <string_view>
@@ -27,6 +32,9 @@ struct SchemaStep {
   std::string ddl;  // one or more statements separated by ";", with the tokens above
   // Counts the database keeps from here on, filled from the rows already there.
   std::vector<KeptCount> counts = {};
+  // Money columns exact to four decimals from here on: numeric(19,4) on
+  // PostgreSQL, stored values rounded on SQLite (whose writers round too).
+  std::vector<MoneyColumn> exact_money = {};
 };
 
 // The DDL as the engine takes it; an unknown {token} is refused.
