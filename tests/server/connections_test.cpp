@@ -176,6 +176,13 @@ std::string answer_to_hello(RawConnection& connection) {
   return connection.read_until("hello", 3s);
 }
 
+LoopbackOptions connection_limits(std::size_t total, std::size_t per_address) {
+  LoopbackOptions options;
+  options.max_connections = total;
+  options.max_connections_per_address = per_address;
+  return options;
+}
+
 // A connection in the middle of its request head: busy, never closed to make room.
 std::unique_ptr<RawConnection> half_sent(unsigned short port) {
   auto connection = std::make_unique<RawConnection>(port);
@@ -184,10 +191,7 @@ std::unique_ptr<RawConnection> half_sent(unsigned short port) {
 }
 
 TEST_F(ConnectionsTest, PastTheConnectionLimitWithNoneIdleNewConnectionsAreClosedAtOnce) {
-  LoopbackOptions options;
-  options.max_connections = 3;
-  options.max_connections_per_address = 3;
-  auto& running = start(options);
+  auto& running = start(connection_limits(3, 3));
   std::vector<std::unique_ptr<RawConnection>> held;
   for (int i = 0; i < 3; ++i) held.push_back(half_sent(running.port()));
   std::this_thread::sleep_for(100ms);  // the server has read each one's first line
@@ -202,10 +206,7 @@ TEST_F(ConnectionsTest, PastTheConnectionLimitWithNoneIdleNewConnectionsAreClose
 }
 
 TEST_F(ConnectionsTest, TheLongestIdleConnectionIsClosedToMakeRoom) {
-  LoopbackOptions options;
-  options.max_connections = 4;
-  options.max_connections_per_address = 4;
-  auto& running = start(options);
+  auto& running = start(connection_limits(4, 4));
   auto kept_alive = std::make_unique<RawConnection>(running.port());
   ASSERT_TRUE(answer_to_hello(*kept_alive).ends_with("hello"));
   std::this_thread::sleep_for(50ms);
@@ -231,10 +232,7 @@ TEST_F(ConnectionsTest, TheLongestIdleConnectionIsClosedToMakeRoom) {
 }
 
 TEST_F(ConnectionsTest, AFloodFromOneAddressHoldsOnlyItsShareOfTheConnections) {
-  LoopbackOptions options;
-  options.max_connections = 200;
-  options.max_connections_per_address = 50;
-  auto& running = start(options);
+  auto& running = start(connection_limits(200, 50));
   std::vector<std::unique_ptr<RawConnection>> flood;
   for (int i = 0; i < 1000; ++i) flood.push_back(std::make_unique<RawConnection>(running.port(), "127.0.0.1"));
 
