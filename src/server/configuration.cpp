@@ -50,6 +50,11 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
                  "Most connections open at once (kept below the descriptor limit); more are closed at once")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  app.add_option("--max-connections-per-address", c.max_connections_per_address,
+                 "Most connections one peer address may hold open (default a quarter of --max-connections)");
+  app.add_option("--server-names", c.server_names,
+                 "Host names this server answers for (port and case aside); another Host gets 421 (default any)")
+      ->delimiter(',');
   app.add_option("--trusted-proxy", c.trusted_proxies,
                  "Address of a balancer; its X-Forwarded-Proto: https marks the cookie Secure, its X-Forwarded-For names the visitor")
       ->delimiter(',');

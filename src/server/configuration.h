@@ -33,6 +33,8 @@ struct Configuration {
   std::size_t max_request_keys = 1000;
   std::size_t max_sessions = 100'000;
   std::size_t max_connections = 10'000;
+  std::size_t max_connections_per_address = 0;  // 0: a quarter of max_connections
+  std::vector<std::string> server_names;     // Host names answered; empty: any
   std::vector<std::string> trusted_proxies;  // balancer addresses whose X-Forwarded-Proto counts
   // "memory" (one process) or "database" (several processes on one PostgreSQL).
   std::string session_store = "memory";

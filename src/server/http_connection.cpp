@@ -3,7 +3,9 @@
 #include "server/access_log.h"
 #include "server/error_page.h"
 #include "server/header_parameters.h"
+#include "server/http_date.h"
 #include "server/request_framing.h"
+#include "server/server_names.h"
 
 #include <sys/socket.h>
 
@@ -18,6 +20,12 @@ namespace {
 
 std::string path_of(std::string_view target) { return std::string(target.substr(0, target.find('?'))); }
 
+template <class Message>
+void add_host_fields(Message& message) {
+  message.set(http::field::server, "lanteva");
+  message.set(http::field::date, http_date_now());
+}
+
 }  // namespace
 
 // What a flushing page writes through, from its worker thread: each piece
@@ -31,11 +39,10 @@ class Connection::StreamSink : public host::ResponseSink {
   void send_head(int status, const std::vector<std::pair<std::string, std::string>>& headers) override {
     status_ = status;
     head_sent_ = true;
-    std::string head = version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
-    head += std::to_string(status) + " ";
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " ";
     head += std::string(http::obsolete_reason(static_cast<http::status>(status))) + "\r\n";
     for (const auto& [name, value] : headers) head += header_safe(name) + ": " + header_safe(value) + "\r\n";
-    head += "Server: lanteva\r\n";
+    head += "Server: lanteva\r\nDate: " + http_date_now() + "\r\n";
     if (chunked()) head += "Transfer-Encoding: chunked\r\n";
     if (!keep_alive()) head += "Connection: close\r\n";
     head += "\r\n";
@@ -87,7 +94,6 @@ class Connection::StreamSink : public host::ResponseSink {
 
 Connection::Connection(tcp::socket socket, ConnectionShared& shared)
     : stream_(std::move(socket)), shared_(shared), read_deadline_(stream_.get_executor()) {
-  ++shared_.open_connections;
   beast::error_code ec;
   auto remote = stream_.socket().remote_endpoint(ec);
   if (!ec) peer_ = {remote.address().to_string(), remote.port(), {}, 0};
@@ -98,7 +104,7 @@ Connection::Connection(tcp::socket socket, ConnectionShared& shared)
   }
 }
 
-Connection::~Connection() { --shared_.open_connections; }
+Connection::~Connection() { shared_.table.remove(this, peer_.remote_address); }
 
 void Connection::start() {
   net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_head(); });
@@ -106,6 +112,13 @@ void Connection::start() {
 
 void Connection::close_from_outside() {
   net::post(stream_.get_executor(), [self = shared_from_this()] { self->close_now(); });
+}
+
+bool Connection::close_if_idle() {
+  auto since = idle_since_.load();
+  if (since <= 0 || !idle_since_.compare_exchange_strong(since, taken_to_make_room)) return false;
+  close_from_outside();
+  return true;
 }
 
 // Asked from the page's thread while no read is pending on the socket: a
@@ -124,6 +137,24 @@ void Connection::read_head() {
   parser_->header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
   parser_->body_limit(shared_.options.max_body_bytes);
   arm_read_deadline();
+  if (buffer_.size() == 0) return wait_for_request();
+  read_header();
+}
+
+// Waits for the first byte of the next request as an idle connection,
+// which the connection table may close to make room.
+void Connection::wait_for_request() {
+  auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  idle_since_ = std::max<std::int64_t>(now, 1);
+  stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+    auto since = self->idle_since_.load();
+    if (since == taken_to_make_room || !self->idle_since_.compare_exchange_strong(since, 0)) return;
+    if (ec) return self->on_read_error(ec);
+    self->read_header();
+  });
+}
+
+void Connection::read_header() {
   http::async_read_header(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::on_head, shared_from_this()));
 }
 
@@ -143,6 +174,9 @@ void Connection::arm_read_deadline() {
 void Connection::on_head(beast::error_code ec, std::size_t) {
   if (ec) return on_read_error(ec);
   if (auto refusal = refusal_of_head(parser_->get())) return refuse(std::move(*refusal));
+  if (!is_served_host(parser_->get(), shared_.options.server_names)) {
+    return refuse(error_reply(http::status::misdirected_request));
+  }
   if (equals_nocase(view_of(parser_->get()[http::field::expect]), "100-continue") && !parser_->is_done()) {
     auto go_on = std::make_shared<std::string>("HTTP/1.1 100 Continue\r\n\r\n");
     net::async_write(stream_, net::buffer(*go_on), [self = shared_from_this(), go_on](beast::error_code ec, std::size_t) {
@@ -266,12 +300,15 @@ void Connection::run_page() {
   });
 }
 
+// Every status line says HTTP/1.1, the version we speak; an HTTP/1.0
+// client keeps the connection only when it asked, and is told so in its
+// own words.
 template <class Body>
 void Connection::write_message(http::response<Body> message, std::size_t body_bytes) {
-  message.version(request_.version());
-  message.keep_alive(request_.keep_alive());
-  message.set(http::field::server, "lanteva");
-  bool keep_alive = message.keep_alive();
+  bool keep_alive = request_.keep_alive();
+  message.keep_alive(keep_alive);
+  if (keep_alive && request_.version() < 11) message.set(http::field::connection, "keep-alive");
+  add_host_fields(message);
   int status = message.result_int();
   stream_.expires_after(shared_.options.request_timeout);
   if (request_.method() == http::verb::head) {
@@ -290,11 +327,13 @@ void Connection::write_message(http::response<Body> message, std::size_t body_by
 
 void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
   if (auto* text = std::get_if<TextReply>(&reply)) {
+    text->version(11);
     text->prepare_payload();
     auto size = text->body().size();
     return write_message(std::move(*text), size);
   }
   if (auto* file = std::get_if<FileReply>(&reply)) {
+    file->version(11);
     file->prepare_payload();
     auto size = static_cast<std::size_t>(file->body().size());
     return write_message(std::move(*file), size);
@@ -317,7 +356,7 @@ void Connection::after_reply(beast::error_code ec, bool keep_alive, int status, 
 
 void Connection::send_and_close(TextReply reply) {
   reply.keep_alive(false);
-  reply.set(http::field::server, "lanteva");
+  add_host_fields(reply);
   // A request refused for its size or its slowness names its page once its
   // request line has been read.
   std::string method = "-";

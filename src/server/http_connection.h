@@ -3,12 +3,14 @@
 // while both sides want it.
 #pragma once
 
+#include "server/connection_table.h"
 #include "server/http_server.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 
 #include <array>
+#include <cstdint>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -23,7 +25,7 @@ struct ConnectionShared {
   TransportOptions options;
   net::thread_pool& workers;
   QuickHandler quick;
-  std::atomic<std::size_t> open_connections{0};
+  ConnectionTable table;
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
@@ -33,11 +35,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void start();
   // From any thread: drops the connection; a page still running sees it gone.
   void close_from_outside();
+  // Since when (steady clock ticks) it has waited for a request with
+  // nothing of one read; 0 or less while it serves one.
+  std::int64_t idle_since() const { return idle_since_.load(); }
+  // Closes it if it is still idle; false when it has begun a request.
+  bool close_if_idle();
 
  private:
   class StreamSink;
 
   void read_head();
+  void wait_for_request();
+  void read_header();
   void on_head(beast::error_code ec, std::size_t bytes);
   void read_body();
   void on_body(beast::error_code ec, std::size_t bytes);
@@ -69,6 +78,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::chrono::steady_clock::time_point request_started_;
   std::unique_ptr<std::array<char, 4096>> drain_buffer_;  // only while closing
   std::atomic<bool> closed_{false};
+  static constexpr std::int64_t taken_to_make_room = -1;
+  std::atomic<std::int64_t> idle_since_{0};
 };
 
 }  // namespace lanteva::server

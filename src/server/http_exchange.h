@@ -32,9 +32,4 @@ using Reply = std::variant<TextReply, FileReply, StreamedReply>;
 // Beast's own string_view to the standard one.
 inline std::string_view view_of(boost::beast::string_view text) { return {text.data(), text.size()}; }
 
-// A refusal by its status: the host's error page (server/error_page.h). The
-// text says why for the code's reader; the visitor reads the status's own
-// Chinese line, so nothing English or internal reaches the page.
-TextReply plain_reply(http::status status, std::string why);
-
 }  // namespace lanteva::server

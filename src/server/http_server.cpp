@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <future>
-#include <list>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -51,7 +49,7 @@ class HttpServer::Impl {
         acceptor_(net::make_strand(io_)),
         retry_timer_(acceptor_.get_executor()),
         workers_(options.workers),
-        shared_{std::move(handler), options, workers_, std::move(quick)} {}
+        shared_{std::move(handler), options, workers_, std::move(quick), {}} {}
 
   ~Impl() { stop(); }
 
@@ -77,6 +75,9 @@ class HttpServer::Impl {
                "allows; serving at most " + std::to_string(connection_limit_) +
                " connections (raise ulimit -n to allow more)");
     }
+    auto share = options_.max_connections_per_address;
+    per_address_ = share == 0 ? std::max<std::size_t>(1, connection_limit_ / 4) : std::min(share, connection_limit_);
+    shared_.table.set_limits(connection_limit_, per_address_);
 
     net::dispatch(acceptor_.get_executor(), [this] { accept(); });
     for (unsigned i = 0, n = io_threads(); i < n; ++i) threads_.emplace_back([this] { io_.run(); });
@@ -94,13 +95,7 @@ class HttpServer::Impl {
       closed.set_value();
     });
     closed.get_future().wait();
-    {
-      std::lock_guard lock(connections_mutex_);
-      for (auto& weak : connections_) {
-        if (auto connection = weak.lock()) connection->close_from_outside();
-      }
-      connections_.clear();
-    }
+    for (const auto& connection : shared_.table.take_all()) connection->close_from_outside();
     workers_.join();  // pages still running finish; their writes fail fast on closed sockets
     work_.reset();
     io_.stop();
@@ -123,14 +118,16 @@ class HttpServer::Impl {
         });
         return;
       }
-      if (shared_.open_connections >= connection_limit_) {
+      beast::error_code no_peer;
+      auto address = socket.remote_endpoint(no_peer).address().to_string();
+      if (!shared_.table.make_room(address)) {
         beast::error_code ignored;
         socket.close(ignored);
         note_refused_connection();
         return accept();
       }
       auto connection = std::make_shared<Connection>(std::move(socket), shared_);
-      track(connection);
+      shared_.table.add(connection, address);
       connection->start();
       accept();
     });
@@ -143,16 +140,11 @@ class HttpServer::Impl {
     ++refused_unlogged_;
     auto now = std::chrono::steady_clock::now();
     if (now - last_refusal_logged_ < std::chrono::seconds(1)) return;
-    log_line("refused " + std::to_string(refused_unlogged_) + " connection(s): " +
-             std::to_string(connection_limit_) + " are open, the limit of --max-connections");
+    log_line("refused " + std::to_string(refused_unlogged_) + " connection(s), none idle to close: " +
+             std::to_string(connection_limit_) + " open (--max-connections) or " + std::to_string(per_address_) +
+             " from their address (--max-connections-per-address)");
     refused_unlogged_ = 0;
     last_refusal_logged_ = now;
-  }
-
-  void track(const std::shared_ptr<Connection>& connection) {
-    std::lock_guard lock(connections_mutex_);
-    connections_.remove_if([](const auto& weak) { return weak.expired(); });
-    connections_.push_back(connection);
   }
 
   TransportOptions options_;
@@ -163,10 +155,9 @@ class HttpServer::Impl {
   net::thread_pool workers_;
   ConnectionShared shared_;
   std::vector<std::thread> threads_;
-  std::mutex connections_mutex_;
-  std::list<std::weak_ptr<Connection>> connections_;
   std::atomic<bool> running_{false};
   std::size_t connection_limit_ = 0;
+  std::size_t per_address_ = 0;
   std::size_t refused_unlogged_ = 0;
   std::chrono::steady_clock::time_point last_refusal_logged_{};
 };

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace lanteva::server {
 
@@ -25,6 +27,10 @@ struct TransportOptions {
   // Connections open at once; past it a new one is closed at once. Kept
   // below the process's descriptor limit, so that accept never runs dry.
   std::size_t max_connections = 10'000;
+  // Of those, the most one peer address may hold; 0: a quarter of the limit.
+  std::size_t max_connections_per_address = 0;
+  // Host names answered; another Host gets 421. Empty: any.
+  std::vector<std::string> server_names = {};
 };
 
 // Runs on a worker thread; a page that flushes writes through the sink and

@@ -3,7 +3,9 @@
 #include "server/error_page.h"
 #include "server/header_parameters.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace lanteva::server {
 
@@ -14,11 +16,9 @@ std::size_t count_of(const http::request_header<>& head, http::field field) {
   return static_cast<std::size_t>(std::distance(first, last));
 }
 
-// Every coding of every Transfer-Encoding line, in order, must end in one
-// "chunked", the only framing we read.
-bool transfer_codings_end_in_chunked(const http::request_header<>& head) {
-  std::string last_coding;
-  int chunked_seen = 0;
+// The codings of every Transfer-Encoding line, in order.
+std::vector<std::string_view> transfer_codings(const http::request_header<>& head) {
+  std::vector<std::string_view> codings;
   auto [first, last] = head.equal_range(http::field::transfer_encoding);
   for (auto it = first; it != last; ++it) {
     std::string_view value = view_of(it->value());
@@ -26,12 +26,15 @@ bool transfer_codings_end_in_chunked(const http::request_header<>& head) {
       auto comma = value.find(',');
       auto coding = trim_blanks(value.substr(0, comma));
       value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
-      if (coding.empty()) continue;
-      last_coding = std::string(coding);
-      if (equals_nocase(coding, "chunked")) ++chunked_seen;
+      if (!coding.empty()) codings.push_back(coding);
     }
   }
-  return chunked_seen == 1 && equals_nocase(last_coding, "chunked");
+  return codings;
+}
+
+std::size_t chunked_count(const std::vector<std::string_view>& codings) {
+  return static_cast<std::size_t>(
+      std::count_if(codings.begin(), codings.end(), [](std::string_view c) { return equals_nocase(c, "chunked"); }));
 }
 
 TextReply closing(http::status status, std::string_view reason = {}) {
@@ -49,15 +52,23 @@ std::optional<TextReply> refusal_of_head(const http::request_header<>& head) {
     reply.set(http::field::allow, "GET, HEAD, POST");
     return reply;
   }
-  if (count_of(head, http::field::host) != 1) {
+  // HTTP/1.0 has no Host requirement; HTTP/1.1 needs exactly one.
+  auto hosts = count_of(head, http::field::host);
+  if (hosts > 1 || (hosts == 0 && head.version() >= 11)) {
     return closing(http::status::bad_request, "请求必须有且只有一个 Host 头。");
   }
   if (count_of(head, http::field::transfer_encoding) > 0) {
     if (count_of(head, http::field::content_length) > 0) {
       return closing(http::status::bad_request, "Transfer-Encoding 与 Content-Length 不能同时出现。");
     }
-    if (!transfer_codings_end_in_chunked(head)) {
+    auto codings = transfer_codings(head);
+    // Where the body ends is unclear unless one "chunked" comes last.
+    if (codings.empty() || !equals_nocase(codings.back(), "chunked") || chunked_count(codings) != 1) {
       return closing(http::status::bad_request, "Transfer-Encoding 只能是最后的一个 chunked。");
+    }
+    // The framing is clear, but the body would reach the page still encoded.
+    if (codings.size() != 1) {
+      return closing(http::status::not_implemented, "本服务器只解得开单独的 chunked 传输编码。");
     }
   }
   return std::nullopt;

@@ -13,8 +13,9 @@ namespace lanteva::server {
 
 // The refusal to send (and close after), or nothing when the head is fine:
 // 405 for a method other than GET, HEAD and POST; 400 for a Host line
-// missing or repeated, a Transfer-Encoding whose last coding is not
-// "chunked" (or that names it twice), or one together with Content-Length.
+// repeated, or missing from an HTTP/1.1 request, a Transfer-Encoding whose last coding is not
+// "chunked" (or that names it twice), or one together with Content-Length;
+// 501 for a Transfer-Encoding of other codings before its "chunked".
 std::optional<TextReply> refusal_of_head(const http::request_header<>& head);
 
 // Bytes of chunked framing that hold a line feed without its carriage

@@ -42,7 +42,8 @@ int serve_command(Configuration c) {
   services.max_upload_bytes = c.max_upload_bytes;
   Site site(std::move(services), {c.site, c.assets});
   TransportOptions transport{listen, c.workers, c.max_header_bytes, c.max_body_bytes,
-                             std::chrono::seconds(c.request_timeout_seconds), c.max_connections};
+                             std::chrono::seconds(c.request_timeout_seconds), c.max_connections,
+                             c.max_connections_per_address, c.server_names};
   HttpServer server([&site](const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) {
     return site.handle(request, peer, sink);
   }, transport, [&site](const HttpRequest& request, const Peer& peer) { return site.answer_without_page(request, peer); });

@@ -43,24 +43,43 @@ TextReply too_many_keys(const TooManyKeys& refused) {
                                                           " 个的上限。");
 }
 
+// The run's folder and an SQLite database may lie inside the site folder
+// under any name; neither is ever served.
+std::vector<std::filesystem::path> never_served(const SiteServices& services) {
+  std::vector<std::filesystem::path> paths;
+  if (!services.run_folder.empty()) paths.push_back(services.run_folder);
+  constexpr std::string_view sqlite_prefix = "sqlite:";
+  std::string connection = text_of(services.application->get("connstr"));
+  if (connection.starts_with(sqlite_prefix)) paths.emplace_back(connection.substr(sqlite_prefix.size()));
+  return paths;
+}
+
 }  // namespace
 
 Site::Site(SiteServices services, std::vector<std::filesystem::path> static_roots)
-    : services_(std::move(services)), static_files_(std::move(static_roots)) {}
+    : services_(std::move(services)), static_files_(std::move(static_roots), never_served(services_)) {}
 
 std::optional<Reply> Site::answer_without_page(const HttpRequest& request, const Peer& peer) const {
   auto target = split_target(view_of(request.target()));
   if (!target) return error_reply(http::status::bad_request, "地址必须是一个路径。");
 
   const SignInPage* sign_in = find_sign_in_page(target->path);
+  const Route* route = services_.registry.find_route(target->path);
+  bool host_page = sign_in != nullptr || find_host_page(target->path) != nullptr ||
+                   find_upload_page(target->path) != nullptr;
+  // A page's head is known only by running it, and running it is what a
+  // HEAD must not do (a recharge link would recharge).
+  if ((host_page || route != nullptr) && request.method() == http::verb::head) {
+    auto reply = error_reply(http::status::method_not_allowed, "页面只回答 GET 和 POST；HEAD 只用于文件。");
+    reply.set(http::field::allow, "GET, POST");
+    return reply;
+  }
   bool open_form = sign_in != nullptr && sign_in->is_form && request.method() == http::verb::get;
   if (is_back_office_path(target->path) && !open_form && is_cross_site(request)) {
     return error_reply(http::status::forbidden);
   }
-  if (sign_in != nullptr || find_host_page(target->path) != nullptr || find_upload_page(target->path) != nullptr) {
-    return std::nullopt;
-  }
-  if (const Route* route = services_.registry.find_route(target->path)) {
+  if (host_page) return std::nullopt;
+  if (route != nullptr) {
     // A large body would be decoded on the connection's thread.
     constexpr std::size_t most_body_bytes_here = 64 * 1024;
     if (route->access == Access::public_page || request.body().size() > most_body_bytes_here) return std::nullopt;

@@ -29,20 +29,28 @@ bool is_data_file(std::string_view name) {
   return ends_with_nocase(name, ".dat") || ends_with_nocase(name, ".db") || contains_nocase(name, ".db-");
 }
 
-std::string_view content_type_of(const fs::path& file) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 19> types = {{
-      {".html", "text/html"}, {".htm", "text/html"}, {".css", "text/css"},
-      {".js", "application/javascript"}, {".json", "application/json"}, {".txt", "text/plain"},
-      {".xml", "text/xml"}, {".gif", "image/gif"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},
-      {".png", "image/png"}, {".bmp", "image/bmp"}, {".ico", "image/x-icon"}, {".svg", "image/svg+xml"},
-      {".webp", "image/webp"}, {".swf", "application/x-shockwave-flash"}, {".pdf", "application/pdf"},
-      {".zip", "application/zip"}, {".rar", "application/vnd.rar"},
+// The kinds of file a site serves, and nothing else: a backup, a dump or a
+// log someone leaves in a folder stays unserved.
+std::optional<std::string_view> content_type_of(const fs::path& file) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> types = {{
+      {".css", "text/css"}, {".js", "application/javascript"}, {".gif", "image/gif"}, {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"}, {".png", "image/png"}, {".ico", "image/x-icon"}, {".svg", "image/svg+xml"},
+      {".webp", "image/webp"}, {".bmp", "image/bmp"}, {".woff", "font/woff"}, {".woff2", "font/woff2"},
+      {".ttf", "font/ttf"}, {".otf", "font/otf"}, {".htm", "text/html"}, {".html", "text/html"},
+      {".txt", "text/plain"},
   }};
   std::string extension = file.extension().string();
   for (const auto& [suffix, type] : types) {
     if (host::same_key(extension, suffix)) return type;
   }
-  return "application/octet-stream";
+  return std::nullopt;
+}
+
+// A database with its journals ("-wal", "-journal"), or a folder with
+// everything in it.
+bool is_within(const std::string& file, const std::string& withheld) {
+  if (!file.starts_with(withheld)) return false;
+  return file.size() == withheld.size() || file[withheld.size()] == '-' || file[withheld.size()] == '/';
 }
 
 // The file under root, unless it is missing, not a plain file, or a link
@@ -75,17 +83,28 @@ bool servable_address(std::string_view path) {
     if (segment.front() == '.') return false;  // "..", "." and hidden files alike
     last = segment;
   }
-  return !last.empty() && !is_data_file(last);
+  return !last.empty() && !is_data_file(last) && content_type_of(std::string(last)).has_value();
 }
 
 }  // namespace
 
-StaticFiles::StaticFiles(std::vector<fs::path> roots) : roots_(std::move(roots)) {}
+StaticFiles::StaticFiles(std::vector<fs::path> roots, const std::vector<fs::path>& withheld) : roots_(std::move(roots)) {
+  for (const auto& path : withheld) {
+    std::error_code ec;
+    auto real = fs::weakly_canonical(path, ec);
+    if (!ec) withheld_.push_back(real.string());
+  }
+}
+
+bool StaticFiles::is_withheld(const fs::path& file) const {
+  const std::string name = file.string();
+  return std::any_of(withheld_.begin(), withheld_.end(), [&](const auto& w) { return is_within(name, w); });
+}
 
 std::optional<StaticFiles::Found> StaticFiles::resolve(const fs::path& relative) const {
   for (std::size_t r = 0; r < roots_.size(); ++r) {
     auto file = locate(roots_[r], relative);
-    if (!file) continue;
+    if (!file || is_withheld(*file)) continue;
     std::error_code ec;
     const auto written = fs::last_write_time(*file, ec);
     if (ec) continue;
@@ -132,7 +151,7 @@ std::optional<FileReply> StaticFiles::find(std::string_view path) const {
   boost::beast::error_code ec;
   reply.body().open(found->file.c_str(), boost::beast::file_mode::scan, ec);
   if (ec) return std::nullopt;
-  reply.set(http::field::content_type, std::string(content_type_of(found->file)));
+  reply.set(http::field::content_type, std::string(*content_type_of(found->file)));
   // Uploaded pictures come from visitors: a browser must not take one for
   // a script or a page because of what its bytes look like.
   reply.set("X-Content-Type-Options", "nosniff");

@@ -1,7 +1,8 @@
 // The site's files as they are: the site folder first, then the assets
-// folder of the site's own client files. Only plain files inside a root,
-// and never the kinds of file that hold data (the database, the collection
-// run's lists) or hidden files.
+// folder of the site's own client files. Only plain files inside a root of
+// the kinds a site serves (stylesheets, scripts, pictures, fonts, plain
+// pages), never hidden files, the kinds of file that hold data (the
+// database, the collection run's lists), nor what lies in a withheld path.
 #pragma once
 
 #include "server/http_exchange.h"
@@ -18,7 +19,9 @@ namespace lanteva::server {
 
 class StaticFiles {
  public:
-  explicit StaticFiles(std::vector<std::filesystem::path> roots);
+  // withheld: files (a database, with its journals) and folders never
+  // served, whatever their names.
+  StaticFiles(std::vector<std::filesystem::path> roots, const std::vector<std::filesystem::path>& withheld);
 
   // The file's reply for a decoded address, or nothing: the caller answers 404.
   std::optional<FileReply> find(std::string_view path) const;
@@ -36,8 +39,10 @@ class StaticFiles {
 
   std::optional<Found> resolve(const std::filesystem::path& relative) const;
   bool still_same(const Found& found, const std::filesystem::path& relative) const;
+  bool is_withheld(const std::filesystem::path& file) const;
 
   std::vector<std::filesystem::path> roots_;
+  std::vector<std::string> withheld_;  // canonical
   mutable std::mutex mutex_;
   mutable std::unordered_map<std::string, Found> found_;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <regex>
 
 namespace lanteva {
@@ -17,6 +18,8 @@ using test_support::LoopbackServer;
 using test_support::text_of_gbk;
 using test_support::Visitor;
 namespace http = boost::beast::http;
+
+std::atomic<int> recharges{0};
 
 // The same page at a staff, an agent and a public address: it shows who the
 // session says is signed in.
@@ -33,6 +36,12 @@ const Registry& gate_registry() {
     r.page("/vemo/admin_denglu/whoami.asp", "whoami");
     r.page("/vemo/fzdl/whoami.asp", "whoami");
     r.page("/whoami.asp", "whoami");
+    r.add_method("recharge", [](setup& page, Arguments&) {
+      ++recharges;
+      page.Response->Write("recharged");
+      return Variant();
+    });
+    r.page("/vemo/admin_denglu/recharge.asp", "recharge");
     return r;
   }();
   return registry;
@@ -218,6 +227,22 @@ TEST_P(AccessGateTest, BackOfficeRequestsStartedByAnotherSiteAreRefused) {
         << http::to_string(c.method) << " " << c.target << " " << (c.headers.empty() ? "" : c.headers[0].second);
   }
   EXPECT_EQ(v.get("/vemo/admin_denglu/whoami.asp").result_int(), 200) << "still signed in";
+}
+
+TEST_P(AccessGateTest, HeadRunsNoPageNeitherTheComponentsNorTheHosts) {
+  auto v = visitor();
+  staff_sign_in(v, "boss", "密码123");
+  recharges = 0;
+  for (const char* target : {"/vemo/admin_denglu/recharge.asp?id=1", "/vemo/admin_denglu/logout.asp",
+                             "/vemo/admin_denglu/login.asp", "/vemo/admin_denglu/index.asp", "/"}) {
+    auto head = v.send(http::verb::head, target, "", {});
+    EXPECT_EQ(head.result_int(), 405) << target;
+    EXPECT_EQ(head[http::field::allow], "GET, POST") << target;
+  }
+  EXPECT_EQ(recharges, 0);
+  EXPECT_EQ(v.get("/vemo/admin_denglu/whoami.asp").result_int(), 200) << "HEAD on the sign-out left the session";
+  EXPECT_EQ(v.get("/vemo/admin_denglu/recharge.asp?id=1").body(), "recharged");
+  EXPECT_EQ(recharges, 1);
 }
 
 LANTEVA_ON_BOTH_ENGINES(AccessGateTest);

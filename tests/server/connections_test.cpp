@@ -78,6 +78,7 @@ TEST_F(ConnectionsTest, KeepAliveServesSeveralRequestsOnOneConnection) {
 TEST_F(ConnectionsTest, IdleKeepAliveConnectionsHoldNoPageWorker) {
   LoopbackOptions options;
   options.workers = 2;
+  options.max_connections_per_address = options.max_connections;
   auto& running = start(options);
   std::vector<std::unique_ptr<RawConnection>> idle;
   for (int i = 0; i < 200; ++i) {
@@ -163,27 +164,85 @@ TEST_F(ConnectionsTest, AHalfSentRequestTimesOutWith408AndAnIdleOneIsClosedQuiet
   EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "closed by the server, not by the test's wait";
 }
 
-TEST_F(ConnectionsTest, PastTheConnectionLimitNewConnectionsAreClosedAtOnce) {
-  LoopbackOptions options;
-  options.max_connections = 3;
-  auto& running = start(options);
-  std::vector<std::unique_ptr<RawConnection>> held;
-  for (int i = 0; i < 3; ++i) {
-    held.push_back(std::make_unique<RawConnection>(running.port()));
-    held.back()->write(hello_request);
-    ASSERT_TRUE(held.back()->read_until("hello").ends_with("hello"));
-  }
-  RawConnection refused(running.port());
+// Closed by the server at once, without an answer.
+void expect_closed_at_once(RawConnection& connection, const std::string& what) {
   auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(refused.read_all(3s), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+  EXPECT_EQ(connection.read_all(3s), "") << what;
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << what;
+}
+
+std::string answer_to_hello(RawConnection& connection) {
+  connection.write(hello_request);
+  return connection.read_until("hello", 3s);
+}
+
+LoopbackOptions connection_limits(std::size_t total, std::size_t per_address) {
+  LoopbackOptions options;
+  options.max_connections = total;
+  options.max_connections_per_address = per_address;
+  return options;
+}
+
+// A connection in the middle of its request head: busy, never closed to make room.
+std::unique_ptr<RawConnection> half_sent(unsigned short port) {
+  auto connection = std::make_unique<RawConnection>(port);
+  connection->write("GET /hello.asp HTTP/1.1\r\n");
+  return connection;
+}
+
+TEST_F(ConnectionsTest, PastTheConnectionLimitWithNoneIdleNewConnectionsAreClosedAtOnce) {
+  auto& running = start(connection_limits(3, 3));
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 3; ++i) held.push_back(half_sent(running.port()));
+  std::this_thread::sleep_for(100ms);  // the server has read each one's first line
+  RawConnection refused(running.port());
+  expect_closed_at_once(refused, "every connection is busy");
 
   held.front()->close();
   held.erase(held.begin());
   std::this_thread::sleep_for(100ms);  // the server sees the close
   RawConnection next(running.port());
-  next.write(hello_request);
-  EXPECT_TRUE(next.read_until("hello").ends_with("hello"));
+  EXPECT_TRUE(answer_to_hello(next).ends_with("hello"));
+}
+
+TEST_F(ConnectionsTest, TheLongestIdleConnectionIsClosedToMakeRoom) {
+  auto& running = start(connection_limits(4, 4));
+  auto kept_alive = std::make_unique<RawConnection>(running.port());
+  ASSERT_TRUE(answer_to_hello(*kept_alive).ends_with("hello"));
+  std::this_thread::sleep_for(50ms);
+  auto busy = half_sent(running.port());
+  std::this_thread::sleep_for(50ms);
+  RawConnection idle_second(running.port());
+  std::this_thread::sleep_for(50ms);
+  RawConnection idle_third(running.port());
+  std::this_thread::sleep_for(50ms);
+
+  RawConnection newcomer(running.port());
+  EXPECT_TRUE(answer_to_hello(newcomer).ends_with("hello"));
+  auto started = std::chrono::steady_clock::now();
+  kept_alive->read_all(3s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "the longest idle one was closed";
+
+  busy->write("Host: 127.0.0.1\r\n\r\n");
+  EXPECT_TRUE(busy->read_until("hello", 3s).ends_with("hello")) << "a request under way is never cut";
+  std::this_thread::sleep_for(50ms);
+  RawConnection another(running.port());
+  EXPECT_TRUE(answer_to_hello(another).ends_with("hello"));
+  EXPECT_TRUE(answer_to_hello(idle_third).ends_with("hello")) << "the next longest idle went, not this one";
+}
+
+TEST_F(ConnectionsTest, AFloodFromOneAddressHoldsOnlyItsShareOfTheConnections) {
+  auto& running = start(connection_limits(200, 50));
+  std::vector<std::unique_ptr<RawConnection>> flood;
+  for (int i = 0; i < 1000; ++i) flood.push_back(std::make_unique<RawConnection>(running.port(), "127.0.0.1"));
+
+  std::vector<std::unique_ptr<RawConnection>> others;
+  for (const char* address : {"127.0.0.2", "127.0.0.3"}) {
+    others.push_back(std::make_unique<RawConnection>(running.port(), address));
+    EXPECT_TRUE(answer_to_hello(*others.back()).ends_with("hello")) << address;
+  }
+  RawConnection reopened(running.port(), "127.0.0.1");
+  EXPECT_TRUE(answer_to_hello(reopened).ends_with("hello")) << "its own longest idle connection made room";
 }
 
 TEST_F(ConnectionsTest, EachRequestIsLoggedOnceWithoutItsQueryOrSessionId) {

@@ -120,9 +120,46 @@ TEST_F(HostileRequestsTest, AmbiguousFramingIsRefusedAndClosesTheConnection) {
   }
   std::string chunked = exchange(
       "POST /count.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-      "Transfer-Encoding: gzip, chunked\r\nConnection: close\r\n\r\n3\r\na=1\r\n0\r\n\r\n");
+      "Transfer-Encoding: Chunked\r\nConnection: close\r\n\r\n3\r\na=1\r\n0\r\n\r\n");
   EXPECT_TRUE(chunked.starts_with("HTTP/1.1 200 OK\r\n")) << chunked;
   EXPECT_TRUE(chunked.ends_with("keys=1")) << chunked;
+}
+
+TEST_F(HostileRequestsTest, TransferCodingsOtherThanChunkedAreNotImplemented) {
+  const std::string form = "POST /count.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                           "Content-Type: application/x-www-form-urlencoded\r\n";
+  for (const char* codings : {"Transfer-Encoding: gzip, chunked\r\n", "Transfer-Encoding: identity, chunked\r\n",
+                              "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n"}) {
+    pages_run = 0;
+    std::string answer = exchange(form + codings + "\r\n3\r\na=1\r\n0\r\n\r\n");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 501 Not Implemented\r\n")) << codings << answer;
+    EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << codings;
+    EXPECT_EQ(pages_run, 0) << codings;
+  }
+}
+
+TEST(ServerNamesTest, AHostOutsideTheServerNamesIsMisdirected) {
+  LoopbackOptions options;
+  options.server_names = {"www.example.com", "[::1]"};
+  auto scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite);
+  LoopbackServer server(counting_registry(), scratch->connection_string(), options);
+  struct Case {
+    const char* host;
+    int status;
+  };
+  for (const Case& c : {Case{"www.example.com", 200}, Case{"WWW.Example.COM:8080", 200}, Case{"[::1]:80", 200},
+                        Case{"127.0.0.1", 421}, Case{"attacker.example", 421}, Case{"www.example.com.evil", 421},
+                        Case{"example.com", 421}}) {
+    pages_run = 0;
+    Visitor v(server.port());
+    v.host = c.host;
+    auto answer = v.get("/count.asp");
+    EXPECT_EQ(answer.result_int(), c.status) << c.host;
+    EXPECT_EQ(pages_run, c.status == 200 ? 1 : 0) << c.host;
+  }
+  RawConnection old_client(server.port());
+  old_client.write("GET /count.asp HTTP/1.0\r\n\r\n");
+  EXPECT_TRUE(old_client.read_all().starts_with("HTTP/1.1 200 OK\r\n")) << "HTTP/1.0 may leave Host out";
 }
 
 TEST_F(HostileRequestsTest, AnyRequestWithABodyFromAnotherOriginIsRefusedAtTheBackOffice) {

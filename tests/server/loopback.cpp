@@ -42,7 +42,8 @@ LoopbackServer::LoopbackServer(const Registry& registry, const std::string& conn
   services.max_upload_bytes = options.max_upload_bytes;
   site_ = std::make_unique<server::Site>(std::move(services), std::vector{site_root_, assets_root_});
   server::TransportOptions transport{{"127.0.0.1", 0}, options.workers, options.max_header_bytes,
-                                     options.max_body_bytes, options.request_timeout, options.max_connections};
+                                     options.max_body_bytes, options.request_timeout, options.max_connections,
+                                     options.max_connections_per_address, options.server_names};
   server_ = std::make_unique<server::HttpServer>(
       [site = site_.get()](const server::HttpRequest& request, const server::Peer& peer, host::ResponseSink& sink) {
         return site->handle(request, peer, sink);
@@ -96,7 +97,9 @@ Answer Visitor::send(http::verb method, const std::string& target, const std::st
   return answer;
 }
 
-RawConnection::RawConnection(unsigned short port) : socket_(io_) {
+RawConnection::RawConnection(unsigned short port, const std::string& from) : socket_(io_) {
+  socket_.open(tcp::v4());
+  socket_.bind({net::ip::make_address(from), 0});
   socket_.connect({net::ip::make_address("127.0.0.1"), port});
 }
 

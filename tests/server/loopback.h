@@ -31,8 +31,10 @@ struct LoopbackOptions {
   std::size_t max_request_keys = 1000;
   std::size_t max_sessions = 100'000;
   std::size_t max_connections = 256;
+  std::size_t max_connections_per_address = 0;
   std::vector<std::string> trusted_proxies = {};
   std::size_t max_upload_bytes = 1024 * 1024;
+  std::vector<std::string> server_names = {};
 };
 
 class LoopbackServer {
@@ -78,7 +80,8 @@ class Visitor {
 // A connection for tests that need the bytes themselves.
 class RawConnection {
  public:
-  explicit RawConnection(unsigned short port);
+  // from: the local address to connect from (loopback has all of 127/8).
+  explicit RawConnection(unsigned short port, const std::string& from = "127.0.0.1");
   void write(const std::string& bytes);
   // Reads until `marker` has arrived (or the peer closes / the timeout
   // passes); returns everything read so far.

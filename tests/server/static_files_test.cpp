@@ -1,7 +1,10 @@
 #include "server/loopback.h"
+#include "server/static_files.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <fstream>
 
@@ -90,6 +93,45 @@ TEST_F(StaticFilesTest, NothingOutsideTheSiteNorItsDataOrHiddenFilesIsServed) {
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 404 ") || answer.starts_with("HTTP/1.1 400 ")) << target << "\n" << answer;
     EXPECT_EQ(answer.find("outside the site"), std::string::npos) << target;
   }
+}
+
+TEST_F(StaticFilesTest, OnlyTheKindsOfFileASiteServesAreServed) {
+  struct Case {
+    const char* file;
+    const char* content_type;  // nullptr: 404
+  };
+  for (const Case& c : {Case{"inc/site.CSS", "text/css"}, Case{"inc/font.woff2", "font/woff2"},
+                        Case{"inc/font.ttf", "font/ttf"}, Case{"pics/logo.webp", "image/webp"},
+                        Case{"pics/icon.ICO", "image/x-icon"}, Case{"help.htm", "text/html"},
+                        Case{"robots.txt", "text/plain"}, Case{"vemo/admin_denglu/page.asp.bak", nullptr},
+                        Case{"vemo/admin_denglu/page.asp", nullptr}, Case{"data/site.mdb", nullptr},
+                        Case{"dump.sql", nullptr}, Case{"lanteva.toml", nullptr}, Case{"server.log", nullptr},
+                        Case{"store.sqlite", nullptr}, Case{"backup.zip", nullptr}, Case{"list.json", nullptr},
+                        Case{"noextension", nullptr}, Case{"lanteva.db-backup.txt", nullptr}}) {
+    write_file(server->site_root() / c.file, "bytes");
+    Visitor v(server->port());
+    auto answer = v.get(std::string("/") + c.file);
+    if (c.content_type == nullptr) {
+      EXPECT_EQ(answer.result_int(), 404) << c.file;
+    } else {
+      EXPECT_EQ(answer.result_int(), 200) << c.file;
+      EXPECT_EQ(header(answer, http::field::content_type), c.content_type) << c.file;
+    }
+  }
+}
+
+TEST(WithheldFilesTest, TheDatabaseItsJournalsAndTheRunFolderAreNeverServedWhateverTheirNames) {
+  auto root = std::filesystem::temp_directory_path() / ("lanteva_withheld_" + std::to_string(::getpid()));
+  for (const char* file : {"store.png", "store.png-wal", "run/list.txt", "running.txt", "store.png.txt"}) {
+    write_file(root / file, "bytes");
+  }
+  server::StaticFiles files({root}, {root / "store.png", root / "run"});
+  EXPECT_FALSE(files.find("/store.png"));
+  EXPECT_FALSE(files.find("/store.png-wal"));
+  EXPECT_FALSE(files.find("/run/list.txt"));
+  EXPECT_TRUE(files.find("/running.txt")) << "a name that only begins like the run folder";
+  EXPECT_TRUE(files.find("/store.png.txt"));
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
