@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/registry.h"
+#include "platform/http_client/http_client.h"
 #include "server/http_server.h"
 #include "server/site.h"
 
@@ -32,6 +33,7 @@ struct LoopbackOptions {
   std::size_t max_sessions = 100'000;
   std::size_t max_connections = 256;
   std::vector<std::string> trusted_proxies = {};
+  http_client::FetchPolicy fetch_policy = {};
 };
 
 class LoopbackServer {
