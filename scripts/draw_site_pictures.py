@@ -278,13 +278,6 @@ def strip(width, height, top, bottom):
     return canvas
 
 
-def dark_heading():
-    """Behind white captions: the list footers and the heading rows."""
-    canvas = strip(8, 28, "#3d6fa3", "#1f4777")
-    canvas.rect(0, 0, 8, 1, rgb("#6f97c2"))
-    return canvas
-
-
 def paper(base, fleck):
     """A page's body: near white with a faint weave."""
     canvas = Canvas(16, 16, rgb(base))
@@ -385,13 +378,13 @@ def weave(width, height):
 
 
 GIFS = {
-    "vemo/admin_denglu/Image/lan1.gif": dark_heading,
+    "vemo/admin_denglu/Image/lan1.gif": lambda: strip(8, 28, "#3d6fa3", "#1f4777"),
     "vemo/admin_denglu/Image/forumHeaderBackground.gif": lambda: strip(8, 28, "#35669a", "#1b426c"),
     "vemo/admin_denglu/Image/forum_footer.gif": lambda: strip(8, 20, "#355f92", "#1f4777"),
     "vemo/admin_denglu/Image/titlebg.gif": lambda: strip(8, 24, "#e6eff9", "#bed4ec"),
     "vemo/admin_denglu/Image/xbb.gif": lambda: strip(8, 22, "#fff8e3", "#f5e4ae"),
-    "vemo/admin_denglu/Image/bg.gif": lambda: paper("#f8fafd", "#eaf0f7"),
-    "vemo/admin_denglu/images/bg.gif": lambda: paper("#f9fbfd", "#ecf1f7"),
+    "vemo/admin_denglu/Image/bg.gif": lambda: paper("#f8fafd", "#eff3f9"),
+    "vemo/admin_denglu/images/bg.gif": lambda: paper("#f9fbfd", "#f0f4f9"),
     "vemo/admin_denglu/images/bg1.gif": lambda: strip(8, 26, "#2f5f93", "#193f69"),
     "vemo/admin_denglu/images/top_bg.gif": lambda: strip(8, 22, "#f3f7fc", "#d2e1f2"),
     "vemo/admin_denglu/images/topBar_bg.gif": lambda: strip(8, 24, "#eef4fb", "#cbdbee"),
@@ -405,7 +398,7 @@ GIFS = {
     "vemo/fzdl/images/shdl.gif": lambda: banner(670, 60),
     "vemo/fzdl/inc/11.gif": folder,
     "vemo/fzdl/inc/-.gif": branch,
-    "vemo/xsnews/images/bg.gif": lambda: paper("#f9fafc", "#edf0f5"),
+    "vemo/xsnews/images/bg.gif": lambda: paper("#f9fafc", "#f0f2f6"),
     "vemo/images/jl.gif": lambda: certificate(107, 133),
     "vemo/useim/jt.gif": arrow,
     "vemo/shop/pic/noimages.gif": lambda: landscape(90, 90),
