@@ -331,12 +331,18 @@ def person(width, height):
     return canvas
 
 
+def framed_panel(width, height, ground, border, inset_x, inset_y):
+    """A pale ground in a thin border, with a white panel inset on it."""
+    canvas = Canvas(width, height, rgb(ground))
+    canvas.frame(0, 0, width, height, rgb(border))
+    canvas.rect(inset_x, inset_y, width - inset_x, height - inset_y, rgb("#ffffff"))
+    canvas.frame(inset_x, inset_y, width - inset_x, height - inset_y, rgb("#9fb0c4"))
+    return canvas
+
+
 def certificate(width, height):
     """The second picture's placeholder: a written page."""
-    canvas = Canvas(width, height, rgb("#eef2f6"))
-    canvas.frame(0, 0, width, height, rgb("#b8c4d2"))
-    canvas.rect(20, 18, width - 20, height - 18, rgb("#ffffff"))
-    canvas.frame(20, 18, width - 20, height - 18, rgb("#9fb0c4"))
+    canvas = framed_panel(width, height, "#eef2f6", "#b8c4d2", 20, 18)
     for y in range(34, height - 30, 10):
         canvas.rect(30, y, width - 30, y + 2, rgb("#c9d3de"))
     canvas.ellipse(width - 36, height - 34, 8, 8, rgb("#e5a3a3"))
@@ -345,10 +351,7 @@ def certificate(width, height):
 
 def landscape(width, height):
     """A product without its picture: an empty frame with hills and a sun."""
-    canvas = Canvas(width, height, rgb("#f2f4f7"))
-    canvas.frame(0, 0, width, height, rgb("#c3ccd6"))
-    canvas.rect(18, 24, width - 18, height - 24, rgb("#ffffff"))
-    canvas.frame(18, 24, width - 18, height - 24, rgb("#9fb0c4"))
+    canvas = framed_panel(width, height, "#f2f4f7", "#c3ccd6", 18, 24)
     canvas.ellipse(width - 32, 36, 5, 5, rgb("#f0c24a"))
     canvas.polygon([(19, height - 25), (36, 44), (50, height - 25)], rgb("#9fbf8f"))
     canvas.polygon([(38, height - 25), (56, 50), (width - 19, height - 25)], rgb("#7fa870"))

@@ -62,12 +62,15 @@ const std::map<std::string, std::string> file_signatures = {
     {".gif", "GIF89a"}, {".jpg", "\xFF\xD8\xFF"}, {".png", "\x89PNG"}, {".woff", "wOFF"}, {".css", ""},
     {".js", ""}};
 
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 std::string lower_extension(const std::string& address) {
   const auto dot = address.rfind('.');
   if (dot == std::string::npos || address.find('/', dot) != std::string::npos) return "";
-  std::string extension = address.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+  return lowered(address.substr(dot));
 }
 
 // The names a page asks the browser to load: src and background on any
@@ -77,14 +80,11 @@ std::vector<std::string> loaded_names(const std::string& body) {
   static const std::regex attribute(R"re(([A-Za-z-]+)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re");
   std::vector<std::string> names;
   for (std::sregex_iterator t(body.begin(), body.end(), tag), end; t != end; ++t) {
-    std::string element = (*t)[1];
-    for (char& c : element) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string element = lowered((*t)[1]);
     const std::string attributes = (*t)[2];
     std::map<std::string, std::string> values;
     for (std::sregex_iterator a(attributes.begin(), attributes.end(), attribute); a != end; ++a) {
-      std::string key = (*a)[1];
-      for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      values[key] = (*a)[2].matched ? (*a)[2] : (*a)[3].matched ? (*a)[3] : (*a)[4];
+      values[lowered((*a)[1])] = (*a)[2].matched ? (*a)[2] : (*a)[3].matched ? (*a)[3] : (*a)[4];
     }
     for (const char* key : {"src", "background"}) {
       if (values.contains(key)) names.push_back(values[key]);
