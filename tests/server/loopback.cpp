@@ -37,8 +37,8 @@ LoopbackServer::LoopbackServer(const Registry& registry, const std::string& conn
   auto application = host::make_memory_application();
   application->set("connstr", Variant(connection_string));
   sessions_ = host::make_memory_session_store(std::chrono::minutes(20), options.max_sessions);
-  server::SiteServices services{registry, application, sessions_, site_root_, {}, options.max_request_keys,
-                                options.trusted_proxies};
+  server::SiteServices services{registry, application, sessions_, site_root_, options.fetch_policy,
+                                options.max_request_keys, options.trusted_proxies};
   services.max_upload_bytes = options.max_upload_bytes;
   site_ = std::make_unique<server::Site>(std::move(services), std::vector{site_root_, assets_root_});
   server::TransportOptions transport{{"127.0.0.1", 0}, options.workers, options.max_header_bytes,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/registry.h"
+#include "platform/http_client/http_client.h"
 #include "server/http_server.h"
 #include "server/site.h"
 
@@ -35,6 +36,7 @@ struct LoopbackOptions {
   std::vector<std::string> trusted_proxies = {};
   std::size_t max_upload_bytes = 1024 * 1024;
   std::vector<std::string> server_names = {};
+  http_client::FetchPolicy fetch_policy = {};
 };
 
 class LoopbackServer {
