@@ -60,12 +60,18 @@ int create_admin_command(Configuration c, const std::string& name, std::istream&
   std::filesystem::create_directories(c.data);
   migrate_database(c.db);
   auto database = db::Database::open(c.db);
-  if (!database->scalar("SELECT 1 FROM j_admin WHERE juser = ?", {Variant(user)}).is_empty()) {
+  bool taken = false;
+  database->transaction({"j_admin"}, [&](db::Session& session) {
+    taken = !session.scalar("SELECT 1 FROM j_admin WHERE juser = ?", {Variant(user)}).is_empty();
+    if (!taken) {
+      session.execute("INSERT INTO j_admin (juser, pass, dj, NewsSL) VALUES (?, ?, '1', 3)",
+                      {Variant(user), Variant(frame::md5_digest(password))});
+    }
+  });
+  if (taken) {
     std::cerr << "create-admin: an account named \"" << user << "\" exists already; choose another name\n";
     return 1;
   }
-  database->execute("INSERT INTO j_admin (juser, pass, dj, NewsSL) VALUES (?, ?, '1', 3)",
-                    {Variant(user), Variant(frame::md5_digest(password))});
   std::cerr << "create-admin: administrator \"" << user << "\" created\n";
   return 0;
 }

@@ -91,12 +91,6 @@ std::string update_sql(SqlName table, const Row& row, const Condition& where) {
   return "UPDATE " + table.quoted() + " SET " + sets + " WHERE " + where.sql;
 }
 
-void hold_writers_of(Session& session, SqlName table) {
-  if (session.engine() == Engine::postgresql) {
-    session.execute("LOCK TABLE " + table.quoted() + " IN SHARE ROW EXCLUSIVE MODE");
-  }
-}
-
 Params values_of(const Row& row) {
   Params values;
   values.reserve(row.size());

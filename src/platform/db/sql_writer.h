@@ -10,33 +10,13 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/sql_name.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lanteva::db {
-
-class SqlName {
- public:
-  // Letters, digits and "_", starting with a letter or "_"; anything else
-  // fails to compile.
-  consteval SqlName(const char* name) : name_(name) {
-    if (name_.empty()) throw "an SQL name cannot be empty";
-    for (std::size_t i = 0; i < name_.size(); ++i) {
-      const char c = name_[i];
-      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-      const bool digit = c >= '0' && c <= '9';
-      if (!letter && !(digit && i > 0)) throw "an SQL name holds letters, digits and _ only";
-    }
-  }
-  constexpr std::string_view text() const { return name_; }
-  // As it stands in a statement: quoted where it is an SQL word ("use").
-  std::string quoted() const;
-
- private:
-  std::string_view name_;
-};
 
 struct ColumnValue {
   SqlName column;
@@ -64,11 +44,6 @@ Condition operator&&(Condition left, const Condition& right);
 std::string insert_sql(SqlName table, const Row& row);
 std::string update_sql(SqlName table, const Row& row, const Condition& where);
 Params values_of(const Row& row);
-
-// Inside a transaction: other writers of the table wait until it ends, so
-// a test-then-insert cannot pass twice; reads stay free. (SQLite's
-// BEGIN IMMEDIATE already queues every writer.)
-void hold_writers_of(Session& session, SqlName table);
 
 // Target is a Database or the Session of a transaction.
 template <class Target>
