@@ -6,7 +6,7 @@
 //   db::insert_row(session, "j_user", {{"j_name", name}, {"j_f_s", 1}}, "j_id");
 //   db::update_rows(database, "j_user", {{"tj", 1}}, db::equal_to("j_id", id));
 //   db::delete_rows(session, "j_mail", db::equal_to("mail_id", id));
-//   auto where = db::equal_to("j_f_s", 1) && db::contains_text(engine, "j_name", typed);
+//   auto where = db::equal_to("j_f_s", 1) && db::contains_text("j_name", typed);
 #pragma once
 
 #include "platform/db/database.h"
@@ -33,13 +33,15 @@ struct Condition {
 Condition equal_to(SqlName column, Variant value);
 // Every column equal to its value; no columns: true.
 Condition all_equal(const Row& values);
-// The column holds the text, ignoring ASCII case ("%" and "_" in the text
-// match only themselves). An empty text matches every row.
-Condition contains_text(Engine engine, SqlName column, std::string_view text);
+// The column holds the text, ignoring the case of ASCII letters and of
+// nothing else, on both engines alike ("%", "_" and "\\" in the text match
+// only themselves). An empty text matches every row.
+Condition contains_text(SqlName column, std::string_view text);
 // As contains_text, but "%" and "_" in the text keep their LIKE meaning,
 // for searches that offer them.
-Condition contains_pattern(Engine engine, SqlName column, std::string_view pattern);
+Condition contains_pattern(SqlName column, std::string_view pattern);
 Condition operator&&(Condition left, const Condition& right);
+Condition operator||(Condition left, const Condition& right);
 
 std::string insert_sql(SqlName table, const Row& row);
 std::string update_sql(SqlName table, const Row& row, const Condition& where);
