@@ -49,11 +49,29 @@ std::string add_agent_with_sub_site(db::Database& database, const std::string& n
   return agent;
 }
 
-std::vector<Visit> same_visit(int times, const char* method, const PageRequest& request,
-                              const std::function<std::shared_ptr<host::SessionState>()>& session) {
-  std::vector<Visit> visits;
-  for (int i = 0; i < times; ++i) visits.push_back({method, request, session()});
-  return visits;
+// An administrator who stays through the rounds, signed in.
+std::shared_ptr<host::SessionState> boss_session(db::Database& database) {
+  if (count(database, "SELECT COUNT(*) FROM j_admin WHERE juser = 'boss'") == 0) {
+    add_staff_account(database, "boss", "1");
+  }
+  return staff_session(database, "boss");
+}
+
+// The same form posted by several staff at once, the round's name in its
+// field; the rule: exactly one row holds the name afterwards.
+RuleCase stored_once(const char* rule, int visits, const char* method, TextPairs query, TextPairs form,
+                     const char* name_field, const char* count_sql) {
+  return {rule,
+          [=](db::Database& database, const std::string& round) {
+            TextPairs posted = form;
+            posted.emplace_back(name_field, "n" + round);
+            std::vector<Visit> sent;
+            for (int i = 0; i < visits; ++i) sent.push_back({method, request_of(query, posted), boss_session(database)});
+            return sent;
+          },
+          [=](db::Database& database, const std::string& round) {
+            return count(database, count_sql, {Variant("n" + round)}) != 1;
+          }};
 }
 
 const std::vector<RuleCase>& rule_cases() {
@@ -72,52 +90,26 @@ const std::vector<RuleCase>& rule_cases() {
        [](db::Database& database, const std::string&) {
          return count(database, "SELECT COUNT(*) FROM j_admin WHERE dj = '1'") != 1;
        }},
-      {"a new staff login name is stored once",
-       [](db::Database& database, const std::string& round) {
-         if (count(database, "SELECT COUNT(*) FROM j_admin WHERE juser = 'boss'") == 0) {
-           add_staff_account(database, "boss", "1");
-         }
-         return same_visit(6, "admin_admin",
-                           request_of({{"action", "save"}, {"id", ""}},
-                                      {{"username", "n" + round}, {"password", "secret99"}}),
-                           [&] { return staff_session(database, "boss"); });
-       },
-       [](db::Database& database, const std::string& round) {
-         return count(database, "SELECT COUNT(*) FROM j_admin WHERE juser = ?", {Variant("n" + round)}) != 1;
-       }},
+      stored_once("a new staff login name is stored once", 6, "admin_admin", {{"action", "save"}, {"id", ""}},
+                  {{"password", "secret99"}}, "username", "SELECT COUNT(*) FROM j_admin WHERE juser = ?"),
       {"a sub-site prefix belongs to one agent",
        [](db::Database& database, const std::string& round) {
-         if (count(database, "SELECT COUNT(*) FROM j_admin WHERE juser = 'boss'") == 0) {
-           add_staff_account(database, "boss", "1");
-         }
          std::vector<Visit> visits;
          for (const char* who : {"x", "y"}) {
            const std::string agent = add_agent_with_sub_site(database, who + round, who + round);
            visits.push_back({"admin_dlzn",
                              request_of({{"id", agent}}, {{"ok", " 设 置 "}, {"webdlurl", "p" + round}}),
-                             staff_session(database, "boss")});
+                             boss_session(database)});
          }
          return visits;
        },
        [](db::Database& database, const std::string& round) {
          return count(database, "SELECT COUNT(*) FROM j_web WHERE webdlurl = ?", {Variant("p" + round)}) != 1;
        }},
-      {"a product name is stored once",
-       [](db::Database&, const std::string& round) {
-         return same_visit(8, "admin_addproduct", request_of({{"action", "add"}}, {{"product_name", "p" + round}}),
-                           [] { return make_test_session(); });
-       },
-       [](db::Database& database, const std::string& round) {
-         return count(database, "SELECT COUNT(*) FROM j_product WHERE product_name = ?", {Variant("p" + round)}) != 1;
-       }},
-      {"a category name is stored once",
-       [](db::Database&, const std::string& round) {
-         return same_visit(8, "admin_shopfl", request_of({{"add", "yes"}}, {{"sort_name", "c" + round}}),
-                           [] { return make_test_session(); });
-       },
-       [](db::Database& database, const std::string& round) {
-         return count(database, "SELECT COUNT(*) FROM j_psort WHERE sort_name = ?", {Variant("c" + round)}) != 1;
-       }},
+      stored_once("a product name is stored once", 8, "admin_addproduct", {{"action", "add"}}, {}, "product_name",
+                  "SELECT COUNT(*) FROM j_product WHERE product_name = ?"),
+      stored_once("a category name is stored once", 8, "admin_shopfl", {{"add", "yes"}}, {}, "sort_name",
+                  "SELECT COUNT(*) FROM j_psort WHERE sort_name = ?"),
   };
   return cases;
 }
