@@ -86,7 +86,7 @@ std::string save_sub_site(db::Database& database, std::string_view agent_text, c
     return frame::alert_back("二级域名只能由小写字母、数字和中间的“-”组成，且不能是www！");
   }
   enum class Outcome { saved, no_row, prefix_taken } outcome = Outcome::saved;
-  database.transaction([&](db::Session& session) {
+  database.transaction({"j_web"}, [&](db::Session& session) {
     const db::RecordSet row = session.query("SELECT webid FROM j_web WHERE webdlid = ? ORDER BY webid LIMIT 1",
                                             {Variant(std::to_string(*agent))});
     if (row.eof()) {

@@ -2,6 +2,8 @@
 
 #include "platform/db/sql_writer.h"
 
+#include <array>
+
 namespace lanteva::agents {
 namespace {
 
@@ -10,15 +12,10 @@ db::Condition sub_site_rows() { return {"webdlid <> ''", {}}; }
 // The search keeps "%" and "_" as wildcards, as staff type them; the case
 // of ASCII letters is ignored on both engines.
 db::Condition search(const std::string& text) {
-  db::Condition any{"(", {}};
-  bool first = true;
-  for (const char* column : {"webdlid", "webdlsheng", "webdlshi", "webdlqy", "webdlurl", "webtel", "websj",
-                             "webqq", "webmail"}) {
-    any.sql += std::string(first ? "" : " OR ") + "lower(" + column + ") LIKE lower(?)";
-    any.params.push_back(Variant("%" + text + "%"));
-    first = false;
-  }
-  any.sql += ")";
+  constexpr std::array<db::SqlName, 9> columns = {"webdlid", "webdlsheng", "webdlshi", "webdlqy", "webdlurl",
+                                                   "webtel",  "websj",      "webqq",    "webmail"};
+  db::Condition any = db::contains_pattern(columns.front(), text);
+  for (std::size_t i = 1; i < columns.size(); ++i) any = std::move(any) || db::contains_pattern(columns[i], text);
   return any;
 }
 

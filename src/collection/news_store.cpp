@@ -40,8 +40,7 @@ bool title_is_stored(db::Database& database, const std::string& title) {
 
 StoreOutcome store_article(db::Database& database, const NewsArticle& article, bool overwrite) {
   StoreOutcome outcome = StoreOutcome::stored;
-  database.transaction([&](db::Session& session) {
-    db::hold_writers_of(session, "j_new");
+  database.transaction({"j_new"}, [&](db::Session& session) {
     const Variant found = session.scalar("SELECT id FROM j_new WHERE title = ? ORDER BY id", {article.title});
     std::int64_t id = 0;
     if (found.is_empty()) {

@@ -76,8 +76,7 @@ std::string_view add_entry(db::Database& database, const PostedEntry& entry) {
   std::string_view outcome = alert_entry_added;
   // The test and the insert in one transaction, so two posts of one entry
   // cannot both pass the test.
-  database.transaction([&](db::Session& session) {
-    db::hold_writers_of(session, "j_addr");
+  database.transaction({"j_addr"}, [&](db::Session& session) {
     if (already_stored(session, *rule, entry)) {
       outcome = alert_duplicate_entry;
     } else {

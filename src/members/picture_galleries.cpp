@@ -35,12 +35,13 @@ constexpr int pictures_per_row = 5;
 // The search of the form's two columns: the login name holding the text,
 // or the id holding it among its digits (text with anything but digits
 // names no id). Any other column means no search.
-db::Condition search_condition(db::Engine engine, std::string_view select, const std::string& keyname) {
+db::Condition search_condition(std::string_view select, const std::string& keyname) {
   if (keyname.empty()) return {};
-  if (select == "j_name") return db::contains_text(engine, "j_name", keyname);
+  if (select == "j_name") return db::contains_text("j_name", keyname);
   if (select != "j_id") return {};
   if (!is_digits(keyname)) return {"1 = 0", {}};
-  return {"CAST(j_id AS TEXT) LIKE ?", {Variant("%" + keyname + "%")}};
+  // Digits only: nothing in the pattern needs an escape.
+  return {"CAST(j_id AS TEXT) LIKE ? ESCAPE '\\'", {Variant("%" + keyname + "%")}};
 }
 
 std::string page_head() {
@@ -85,7 +86,7 @@ void write_gallery(setup& component, db::Database& database, const Gallery& gall
   const std::string keyname = Trim(text_of(request("keyname")));
   const std::string select = text_of(request("select"));
   std::string where = "WHERE " + std::string(gallery.column) + " <> ''";
-  const db::Condition search = search_condition(database.engine(), select, keyname);
+  const db::Condition search = search_condition(select, keyname);
   if (!search.sql.empty()) where += " AND (" + search.sql + ")";
   const db::Params& params = search.params;
 

@@ -144,7 +144,7 @@ std::string member_row(const db::RecordSet& row) {
 void write_member_list(host::Response& response, db::Database& database, const TopUpRequest& request) {
   constexpr std::string_view columns = "SELECT j_id, j_name, j_f_s, zj, dateandtime, sex FROM j_user ";
   const db::Condition filter =
-      request.search ? db::Condition{"j_f_s <> 0", {}} && db::contains_text(database.engine(), "j_name", request.name_filter)
+      request.search ? db::Condition{"j_f_s <> 0", {}} && db::contains_text("j_name", request.name_filter)
                      : db::Condition{"j_f_s IN (1, 2)", {}};
   const std::string where = "WHERE " + filter.sql + " ";
   const std::int32_t listed = request.search

@@ -48,7 +48,7 @@ std::string read_password_line(std::istream& input) {
 // tells.
 int create_account(Configuration c, std::string_view command, std::string_view kind, const std::string& name,
                    std::istream& input,
-                   const std::function<void(db::Database&, const db::Row& login)>& add) {
+                   const std::function<void(db::Session&, const db::Row& login)>& add) {
   resolve_defaults(c);
   std::string user = Trim(name);
   if (user.empty()) {
@@ -69,11 +69,16 @@ int create_account(Configuration c, std::string_view command, std::string_view k
   std::filesystem::create_directories(c.data);
   migrate_database(c.db);
   auto database = db::Database::open(c.db);
-  if (!database->scalar("SELECT 1 FROM j_admin WHERE juser = ?", {Variant(user)}).is_empty()) {
+  // The name is checked and taken in one transaction that holds the table.
+  bool taken = false;
+  database->transaction({"j_admin"}, [&](db::Session& session) {
+    taken = !session.scalar("SELECT 1 FROM j_admin WHERE juser = ?", {Variant(user)}).is_empty();
+    if (!taken) add(session, {{"juser", Variant(user)}, {"pass", Variant(frame::md5_digest(password))}});
+  });
+  if (taken) {
     std::cerr << command << ": an account named \"" << user << "\" exists already; choose another name\n";
     return 1;
   }
-  add(*database, {{"juser", Variant(user)}, {"pass", Variant(frame::md5_digest(password))}});
   std::cerr << command << ": " << kind << " \"" << user << "\" created\n";
   return 0;
 }
@@ -81,10 +86,10 @@ int create_account(Configuration c, std::string_view command, std::string_view k
 }  // namespace
 
 int create_admin_command(Configuration c, const std::string& name, std::istream& input) {
-  return create_account(c, "create-admin", "administrator", name, input, [](db::Database& database, db::Row row) {
+  return create_account(c, "create-admin", "administrator", name, input, [](db::Session& session, db::Row row) {
     row.push_back({"dj", Variant("1")});
     row.push_back({"NewsSL", Variant(3)});
-    db::insert_row(database, "j_admin", row, "id");
+    db::insert_row(session, "j_admin", row, "id");
   });
 }
 
@@ -99,7 +104,7 @@ int create_agent_command(Configuration c, const std::string& name, const AgentRe
     std::cerr << "create-agent: the agent's region needs --city and --district\n";
     return 2;
   }
-  return create_account(c, "create-agent", "agent", name, input, [&](db::Database& database, db::Row row) {
+  return create_account(c, "create-agent", "agent", name, input, [&](db::Session& session, db::Row row) {
     const std::string display_name = Trim(region.display_name).empty() ? Trim(name) : Trim(region.display_name);
     row.push_back({"dj", Variant("yes")});
     row.push_back({"adname", Variant(display_name)});
@@ -107,7 +112,7 @@ int create_agent_command(Configuration c, const std::string& name, const AgentRe
     row.push_back({"adqdl", Variant(Trim(region.city))});
     row.push_back({"adqy", Variant(Trim(region.district))});
     row.push_back({"adtime", Variant(Now())});
-    db::insert_row(database, "j_admin", row, "id");
+    db::insert_row(session, "j_admin", row, "id");
   });
 }
 

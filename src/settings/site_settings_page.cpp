@@ -198,13 +198,15 @@ std::optional<std::string_view> misfilled_numeric_setting(const setup& page) {
 void store_settings(db::Database& database, const setup& page) {
   db::Row settings;
   for (const SettingColumn& column : setting_columns) settings.push_back({column.name, page.*column.property});
-  const db::RecordSet current = database.query(settings_row_sql);
-  if (current.eof()) {
-    settings.push_back({"sysid", 1});
-    db::insert_row(database, "j_web", settings, "webid");
-    return;
-  }
-  db::update_rows(database, "j_web", settings, db::equal_to("webid", current["webid"]));
+  database.transaction({"j_web"}, [&](db::Session& session) {
+    const db::RecordSet current = session.query(settings_row_sql);
+    if (current.eof()) {
+      settings.push_back({"sysid", 1});
+      db::insert_row(session, "j_web", settings, "webid");
+      return;
+    }
+    db::update_rows(session, "j_web", settings, db::equal_to("webid", current["webid"]));
+  });
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ std::string save_account(db::Database& database, const StaffAccount& own, std::s
   const std::string digest = frame::md5_digest(password);
 
   std::string answer = save_answer("修改成功！", "?");
-  database.transaction([&](db::Session& session) {
+  database.transaction({"j_admin"}, [&](db::Session& session) {
     if (id_text.empty()) {
       if (login_name_taken(session, login_name, std::nullopt)) {
         answer = refused("该用户名已被使用！");
@@ -291,7 +291,7 @@ std::string save_account(db::Database& database, const StaffAccount& own, std::s
 // let anybody in again.
 std::optional<std::string> delete_account(db::Database& database, std::int32_t account) {
   std::optional<std::string> refusal;
-  database.transaction([&](db::Session& session) {
+  database.transaction({"j_admin"}, [&](db::Session& session) {
     const Variant level = session.scalar("SELECT dj FROM j_admin WHERE id = ?", {Variant(account)});
     if (text_of(level) == "1" &&
         CLng(session.scalar("SELECT COUNT(*) FROM j_admin WHERE dj = '1'")) <= 1) {

@@ -20,18 +20,17 @@ std::vector<Category> categories_of(db::RecordSet rows, const char* name_column)
 
 std::string add_category(db::Database& database, const std::string& first_level_name,
                          const std::string& parent, const std::string& second_level_name) {
-  if (!first_level_name.empty()) {
-    if (!database.query("SELECT id FROM j_psort WHERE sort_name = ?", {Variant(first_level_name)}).eof()) {
-      return name_taken;
+  bool taken = false;
+  database.transaction({"j_psort"}, [&](db::Session& session) {
+    if (!first_level_name.empty()) {
+      taken = !session.query("SELECT id FROM j_psort WHERE sort_name = ?", {Variant(first_level_name)}).eof();
+      if (!taken) db::insert_row(session, "j_psort", {{"sort_name", first_level_name}}, "id");
+    } else if (!second_level_name.empty() && !parent.empty()) {
+      taken = !session.query("SELECT id FROM j_psort WHERE csort_name = ?", {Variant(second_level_name)}).eof();
+      if (!taken) db::insert_row(session, "j_psort", {{"csort_name", second_level_name}, {"sort", parent}}, "id");
     }
-    db::insert_row(database, "j_psort", {{"sort_name", first_level_name}}, "id");
-  } else if (!second_level_name.empty() && !parent.empty()) {
-    if (!database.query("SELECT id FROM j_psort WHERE csort_name = ?", {Variant(second_level_name)}).eof()) {
-      return name_taken;
-    }
-    db::insert_row(database, "j_psort", {{"csort_name", second_level_name}, {"sort", parent}}, "id");
-  }
-  return "";
+  });
+  return taken ? name_taken : "";
 }
 
 void delete_category(db::Database& database, std::int32_t id) {

@@ -86,7 +86,7 @@ void write_list(frame::Html& out, db::Database& database, const MessagesRequest&
           "<td width=\"11%\" bgcolor=\"#6699CC\">日期</td><td colspan=\"3\" bgcolor=\"#6699CC\">相应操作&nbsp;&nbsp;&nbsp;"
           "<a href=\"admin_msg.asp?action=msg\">查看所有短信</a></td></tr>\r\n");
   db::Condition where{"subject <> ''", {}};
-  if (!request.order_number.empty()) where = where && db::contains_pattern(database.engine(), "order_number", request.order_number);
+  if (!request.order_number.empty()) where = where && db::contains_pattern("order_number", request.order_number);
   if (!request.user_id.empty()) where = where && db::equal_to("user_id", request.user_id);
   if (!request.to_user.empty()) where = where && db::equal_to("to_user", request.to_user);
   if (!request.subject.empty()) where = where && db::equal_to("subject", request.subject);

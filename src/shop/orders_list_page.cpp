@@ -116,7 +116,7 @@ void write_orders_list(frame::Html& out, db::Database& database, const OrdersLis
   db::Condition where{"user_id <> ''", {}};
   if (!request.user_id.empty()) where = where && db::equal_to("user_id", request.user_id);
   if (!request.order_number.empty()) {
-    where = where && db::contains_pattern(database.engine(), "order_number", request.order_number);
+    where = where && db::contains_pattern("order_number", request.order_number);
   }
   const std::string select = "SELECT id, order_number, summoney, dlid, paymenttype, order_time, dianqn, dianun, order_zf, "
                              "order_zt, order_cw, product_qn, errmsg FROM j_porders WHERE " + where.sql + " ORDER BY id DESC";

@@ -25,7 +25,7 @@ std::string save_product(frame::Page& page, const ProductOwner& owner) {
   row.push_back({"dlid", owner.dlid});
   row.push_back({"day", Now()});
   bool taken = false;
-  page.database->transaction([&](db::Session& session) {
+  page.database->transaction({"j_product"}, [&](db::Session& session) {
     taken = !session.query("SELECT id FROM j_product WHERE product_name = ?", {Variant(fields.product_name)}).eof();
     if (!taken) db::insert_row(session, "j_product", row, "id");
   });

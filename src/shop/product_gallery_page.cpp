@@ -145,7 +145,7 @@ void write_gallery(frame::Html& out, db::Database& database, const GalleryReques
   out.raw("<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"5\" cellspacing=\"0\" class=\"tabletd3\">\r\n");
   db::Condition where{"pic <> ''", {}};
   if (!request.keyword.empty() && request.column != nullptr) {
-    where = where && db::contains_pattern(database.engine(), request.column->column, request.keyword);
+    where = where && db::contains_pattern(request.column->column, request.keyword);
   }
   const std::string select = "SELECT id, pic, product_name, dlid FROM j_product WHERE " + where.sql + " ORDER BY id DESC";
   db::RecordSet rows = database.query_page(select, where.params, page_size, request.page);

@@ -65,9 +65,9 @@ std::vector<std::string> ids_to_delete(const std::string& ids) {
   return pieces;
 }
 
-db::Condition list_filter(db::Engine engine, const ProductListRequest& request) {
+db::Condition list_filter(const ProductListRequest& request) {
   db::Condition where{"product_name <> ''", {}};
-  if (!request.product_name.empty()) where = where && db::contains_pattern(engine, "product_name", request.product_name);
+  if (!request.product_name.empty()) where = where && db::contains_pattern("product_name", request.product_name);
   if (!request.sort_name.empty()) where = where && db::equal_to("sort_name", request.sort_name);
   if (!request.csort_name.empty()) where = where && db::equal_to("csort_name", request.csort_name);
   if (!request.sheng.empty()) where = where && db::equal_to("sheng", request.sheng);
@@ -203,7 +203,7 @@ void write_product_list(frame::Html& out, db::Database& database, const ProductL
           "<tr bgcolor=\"#6699CC\" background=\"Image/titlebg.gif\"><td>ID</td><td>代理ID</td><td>商品名</td><td>一级分类</td>"
           "<td>二级分类</td><td>销量</td><td>省份</td><td>城市</td><td>区域</td><td>状态</td><td colspan=\"2\">操作</td></tr>\r\n");
 
-  const db::Condition where = list_filter(database.engine(), request);
+  const db::Condition where = list_filter(request);
   const std::string select = "SELECT id, dlid, product_name, sort_name, csort_name, buys, sheng, chenshi, chqy, stj, cx "
                              "FROM j_product WHERE " + where.sql + order_of(request.type);
   db::RecordSet rows = database.query_page(select, where.params, page_size, request.page);

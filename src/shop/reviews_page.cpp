@@ -94,7 +94,7 @@ void setup::admin_product_bbs() {
           "<tr bgcolor=\"#F9FCFD\"><td colspan=\"5\" height=\"20\" bgcolor=\"#A9C6E2\">");
 
   db::Condition where{"1 = 1", {}};
-  if (request.searches) where = db::contains_pattern(page.database->engine(), "content", request.search);
+  if (request.searches) where = db::contains_pattern("content", request.search);
   const long count = TryCLng(page.database->scalar("SELECT COUNT(*) FROM j_pvote WHERE " + where.sql, where.params))
                          .value_or(0);
   if (count == 0) {

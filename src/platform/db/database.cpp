@@ -1,5 +1,8 @@
 #include "platform/db/database.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace lanteva::db {
 
 Variant Session::scalar(std::string_view sql, const Params& params) {
@@ -26,6 +29,22 @@ RecordSet Database::list_page(const ListQuery& list, const ListTotal& total, lon
 }
 
 Variant Database::scalar(std::string_view sql, const Params& params) { return lease()->scalar(sql, params); }
+
+void Database::transaction(std::initializer_list<SqlName> held_tables, const std::function<void(Session&)>& body) {
+  std::vector<SqlName> tables(held_tables);
+  std::sort(tables.begin(), tables.end(), [](SqlName a, SqlName b) { return a.text() < b.text(); });
+  transaction([&](Session& session) {
+    // SQLite's BEGIN IMMEDIATE already queues every writer. This mode
+    // conflicts with every change of the table and with itself, not with
+    // plain reads.
+    if (session.engine() == Engine::postgresql) {
+      for (const SqlName table : tables) {
+        session.execute("LOCK TABLE " + table.quoted() + " IN SHARE ROW EXCLUSIVE MODE");
+      }
+    }
+    body(session);
+  });
+}
 
 void Database::transaction(const std::function<void(Session&)>& body) {
   const std::shared_ptr<Session> session = lease();

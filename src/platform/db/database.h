@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/db/record_set.h"
+#include "platform/db/sql_name.h"
 #include "platform/variant.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,10 +69,18 @@ class Database {
   RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page);
   Variant scalar(std::string_view sql, const Params& params = {});
 
-  // Runs body on one connection inside BEGIN/COMMIT; an exception rolls back
-  // and passes on. The body must use the Session it is given: a statement on
+  // Runs body on one connection inside BEGIN/COMMIT, for writes that belong
+  // together; an exception rolls back and passes on. The body must use the Session it is given: a statement on
   // the Database itself takes another connection, outside the transaction.
   void transaction(const std::function<void(Session&)>& body);
+  // A transaction whose reads decide its writes (a name already taken, the
+  // last administrator, a row that must not exist yet): the writers of each
+  // table named wait from its start until it ends, while reads stay free,
+  // so what the body read still holds when it writes. A plain transaction
+  // under PostgreSQL's READ COMMITTED lets another writer in between.
+  // The holds are taken in one order, so two such transactions never wait
+  // on each other in a ring.
+  void transaction(std::initializer_list<SqlName> held_tables, const std::function<void(Session&)>& body);
 
  protected:
   // Lease a connection; it returns to the pool when the pointer goes.

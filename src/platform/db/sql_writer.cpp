@@ -18,11 +18,23 @@ bool is_sql_word(std::string_view name) {
   return std::find(sql_words.begin(), sql_words.end(), lower) != sql_words.end();
 }
 
-// LIKE's own characters, matched as themselves behind the escape "\".
-std::string like_pattern(std::string_view text) {
+// The column's text with its ASCII letters in lower case, LIKE with "\" as
+// the escape on both engines. Under the "C" collation PostgreSQL's lower()
+// folds ASCII letters only, as SQLite's does; ILIKE and lower() under the
+// database's own locale would fold full-width and accented letters too.
+// The pattern is folded the same way here.
+Condition lower_case_like(SqlName column, std::string pattern) {
+  std::transform(pattern.begin(), pattern.end(), pattern.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return {"lower(" + column.quoted() + " COLLATE \"C\") LIKE ? ESCAPE '\\'", {Variant(std::move(pattern))}};
+}
+
+// The text somewhere in the value: "\" always matched as itself, and
+// "%" and "_" too unless they stay wildcards.
+std::string contained(std::string_view text, bool keep_wildcards) {
   std::string pattern = "%";
   for (char c : text) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    if (c == '\\' || (!keep_wildcards && (c == '%' || c == '_'))) pattern += '\\';
     pattern += c;
   }
   return pattern + "%";
@@ -46,26 +58,27 @@ Condition all_equal(const Row& values) {
   return all;
 }
 
-Condition contains_text(Engine engine, SqlName column, std::string_view text) {
-  const char* like = engine == Engine::postgresql ? " ILIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'";
-  return {column.quoted() + like, {Variant(like_pattern(text))}};
+Condition contains_text(SqlName column, std::string_view text) {
+  return lower_case_like(column, contained(text, false));
 }
 
-Condition contains_pattern(Engine engine, SqlName column, std::string_view pattern) {
-  std::string like = "%";
-  for (char c : pattern) {
-    if (c == '\\') like += '\\';
-    like += c;
-  }
-  const char* op = engine == Engine::postgresql ? " ILIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'";
-  return {column.quoted() + op, {Variant(like + "%")}};
+Condition contains_pattern(SqlName column, std::string_view pattern) {
+  return lower_case_like(column, contained(pattern, true));
 }
 
-Condition operator&&(Condition left, const Condition& right) {
-  left.sql = "(" + left.sql + ") AND (" + right.sql + ")";
+namespace {
+
+Condition joined(Condition left, std::string_view op, const Condition& right) {
+  left.sql = "(" + left.sql + ") " + std::string(op) + " (" + right.sql + ")";
   left.params.insert(left.params.end(), right.params.begin(), right.params.end());
   return left;
 }
+
+}  // namespace
+
+Condition operator&&(Condition left, const Condition& right) { return joined(std::move(left), "AND", right); }
+
+Condition operator||(Condition left, const Condition& right) { return joined(std::move(left), "OR", right); }
 
 std::string insert_sql(SqlName table, const Row& row) {
   if (row.empty()) throw std::logic_error("an insert into " + std::string(table.text()) + " needs a column");
@@ -89,12 +102,6 @@ std::string update_sql(SqlName table, const Row& row, const Condition& where) {
     sets += cell.column.quoted() + " = ?";
   }
   return "UPDATE " + table.quoted() + " SET " + sets + " WHERE " + where.sql;
-}
-
-void hold_writers_of(Session& session, SqlName table) {
-  if (session.engine() == Engine::postgresql) {
-    session.execute("LOCK TABLE " + table.quoted() + " IN SHARE ROW EXCLUSIVE MODE");
-  }
 }
 
 Params values_of(const Row& row) {

@@ -6,37 +6,17 @@
 //   db::insert_row(session, "j_user", {{"j_name", name}, {"j_f_s", 1}}, "j_id");
 //   db::update_rows(database, "j_user", {{"tj", 1}}, db::equal_to("j_id", id));
 //   db::delete_rows(session, "j_mail", db::equal_to("mail_id", id));
-//   auto where = db::equal_to("j_f_s", 1) && db::contains_text(engine, "j_name", typed);
+//   auto where = db::equal_to("j_f_s", 1) && db::contains_text("j_name", typed);
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/sql_name.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lanteva::db {
-
-class SqlName {
- public:
-  // Letters, digits and "_", starting with a letter or "_"; anything else
-  // fails to compile.
-  consteval SqlName(const char* name) : name_(name) {
-    if (name_.empty()) throw "an SQL name cannot be empty";
-    for (std::size_t i = 0; i < name_.size(); ++i) {
-      const char c = name_[i];
-      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-      const bool digit = c >= '0' && c <= '9';
-      if (!letter && !(digit && i > 0)) throw "an SQL name holds letters, digits and _ only";
-    }
-  }
-  constexpr std::string_view text() const { return name_; }
-  // As it stands in a statement: quoted where it is an SQL word ("use").
-  std::string quoted() const;
-
- private:
-  std::string_view name_;
-};
 
 struct ColumnValue {
   SqlName column;
@@ -53,22 +33,19 @@ struct Condition {
 Condition equal_to(SqlName column, Variant value);
 // Every column equal to its value; no columns: true.
 Condition all_equal(const Row& values);
-// The column holds the text, ignoring ASCII case ("%" and "_" in the text
-// match only themselves). An empty text matches every row.
-Condition contains_text(Engine engine, SqlName column, std::string_view text);
+// The column holds the text, ignoring the case of ASCII letters and of
+// nothing else, on both engines alike ("%", "_" and "\\" in the text match
+// only themselves). An empty text matches every row.
+Condition contains_text(SqlName column, std::string_view text);
 // As contains_text, but "%" and "_" in the text keep their LIKE meaning,
 // for searches that offer them.
-Condition contains_pattern(Engine engine, SqlName column, std::string_view pattern);
+Condition contains_pattern(SqlName column, std::string_view pattern);
 Condition operator&&(Condition left, const Condition& right);
+Condition operator||(Condition left, const Condition& right);
 
 std::string insert_sql(SqlName table, const Row& row);
 std::string update_sql(SqlName table, const Row& row, const Condition& where);
 Params values_of(const Row& row);
-
-// Inside a transaction: other writers of the table wait until it ends, so
-// a test-then-insert cannot pass twice; reads stay free. (SQLite's
-// BEGIN IMMEDIATE already queues every writer.)
-void hold_writers_of(Session& session, SqlName table);
 
 // Target is a Database or the Session of a transaction.
 template <class Target>

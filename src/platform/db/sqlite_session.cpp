@@ -2,6 +2,8 @@
 
 #include "platform/db/sqlite_statement.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace lanteva::db {
@@ -22,6 +24,14 @@ void without_memory_statistics() {
   });
 }
 
+// PostgreSQL's "C" collation under its own name, so one statement text
+// serves both engines: the order of the UTF-8 bytes, as SQLite's BINARY.
+int byte_order(void*, int left_size, const void* left, int right_size, const void* right) {
+  const int common = std::min(left_size, right_size);
+  const int order = common == 0 ? 0 : std::memcmp(left, right, static_cast<std::size_t>(common));
+  return order != 0 ? order : left_size - right_size;
+}
+
 }  // namespace
 
 SqliteSession::SqliteSession(const std::string& path) {
@@ -37,6 +47,9 @@ SqliteSession::SqliteSession(const std::string& path) {
   }
   sqlite3_busy_timeout(db_, busy_timeout_ms);
   try {
+    if (sqlite3_create_collation_v2(db_, "C", SQLITE_UTF8, nullptr, byte_order, nullptr) != SQLITE_OK) {
+      throw DbError("SQLite: cannot add the collation \"C\": " + std::string(sqlite3_errmsg(db_)));
+    }
     execute_script("PRAGMA journal_mode=WAL");
   } catch (...) {
     sqlite3_close(db_);

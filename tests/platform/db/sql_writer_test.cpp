@@ -19,7 +19,7 @@ class SqlWriters : public EngineTest {
   }
 
   std::vector<std::string> names_matching(std::string_view typed) {
-    const Condition where = contains_text(engine(), "j_name", typed);
+    const Condition where = contains_text("j_name", typed);
     std::vector<std::string> names;
     for (RecordSet rows = db().query("SELECT j_name FROM member WHERE " + where.sql + " ORDER BY j_id", where.params);
          !rows.eof(); rows.move_next()) {
@@ -45,15 +45,17 @@ TEST_P(SqlWriters, InsertGivesTheNewKeyAndUpdateChangesOnlyTheChosenRows) {
 }
 
 TEST_P(SqlWriters, ContainsIgnoresAsciiCaseAndTakesLikeCharactersLiterally) {
-  for (const char* name : {"Zhang San", "zhang si", "100%_sure", "100 percent", "a\\b", "王小明"}) {
+  for (const char* name : {"Zhang San", "zhang si", "100%_sure", "100 percent", "a\\b", "王小明", "ＡＢＣ", "Éa"}) {
     insert_row(db(), "member", {{"j_name", name}}, "j_id");
   }
   EXPECT_EQ(names_matching("ZHANG"), (std::vector<std::string>{"Zhang San", "zhang si"}));
+  EXPECT_EQ(names_matching("ａｂｃ"), std::vector<std::string>{});
+  EXPECT_EQ(names_matching("éA"), std::vector<std::string>{});
   EXPECT_EQ(names_matching("%_"), std::vector<std::string>{"100%_sure"});
   EXPECT_EQ(names_matching("0_"), std::vector<std::string>{});
   EXPECT_EQ(names_matching("\\"), std::vector<std::string>{"a\\b"});
   EXPECT_EQ(names_matching("小"), std::vector<std::string>{"王小明"});
-  EXPECT_EQ(names_matching("").size(), 6u);
+  EXPECT_EQ(names_matching("").size(), 8u);
 }
 
 TEST(SqlWriterText, QuotesSqlWordsAndCombinesConditionsInOrder) {
@@ -62,6 +64,7 @@ TEST(SqlWriterText, QuotesSqlWordsAndCombinesConditionsInOrder) {
   EXPECT_EQ(where.sql, "(a = ?) AND (\"day\" = ?)");
   EXPECT_EQ(where.params, (Params{1, 2}));
   EXPECT_EQ(update_sql("t", {{"x", 0}}, where), "UPDATE t SET x = ? WHERE (a = ?) AND (\"day\" = ?)");
+  EXPECT_EQ((equal_to("a", 1) || equal_to("b", 2)).sql, "(a = ?) OR (b = ?)");
 }
 
 TEST(SchemaTokens, ExpandPerEngineAndRefuseUnknownOnes) {
