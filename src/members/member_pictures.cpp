@@ -116,10 +116,9 @@ bool replace_picture(db::Database& database, const host::ServerUtility& server, 
                      PictureSlot slot, const std::string& new_path) {
   const SlotColumns& columns = columns_of(slot);
   std::optional<Variant> replaced;
-  database.transaction([&](db::Session& session) {
-    // Two uploads at once each replace what the other left, so neither
-    // file stays behind unnamed.
-    db::hold_writers_of(session, "j_user");
+  // Two uploads at once each replace what the other left, so neither file
+  // stays behind unnamed.
+  database.transaction({"j_user"}, [&](db::Session& session) {
     const db::RecordSet row = session.query("SELECT pic, jl FROM j_user WHERE j_id = ?", {Variant(member)});
     if (row.eof()) return;
     db::update_rows(session, "j_user", {{columns.column, new_path}}, db::equal_to("j_id", member));
