@@ -60,6 +60,13 @@ class HttpStandardTest : public ::testing::Test {
   std::unique_ptr<LoopbackServer> server;
 };
 
+// The host's error pages are pinned in error_pages_test; here only that one came.
+constexpr const char* error_page = "(the host's error page)";
+
+bool is_error_page(const std::string& body, int status) {
+  return body.starts_with("<html>") && body.find("<title>" + std::to_string(status) + " ") != std::string::npos;
+}
+
 TEST_F(HttpStandardTest, EveryKindOfAnswerIsFramedExactly) {
   struct Case {
     const char* method;
@@ -76,11 +83,10 @@ TEST_F(HttpStandardTest, EveryKindOfAnswerIsFramedExactly) {
            Case{"HEAD", "/hello.asp", "", 405, ""},
            Case{"GET", "/flush.asp", "", 200, "firstsecond"},
            Case{"HEAD", "/flush.asp", "", 405, ""},
-           Case{"GET", "/missing.txt", "", 404, "404 Not Found: no page or file at this address\n"},
-           Case{"GET", "no-path", "", 400, "400 Bad Request: the address must be a path\n"},
-           Case{"DELETE", "/hello.asp", "", 405, "405 Method Not Allowed: this site answers GET, HEAD and POST only\n"},
-           Case{"POST", "/hello.asp", "Transfer-Encoding: gzip, chunked\r\n", 501,
-                "501 Not Implemented: the only Transfer-Encoding this server decodes is \"chunked\" alone\n"},
+           Case{"GET", "/missing.txt", "", 404, error_page},
+           Case{"GET", "no-path", "", 400, error_page},
+           Case{"DELETE", "/hello.asp", "", 405, error_page},
+           Case{"POST", "/hello.asp", "Transfer-Encoding: gzip, chunked\r\n", 501, error_page},
        }) {
     std::string request = std::string(c.method) + " " + c.target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + c.extra +
                           "Connection: close\r\n\r\n";
@@ -88,7 +94,11 @@ TEST_F(HttpStandardTest, EveryKindOfAnswerIsFramedExactly) {
     std::vector<StrictAnswer> answers;
     ASSERT_NO_THROW(answers = exchange(request, {c.method}));
     EXPECT_EQ(answers[0].status, c.status);
-    EXPECT_EQ(answers[0].body, c.body);
+    if (c.body == error_page) {
+      EXPECT_TRUE(is_error_page(answers[0].body, c.status)) << answers[0].body;
+    } else {
+      EXPECT_EQ(answers[0].body, c.body);
+    }
     EXPECT_EQ(answers[0].header("Connection"), "close");
   }
   auto head = exchange("HEAD /plain.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", {"HEAD"});
@@ -112,11 +122,17 @@ TEST_F(HttpStandardTest, PipelinedAnswersComeInOrderOnOneKeptConnection) {
   std::vector<StrictAnswer> answers;
   ASSERT_NO_THROW(answers = exchange(bytes, methods));
   std::vector<std::pair<int, std::string>> seen;
-  for (const auto& answer : answers) seen.emplace_back(answer.status, answer.body);
-  EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{
-                      {200, "hello"}, {200, ""}, {200, "firstsecond"},
-                      {404, "404 Not Found: no page or file at this address\n"}, {302, ""}, {200, "plain file"},
-                      {405, ""}, {200, "hello"}}));
+  for (const auto& answer : answers) {
+    seen.emplace_back(answer.status, is_error_page(answer.body, answer.status) ? error_page : answer.body);
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{200, "hello"},
+                                                            {200, ""},
+                                                            {200, "firstsecond"},
+                                                            {404, error_page},
+                                                            {302, ""},
+                                                            {200, "plain file"},
+                                                            {405, ""},
+                                                            {200, "hello"}}));
   for (std::size_t i = 0; i + 1 < answers.size(); ++i) EXPECT_EQ(answers[i].header("Connection"), "") << i;
 }
 

@@ -45,7 +45,9 @@ bool create_folders_within(const fs::path& root, const fs::path& folder) {
     if (fs::is_directory(current, error)) continue;
     // Checked again level by level: a link planted in between must not
     // lead the next creation outside.
-    if (!within(root, current) || !fs::create_directory(current, error)) return false;
+    if (!within(root, current)) return false;
+    // Another request may make the same folder at the same moment.
+    if (!fs::create_directory(current, error) && !fs::is_directory(current, error)) return false;
   }
   return true;
 }
