@@ -16,8 +16,8 @@ namespace lanteva {
 const std::vector<Subsystem>& subsystems() {
   static const std::vector<Subsystem> table = {
       {"host", nullptr, host::schema},  // sessions and site values shared by several processes
+      {"interface", frame::register_interface, nullptr},  // before any route names a member
       {"frame", frame::register_members, nullptr},
-      {"services", frame::register_services, nullptr},
       {"settings", settings::register_members, settings::schema},
       {"dictionaries", dictionaries::register_members, dictionaries::schema},
       {"members", members::register_members, members::schema},

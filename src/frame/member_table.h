@@ -7,7 +7,7 @@
 #include "frame/setup.h"
 #include "platform/variant.h"
 
-#include <array>
+#include <span>
 #include <string_view>
 
 namespace lanteva {
@@ -22,10 +22,10 @@ struct InterfaceMethod {
 };
 
 // The public properties, in interface order.
-const std::array<std::string_view, 111>& property_names();
+std::span<const std::string_view> property_names();
 // The methods and property procedures, in interface order ("Value" comes
 // twice: its write, then its read).
-const std::array<InterfaceMethod, 132>& method_entries();
+std::span<const InterfaceMethod> method_entries();
 
 // A property by name. Text members give text, ItemID a 16-bit number, and
 // object members their object (a null reference when released).

@@ -13,6 +13,15 @@ bool starts_with_folder(std::string_view address, std::string_view folder) {
   return address.size() > folder.size() && host::same_key(address.substr(0, folder.size()), folder);
 }
 
+using PageMember = void (setup::*)();
+
+bool same_member(PageMember page, PageMember candidate) { return page == candidate; }
+// A member of another shape is never the page.
+template <class Other>
+bool same_member(PageMember, Other) {
+  return false;
+}
+
 }  // namespace
 
 Access access_of_address(std::string_view address) {
@@ -37,11 +46,26 @@ void Registry::page(std::string address, std::vector<std::string> methods, MenuE
   if (find_route(address) != nullptr) {
     throw std::logic_error("the page address " + address + " is registered twice; remove one of the routes");
   }
+  for (const std::string& method : methods) {
+    if (find_method(method) == nullptr) {
+      throw std::logic_error("the page " + address + " calls " + method +
+                             ", which is not registered; register the method before its route");
+    }
+  }
   if (!menu.title.empty() && menu.group == MenuGroup::none) {
     throw std::logic_error("the menu entry of " + address + " names no group; give it one of MenuGroup");
   }
   const Access access = access_of_address(address);
   routes_.push_back(Route{std::move(address), std::move(methods), access, std::move(menu)});
+}
+
+std::string_view Registry::interface_page_name(PageMember member) {
+#define LANTEVA_METHOD(result, name, parameters) \
+  if (same_member(member, &setup::name)) return #name;
+#include "frame/interface_members.inc"
+  throw std::logic_error(
+      "a route names a method of setup that is not in the interface's list; "
+      "declare it in frame/interface_members.inc");
 }
 
 const MethodBody* Registry::find_method(std::string_view name) const {

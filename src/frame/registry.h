@@ -1,9 +1,10 @@
 // One list of what the component offers: its members by name (for the
 // host, `lanteva call` and tests) and the site addresses of its pages.
-// Each subsystem registers its own, one line a member or page:
+// Every member of the interface is registered from the interface's list
+// (frame/register_interface.cpp); each subsystem adds its pages, one line
+// each, naming the page's member:
 //
-//   r.method<&setup::zcls>("zcls");
-//   r.page("/vemo/admin_denglu/zcls.asp", "zcls", {"教员资料", MenuGroup::members});
+//   r.page("/vemo/admin_denglu/zcls.asp", &setup::zcls, {"教员资料", MenuGroup::members});
 //
 // The argument count comes from the member's type; a page's access comes
 // from its folder, and a title puts it in its folder's menu under its group.
@@ -129,7 +130,19 @@ class Registry {
   // A member whose body is not a plain member of setup (tests, scripts).
   void add_method(std::string name, MethodBody body);
 
-  // A page at a site address; the methods run in order on one instance.
+  // A page at a site address, served by a method of the interface that
+  // takes no arguments and returns nothing; its name comes from the
+  // interface's list, so the route cannot drift from the member.
+  template <class Member>
+    requires std::is_member_function_pointer_v<Member>
+  void page(std::string address, Member member, MenuEntry menu = {}) {
+    static_assert(std::is_same_v<Member, void (setup::*)()>,
+                  "a route serves a page: a method of setup that takes no arguments and returns nothing");
+    page(std::move(address), std::string(interface_page_name(member)), std::move(menu));
+  }
+
+  // A page served by methods registered by name before it (bodies of
+  // add_method); they run in order on one instance.
   void page(std::string address, std::vector<std::string> methods, MenuEntry menu = {});
   void page(std::string address, std::string method, MenuEntry menu = {}) {
     page(std::move(address), std::vector{std::move(method)}, std::move(menu));
@@ -141,6 +154,10 @@ class Registry {
   const std::vector<Route>& routes() const { return routes_; }
 
  private:
+  // The interface's name of a page member; throws std::logic_error for a
+  // method of setup that is not in the interface's list.
+  static std::string_view interface_page_name(void (setup::*member)());
+
   std::vector<std::pair<std::string, MethodBody>> methods_;
   std::vector<Route> routes_;
 };

@@ -1,4 +1,4 @@
-// The page frame and shared services: their members and the front door.
+// The page frame: every member of the interface, and the front door.
 // The frame has no tables of its own.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 namespace lanteva::frame {
 
+void register_interface(Registry& r);
 void register_members(Registry& r);
-void register_services(Registry& r);
 
 }  // namespace lanteva::frame

@@ -20,7 +20,8 @@ bool in_properties(std::string_view name) {
 }
 
 TEST(InterfaceLists, HoldEachNameOnceInInterfaceOrder) {
-  const auto& properties = property_names();
+  const auto properties = property_names();
+  EXPECT_EQ(properties.size(), 111u);
   EXPECT_EQ(properties.front(), "ItemName");
   EXPECT_EQ(properties[7], "Conni");
   EXPECT_EQ(properties[66], "webname");
@@ -32,7 +33,8 @@ TEST(InterfaceLists, HoldEachNameOnceInInterfaceOrder) {
     }
   }
 
-  const auto& methods = method_entries();
+  const auto methods = method_entries();
+  EXPECT_EQ(methods.size(), 132u);
   EXPECT_EQ(methods.front().name, "my_index");
   EXPECT_EQ(methods[8].name, "about");
   EXPECT_EQ(methods[65].name, "admin_city");
@@ -137,14 +139,6 @@ TEST(Properties, ObjectMembersTakeOnlyAnObjectOfTheirKind) {
   EXPECT_EQ(component.Request, nullptr);
 }
 
-// An interface method no subsystem has built yet, if there still is one.
-std::string_view some_unbuilt_method() {
-  for (const InterfaceMethod& entry : method_entries()) {
-    if (component_registry().find_method(entry.name) == nullptr) return entry.name;
-  }
-  return {};
-}
-
 TEST(CallMember, CallsABuiltMethodByNameWithoutRegardToCase) {
   setup component;
   Arguments arguments = {"s", "u", "p", "d", "abc.example.com"};
@@ -158,9 +152,10 @@ TEST(CallMember, CallsABuiltMethodByNameWithoutRegardToCase) {
 
 TEST(CallMember, SaysWhatIsWrongWithACall) {
   setup component;
-  const auto message_of = [&](std::string_view name, Arguments arguments) -> std::string {
+  const auto message_of = [&](std::string_view name, Arguments arguments,
+                              const Registry& registry = component_registry()) -> std::string {
     try {
-      call_member(component, name, arguments);
+      call_member(component, name, arguments, registry);
     } catch (const VbError& error) {
       return error.what();
     }
@@ -170,14 +165,14 @@ TEST(CallMember, SaysWhatIsWrongWithACall) {
   EXPECT_EQ(message_of("nosuch", {}), "setup has no member nosuch");
   EXPECT_EQ(message_of("lanInit", {"one"}), "Wrong number of arguments: lanInit takes 5 arguments, not 1");
   EXPECT_NE(message_of("webname", {"one"}), "no error");
-
-  const std::string_view unbuilt = some_unbuilt_method();
-  if (unbuilt.empty()) GTEST_SKIP() << "every method is built";
-  EXPECT_EQ(message_of(unbuilt, {}), std::string(unbuilt) + " is not built yet");
+  EXPECT_EQ(message_of("about", {}, Registry{}), "about is not built yet");
 }
 
 TEST(ComponentRegistry, EveryRouteCallsBuiltInterfaceMethods) {
   const Registry& registry = component_registry();
+  for (const InterfaceMethod& entry : method_entries()) {
+    EXPECT_NE(registry.find_method(entry.name), nullptr) << entry.name;
+  }
   ASSERT_FALSE(registry.routes().empty());
   for (const Route& route : registry.routes()) {
     SCOPED_TRACE(route.address);
@@ -196,15 +191,21 @@ TEST(ComponentRegistry, EveryRouteCallsBuiltInterfaceMethods) {
   ASSERT_NE(front_door, nullptr);
   EXPECT_EQ(front_door->methods, std::vector<std::string>{"my_index"});
   EXPECT_EQ(front_door->access, Access::public_page);
+  // A route names its member, not its address.
+  const Route* cities = registry.find_route("/vemo/admin_denglu/admin_ctiy.asp");
+  ASSERT_NE(cities, nullptr);
+  EXPECT_EQ(cities->methods, std::vector<std::string>{"admin_city"});
 }
 
-TEST(ComponentRegistry, RefusesANameOrAddressGivenTwice) {
+TEST(ComponentRegistry, RefusesDuplicatesAndRoutesItCannotServe) {
   Registry registry;
   registry.add_method("about", [](setup&, Arguments&) { return Variant(); });
   EXPECT_THROW(registry.add_method("ABOUT", [](setup&, Arguments&) { return Variant(); }), std::logic_error);
   registry.page("/a.asp", "about");
   EXPECT_THROW(registry.page("/A.ASP", "about"), std::logic_error);
   EXPECT_THROW(registry.page("a.asp", "about"), std::logic_error);
+  EXPECT_THROW(registry.page("/b.asp", "abuot"), std::logic_error);  // no such method registered
+  EXPECT_THROW(registry.page("/c.asp", &setup::xiaoban), std::logic_error);
 }
 
 TEST(ComponentRegistry, PageAccessFollowsItsFolder) {
