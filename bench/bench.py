@@ -126,7 +126,13 @@ LISTS = [
     ("guestbook", ADMIN_PAGES + "liuyan.asp", guestbook, "page"),
 ]
 
-SIGN_IN = "/vemo/admin_denglu/login.asp"
+
+
+def address_of(name):
+    return next(address for listed, address, _, _ in LISTS if listed == name)
+
+
+SIGN_IN = ADMIN_PAGES + "login.asp"
 STATIC = "/inc/showpage.js"
 LARGE_STATIC = "/inc/Gatherer.JS"
 ADMIN, PASSWORD = "bench", "bench password 1"
@@ -408,7 +414,7 @@ def main():
         for engine in engines:
             site = sites[(engine, small)]
             targets["%s %s" % (engine, name)] = (site.url(address), site.cookie)
-    spread, spread_address = LISTS[2][0], LISTS[2][1]
+    spread, spread_address = "teachers", address_of("teachers")
     targets["sqlite %s %dw" % (spread, 2 * WORKERS)] = (wide.url(spread_address), wide.cookie)
     for page, address in (("sign-in", SIGN_IN), ("static", STATIC)):
         targets["nginx " + page] = ("http://127.0.0.1:%d/%s" % (nginx, page), None)
@@ -441,7 +447,7 @@ def main():
     # Idle keep-alive connections, on a server started for them: its memory
     # before and beside them, and its rate and latency beside them and after.
     say("%d idle keep-alive connections" % IDLE)
-    idle_name, idle_address = LISTS[0][0], LISTS[0][1]
+    idle_address = address_of("subjects")
     fresh = Site("sqlite", small, pg_port, share=base)
     fresh.start()
     url, cookie = fresh.url(idle_address), fresh.cookie
@@ -464,7 +470,7 @@ def main():
     revalidated = get(base.port, STATIC, {"If-None-Match": etag})[0] if etag else None
     compressed = {}  # what -> (plain size, content encoding)
     for what, path, headers in (("static file " + LARGE_STATIC, LARGE_STATIC, {}),
-                                ("page " + LISTS[2][1], LISTS[2][1], {"Cookie": base.cookie})):
+                                ("page " + spread_address, spread_address, {"Cookie": base.cookie})):
         status, _, plain = get(base.port, path, headers)
         if status != 200:
             sys.exit("%s answered %d" % (path, status))
