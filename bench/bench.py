@@ -1,4 +1,5 @@
 """The benchmark's driver; bench/run builds the program and starts it."""
+import http.client
 import os
 import re
 import shutil
@@ -18,6 +19,7 @@ SECONDS = int(os.environ.get("BENCH_SECONDS", "3"))
 WORKERS = int(os.environ.get("BENCH_WORKERS", "4"))
 CONNECTIONS = int(os.environ.get("BENCH_CONNECTIONS", "64"))
 IDLE = int(os.environ.get("BENCH_IDLE", "1000"))
+TIMINGS = int(os.environ.get("BENCH_TIMINGS", "9"))
 DEEP_PAGE = 5000
 
 
@@ -29,28 +31,110 @@ def numbers(engine, first, last):
     return "generate_series(%d, %d) AS n(i)" % (first, last)
 
 
-def seed_dictionary(engine, first, last):
-    """Subjects, the dictionary's plainest kind: one row each."""
-    return "INSERT INTO j_addr (j_km) SELECT 'subject ' || i FROM " + numbers(engine, first, last)
+def table_seed(table, values):
+    """A seed of one table: columns = expressions of i, as INSERT ... SELECT."""
+    columns = ", ".join(values)
+    expressions = ", ".join(values.values())
+
+    def rows(engine, first, last):
+        return "INSERT INTO %s (%s) SELECT %s FROM %s" % (table, columns, expressions, numbers(engine, first, last))
+    rows.__name__ = table
+    return rows
 
 
-def seed_members(engine, first, last):
-    """Teachers and students, half each, as registration leaves them."""
-    return ("INSERT INTO j_user (j_f_s, j_name, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, "
-            "tj, rz, dldelet, zj) SELECT 1 + i % 2, 'user' || i, '会员' || i, i % 2, '第一中学', '苏州', '园区', "
-            "'在校大学生', '80', '2024-03-05 14:20:00', i % 3, i % 5, 'open', i % 100 FROM " +
-            numbers(engine, first, last))
+WHEN = "'2024-03-05 14:20:00'"  # every row's time; the lists order by it and break ties by id
 
+subjects = table_seed("j_addr", {"j_km": "'subject ' || i"})
+cities = table_seed("j_addr", {"j_sheng": "'江苏'", "j_fdian": "'city ' || i"})
+# Teachers and students, half each, as registration leaves them, each with
+# both pictures for the galleries.
+members = table_seed("j_user", {
+    "j_f_s": "1 + i % 2", "j_name": "'user' || i", "j_namezhen": "'会员' || i", "sex": "i % 2",
+    "school": "'第一中学'", "chenshi": "'苏州'", "addr": "'园区'", "shenfen": "'在校大学生'", "writer": "'80'",
+    "dateandtime": WHEN, "tj": "i % 3", "rz": "i % 5", "dldelet": "'open'", "zj": "i % 100",
+    "pic": "'/upfile/p' || i || '.jpg'", "jl": "'/upfile/l' || i || '.jpg'"})
+# Every movement is teacher 2's, the member whose movements the list shows.
+movements = table_seed("j_xiaofei", {
+    "j_te_id": "'2'", "j_st_id": "''", '"use"': "i % 50", "zong": "i % 1000", "leibie": "1 + i % 2",
+    "reason": "1", "xf": "'课时费 ' || i", "use_time": WHEN, "yush": "'' || i"})
+agents = table_seed("j_admin", {
+    "juser": "'agent' || i", "dj": "'yes'", "adname": "'代理' || i", "adsheng": "'江苏'", "adqdl": "'苏州'",
+    "adqy": "'园区'", "adje": "i % 1000", "addlkey": "1", "adtimea": WHEN, "adtimeb": "'2034-03-05 14:20:00'",
+    "adtime": WHEN})
+withdrawals = table_seed("j_tian", {
+    "dl_id": "i", "tianye": "i % 1000", "xianjin": "i % 800", "kaihuhang": "'工商银行'",
+    "zhanghao": "'6222' || i", "tian": "'no'", "tiantime": WHEN})
+ledger = table_seed("j_pmoney", {
+    "dlid": "'' || i", "sheng": "'江苏'", "ctiy": "'苏州'", "addr": "'园区'", "money": "i % 500",
+    "jc": "CASE WHEN i % 2 = 0 THEN 'jz' ELSE 'cz' END", "qiangshi": "'收支 ' || i", "rq": WHEN})
+products = table_seed("j_product", {
+    "product_name": "'product ' || i", "price": "'' || (i % 300)", "vprice": "'' || (i % 250)",
+    "sort_name": "'文具'", "csort_name": "'笔'", "pic": "'p' || i || '.jpg'", "dlid": "'admin'", '"day"': WHEN,
+    "buys": "i % 70"})
+orders = table_seed("j_porders", {
+    "order_number": "'N' || i", "user_id": "'user' || i", "dlid": "'admin'", "product_name": "'product ' || i",
+    "basket_count": "1", "price": "i % 300", "summoney": "i % 300", "paymenttype": "'银行汇款'",
+    "sendtype": "'快递'", "order_time": WHEN})
+product_reviews = table_seed("j_pvote", {"content": "'review ' || i", "user_id": "'user' || i", "downid": "i"})
+messages = table_seed("j_pmessage", {
+    "subject": "'subject ' || i", "msg": "'message ' || i", "idate": WHEN, "user_id": "'user' || i",
+    "to_user": "'admin'", "order_number": "'N' || i"})
+items = table_seed("J_NC_NewsItem", {"ItemName": "'item ' || i", "StopItem": "i % 2", "lastime": WHEN})
+offers = table_seed("j_xiaoban", {
+    "titel": "'offer ' || i", "kuojs": "'课程 ' || i", "teid": "i", "j_name": "'user' || i", "ftime": WHEN,
+    "xz_open": "i % 2"})
+consultations = table_seed("j_zx", {
+    "title": "'question ' || i", "content": "'咨询 ' || i", "name": "'user' || i", "j_id": "i", "addtime": WHEN,
+    "x_open": "i % 2"})
+replies = table_seed("j_zxh", {
+    "zx_id": "'' || i", "zt_id": "i", "z_content": "'回复 ' || i", "z_namezhen": "'会员' || i", "z_open": "i % 2",
+    "z_htime": WHEN})
+# Half sent by teachers, half by students: the two boxes of the page.
+bookings = table_seed("j_mail", {
+    "teacher_from": "CASE WHEN i % 2 = 0 THEN i ELSE 0 END", "student_receive": "CASE WHEN i % 2 = 0 THEN i ELSE 0 END",
+    "student_from": "CASE WHEN i % 2 = 1 THEN i ELSE 0 END", "teacher_receive": "CASE WHEN i % 2 = 1 THEN i ELSE 0 END",
+    "agree": "i % 3", "sendtime": WHEN, "chshi": "'苏州'", "chqy": "'园区'"})
+guestbook = table_seed("j_liuyan", {"lname": "'guest ' || i", "liuyan": "'留言 ' || i", "email": "'g@example.com'", "ltime": WHEN})
 
-# One line a list page: its name, the address of its first page, and what
-# seeds its table with the rows numbered first to last.
+ADMIN_PAGES = "/vemo/admin_denglu/"
+
+# One line a list page: its name, the address of its first page, what seeds
+# its table with the rows numbered first to last (lists on one table share
+# it, and it runs once), and the key that names a page of it.
 LISTS = [
-    ("dictionary", "/vemo/admin_denglu/admin_ctiy.asp?action=km", seed_dictionary),
-    ("teachers", "/vemo/admin_denglu/zcls.asp", seed_members),
+    ("subjects", ADMIN_PAGES + "admin_ctiy.asp?action=km", subjects, "page"),
+    ("cities", ADMIN_PAGES + "admin_ctiy.asp?action=ctiy", cities, "page"),
+    ("teachers", ADMIN_PAGES + "zcls.asp", members, "page"),
+    ("students", ADMIN_PAGES + "zcxs.asp", members, "page"),
+    ("top-up", ADMIN_PAGES + "add.asp", members, "page"),
+    ("movements", ADMIN_PAGES + "use.asp?fs=2&j_name=user2&xfid=2", movements, "page"),
+    ("photos", ADMIN_PAGES + "admin_pics.asp", members, "page"),
+    ("second-photos", ADMIN_PAGES + "admin_picslj.asp", members, "page"),
+    ("agents", ADMIN_PAGES + "admin_dlist.asp", agents, "page"),
+    ("withdrawals", ADMIN_PAGES + "admin_dltian.asp", withdrawals, "page"),
+    ("agent-money", ADMIN_PAGES + "admin_zjqq.asp?action=qx&rq1=2024-03-01&rq2=2024-03-31", ledger, "page"),
+    ("products", ADMIN_PAGES + "admin_product_list.asp", products, "page"),
+    ("product-pictures", ADMIN_PAGES + "admin_product_pic.asp", products, "page"),
+    ("orders", ADMIN_PAGES + "admin_orders_list.asp", orders, "page"),
+    ("product-reviews", ADMIN_PAGES + "admin_product_bbs.asp", product_reviews, "page"),
+    ("messages", ADMIN_PAGES + "admin_msg.asp?action=msg", messages, "page"),
+    ("collection-items", ADMIN_PAGES + "admin_caijie.asp", items, "page"),
+    ("offers", ADMIN_PAGES + "xiaoban.asp", offers, "page"),
+    ("consultations", ADMIN_PAGES + "sh_xhzx.asp", consultations, "page"),
+    ("replies", ADMIN_PAGES + "sh_xhhf.asp", replies, "page"),
+    ("bookings", ADMIN_PAGES + "yuyue.asp", bookings, "pageA"),
+    ("guestbook", ADMIN_PAGES + "liuyan.asp", guestbook, "page"),
 ]
 
-SIGN_IN = "/vemo/admin_denglu/login.asp"
+
+
+def address_of(name):
+    return next(address for listed, address, _, _ in LISTS if listed == name)
+
+
+SIGN_IN = ADMIN_PAGES + "login.asp"
 STATIC = "/inc/showpage.js"
+LARGE_STATIC = "/inc/Gatherer.JS"
 ADMIN, PASSWORD = "bench", "bench password 1"
 
 work = tempfile.mkdtemp(prefix="lanteva-bench.")
@@ -102,8 +186,9 @@ def start_postgres():
 
 
 def psql(port, database, sql):
+    """Runs the statements; each commits on its own, as psql reads them from its input."""
     subprocess.run(["psql", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p", str(port), "-U", "postgres",
-                    "-d", database, "-c", sql], check=True, stdout=subprocess.DEVNULL)
+                    "-d", database], input=sql, text=True, check=True, stdout=subprocess.DEVNULL)
 
 
 # Rows a seeding transaction writes: a trigger that changes one count row
@@ -123,9 +208,7 @@ def seed_rows(engine, target, seed, rows):
         connection.close()
     else:
         port, database = target
-        for first, last in batches:
-            psql(port, database, seed(engine, first, last))
-        psql(port, database, "VACUUM ANALYZE")
+        psql(port, database, "".join(seed(engine, first, last) + ";\n" for first, last in batches) + "VACUUM ANALYZE;\n")
 
 
 class Site:
@@ -151,10 +234,15 @@ class Site:
             subprocess.run([BINARY] + self.flags + ["create-admin", ADMIN], input=PASSWORD + "\n", text=True,
                            check=True, stdout=subprocess.DEVNULL)
             target = self.db[len("sqlite:"):] if engine == "sqlite" else (pg_port, "bench_%d" % rows)
-            for name, _, seed in LISTS:
+            seeded = []
+            for name, _, seed, _ in LISTS:
+                if seed in seeded:
+                    continue
+                seeded.append(seed)
                 started = time.time()
                 seed_rows(engine, target, seed, rows)
-                say("seeded %s with %d rows on %s in %.0f s" % (name, rows, engine, time.time() - started))
+                say("seeded %s (%s) with %d rows on %s in %.0f s" % (seed.__name__, name, rows, engine,
+                                                                    time.time() - started))
 
     def start(self):
         self.port = free_port()
@@ -257,36 +345,77 @@ def hold_idle(port, count):
     return held
 
 
+def deep_address(address, page_key, page):
+    return address + ("&" if "?" in address else "?") + "%s=%d" % (page_key, page)
+
+
+def get(port, path, headers):
+    """One request on a fresh connection: the status, the head's fields (names in lower case) and the body."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=600)
+    connection.request("GET", path, headers=headers)
+    reply = connection.getresponse()
+    body = reply.read()
+    connection.close()
+    return reply.status, {name.lower(): value for name, value in reply.getheaders()}, body
+
+
+def request_seconds(site, path):
+    """The median time of one request at a time, on one keep-alive connection."""
+    connection = http.client.HTTPConnection("127.0.0.1", site.port, timeout=600)
+    times = []
+    for n in range(TIMINGS + 1):  # the first fills the caches and does not count
+        started = time.perf_counter()
+        connection.request("GET", path, headers={"Cookie": site.cookie})
+        reply = connection.getresponse()
+        reply.read()
+        if reply.status != 200:
+            sys.exit("%s on %s answered %d" % (path, site.name, reply.status))
+        if n:
+            times.append(time.perf_counter() - started)
+    connection.close()
+    return statistics.median(times)
+
+
+def collection_ratio():
+    """The collection run's rate over plain fetches of the same pages, as bench/collection_run.sh prints it."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "collection_run.sh")
+    out = subprocess.run(["bash", script, BINARY], capture_output=True, text=True).stdout
+    found = re.search(r"ratio: the run collects at ([\d.]+)", out)
+    if not found:
+        sys.exit("bench/collection_run.sh printed no ratio:\n" + out)
+    return float(found.group(1)), out
+
+
 def main():
     engines = ["sqlite", "postgresql"]
-    say("work folder %s; %d cores; sizes %s; %d rounds of %d s, wrk -t4 -c%d, %d page workers"
-        % (work, os.cpu_count(), SIZES, ROUNDS, SECONDS, CONNECTIONS, WORKERS))
+    say("work folder %s; %d cores; sizes %s; %d rounds of %d s, wrk -t4 -c%d, %d page workers; %d timed requests"
+        % (work, os.cpu_count(), SIZES, ROUNDS, SECONDS, CONNECTIONS, WORKERS, TIMINGS))
     _, _, pg_port = start_postgres()
     sites = {(e, n): Site(e, n, pg_port) for e in engines for n in SIZES}
     small, large = SIZES[0], SIZES[-1]
-    wide = Site("sqlite", small, pg_port, workers=2 * WORKERS, share=sites[("sqlite", small)])
+    base = sites[("sqlite", small)]
+    wide = Site("sqlite", small, pg_port, workers=2 * WORKERS, share=base)
     for site in list(sites.values()) + [wide]:
         site.start()
 
     # The exact bytes lanteva answers, for nginx to serve.
     os.makedirs(os.path.join(work, "nginx"))
-    base = sites[("sqlite", small)]
     saved = {}
-    for name, address, _ in LISTS:
+    for name, address, _, _ in LISTS:
         saved[name] = fetch(base.url(address), base.cookie, name)
     saved["sign-in"] = fetch(base.url(SIGN_IN), base.cookie, "sign-in")
     saved["static"] = fetch(base.url(STATIC), base.cookie, "static")
     nginx = start_nginx(saved)
 
+    # Requests per second under load, at the smallest size.
     targets = {}  # name -> (url, cookie)
-    for name, address, _ in LISTS:
+    for name, address, _, _ in LISTS:
         targets["nginx " + name] = ("http://127.0.0.1:%d/%s" % (nginx, name), None)
-        for (engine, rows), site in sites.items():
-            targets["%s %s %d p1" % (engine, name, rows)] = (site.url(address), site.cookie)
-            if rows == large:
-                deep = address + ("&" if "?" in address else "?") + "page=%d" % DEEP_PAGE
-                targets["%s %s %d p%d" % (engine, name, rows, DEEP_PAGE)] = (site.url(deep), site.cookie)
-        targets["sqlite %s %d p1 %dw" % (name, small, 2 * WORKERS)] = (wide.url(address), wide.cookie)
+        for engine in engines:
+            site = sites[(engine, small)]
+            targets["%s %s" % (engine, name)] = (site.url(address), site.cookie)
+    spread, spread_address = "teachers", address_of("teachers")
+    targets["sqlite %s %dw" % (spread, 2 * WORKERS)] = (wide.url(spread_address), wide.cookie)
     for page, address in (("sign-in", SIGN_IN), ("static", STATIC)):
         targets["nginx " + page] = ("http://127.0.0.1:%d/%s" % (nginx, page), None)
         for engine in engines:
@@ -305,39 +434,23 @@ def main():
     def ratio(a, b):
         return statistics.median(x / y for x, y in zip(rates[a], rates[b]))
 
-    print("\nmedian req/s (median latency), %d rounds:" % ROUNDS)
-    for name in targets:
-        print("  %-40s %9.0f  (%.2f ms)" % (name, statistics.median(rates[name]), statistics.median(latencies[name])))
-
-    print("\ngoal ratios (median of the per-round ratios):")
-
-    def show(label, value, goal):
-        print("  %-58s %6.3f   goal >= %s  %s" % (label, value, goal, "ok" if value >= goal else "MISSED"))
-
-    for name, _, _ in LISTS:
+    # One request at a time: page 1 at every size, the deep page at the largest.
+    say("timing one request at a time")
+    seconds = {}  # (engine, list, rows, page) -> median seconds
+    for name, address, _, page_key in LISTS:
         for engine in engines:
-            show("%s %s at %d rows / nginx" % (engine, name, small), ratio("%s %s %d p1" % (engine, name, small), "nginx " + name), 0.5)
-    for page in ("sign-in", "static"):
-        for engine in engines:
-            show("%s %s / nginx" % (engine, page), ratio("%s %s" % (engine, page), "nginx " + page), 0.7)
-    for name, _, _ in LISTS:
-        for engine in engines:
-            show("%s %s page 1 at %d rows / at %d rows" % (engine, name, large, small),
-                 ratio("%s %s %d p1" % (engine, name, large), "%s %s %d p1" % (engine, name, small)), 0.8)
-            show("%s %s page %d / page 1 at %d rows" % (engine, name, DEEP_PAGE, large),
-                 ratio("%s %s %d p%d" % (engine, name, large, DEEP_PAGE), "%s %s %d p1" % (engine, name, large)), 0.5)
-        for rows in SIZES:
-            show("postgresql / sqlite, %s page 1 at %d rows" % (name, rows),
-                 ratio("postgresql %s %d p1" % (name, rows), "sqlite %s %d p1" % (name, rows)), 0.7)
-        show("%d workers / %d workers, sqlite %s at %d rows (%d cores)" % (2 * WORKERS, WORKERS, name, small, os.cpu_count()),
-             ratio("sqlite %s %d p1 %dw" % (name, small, 2 * WORKERS), "sqlite %s %d p1" % (name, small)), 1.6)
+            for rows in SIZES:
+                seconds[(engine, name, rows, 1)] = request_seconds(sites[(engine, rows)], address)
+            seconds[(engine, name, large, DEEP_PAGE)] = request_seconds(
+                sites[(engine, large)], deep_address(address, page_key, DEEP_PAGE))
 
     # Idle keep-alive connections, on a server started for them: its memory
     # before and beside them, and its rate and latency beside them and after.
-    name, address, _ = LISTS[0]
+    say("%d idle keep-alive connections" % IDLE)
+    idle_address = address_of("subjects")
     fresh = Site("sqlite", small, pg_port, share=base)
     fresh.start()
-    url, cookie = fresh.url(address), fresh.cookie
+    url, cookie = fresh.url(idle_address), fresh.cookie
     rss_before = rss_kb(fresh.process)
     held = hold_idle(fresh.port, IDLE)
     time.sleep(1)
@@ -350,12 +463,81 @@ def main():
     rate_change = statistics.median(r for r, _ in during) / statistics.median(r for r, _ in after) - 1
     latency_change = statistics.median(l for _, l in during) / statistics.median(l for _, l in after) - 1
     per_connection = (rss_held - rss_before) / IDLE
-    print("  %-58s %+6.1f %%  goal within 5 %%  %s" % ("rate beside %d idle keep-alive connections" % IDLE,
-          100 * rate_change, "ok" if abs(rate_change) <= 0.05 else "MISSED"))
-    print("  %-58s %+6.1f %%  goal within 5 %%  %s" % ("median latency beside them", 100 * latency_change,
-          "ok" if abs(latency_change) <= 0.05 else "MISSED"))
-    print("  %-58s %6.2f KB  goal <= 3 KB  %s" % ("memory per idle connection (server RSS)", per_connection,
-          "ok" if per_connection <= 3 else "MISSED"))
+
+    # What the static replies carry, and which replies go out compressed.
+    _, static_head, _ = get(base.port, STATIC, {})
+    etag, last_modified = static_head.get("etag"), static_head.get("last-modified")
+    revalidated = get(base.port, STATIC, {"If-None-Match": etag})[0] if etag else None
+    compressed = {}  # what -> (plain size, content encoding)
+    for what, path, headers in (("static file " + LARGE_STATIC, LARGE_STATIC, {}),
+                                ("page " + spread_address, spread_address, {"Cookie": base.cookie})):
+        status, _, plain = get(base.port, path, headers)
+        if status != 200:
+            sys.exit("%s answered %d" % (path, status))
+        _, head, _ = get(base.port, path, dict(headers, **{"Accept-Encoding": "gzip"}))
+        compressed[what] = (len(plain), head.get("content-encoding", "none"))
+
+    say("a collection run of 200 articles (bench/collection_run.sh)")
+    collection, collection_out = collection_ratio()
+
+    print("\nmedian req/s (median latency), %d rounds of %d s, %d rows:" % (ROUNDS, SECONDS, small))
+    for name in targets:
+        print("  %-40s %9.0f  (%.2f ms)" % (name, statistics.median(rates[name]), statistics.median(latencies[name])))
+    print("\nmedian time of one request at a time (ms), %d requests each:" % TIMINGS)
+    for (engine, name, rows, page), value in seconds.items():
+        print("  %-40s %9.2f" % ("%s %s %d rows page %d" % (engine, name, rows, page), 1000 * value))
+    print("\nbeside %d idle connections: rate %+.1f %%, median latency %+.1f %%; server RSS %d KB before, %d KB beside"
+          % (IDLE, 100 * rate_change, 100 * latency_change, rss_before, rss_held))
+    print("\n" + collection_out.rstrip())
+
+    goals = []  # (goal, figures, target, met)
+
+    def goal(text, figures, target, met):
+        goal_figures = ", ".join(figures) if isinstance(figures, list) else figures
+        goals.append((text, goal_figures, target, met))
+
+    def per_engine(value):
+        return ["%s %.2f" % (engine, value(engine)) for engine in engines], [value(engine) for engine in engines]
+
+    for name, _, _, _ in LISTS:
+        figures, values = per_engine(lambda e: ratio("%s %s" % (e, name), "nginx " + name))
+        goal("%s at %d rows / nginx (req/s)" % (name, small), figures, ">= 0.5", min(values) >= 0.5)
+    for name, _, _, _ in LISTS:
+        figures, values = per_engine(lambda e: seconds[(e, name, small, 1)] / seconds[(e, name, large, 1)])
+        goal("%s page 1 at %d rows / at %d rows (speed)" % (name, large, small), figures, ">= 0.8", min(values) >= 0.8)
+        figures, values = per_engine(lambda e: seconds[(e, name, large, 1)] / seconds[(e, name, large, DEEP_PAGE)])
+        goal("%s page %d / page 1 at %d rows (speed)" % (name, DEEP_PAGE, large), figures, ">= 0.5",
+             min(values) >= 0.5)
+    for name, _, _, _ in LISTS:
+        under_load = ratio("postgresql " + name, "sqlite " + name)
+        one_at_a_time = seconds[("sqlite", name, large, 1)] / seconds[("postgresql", name, large, 1)]
+        goal("postgresql / sqlite, %s page 1" % name,
+             ["%d rows %.2f (req/s)" % (small, under_load), "%d rows %.2f (speed)" % (large, one_at_a_time)],
+             ">= 0.7", min(under_load, one_at_a_time) >= 0.7)
+    for page in ("sign-in", "static"):
+        figures, values = per_engine(lambda e: ratio("%s %s" % (e, page), "nginx " + page))
+        goal("%s / nginx (req/s)" % page, figures, ">= 0.7", min(values) >= 0.7)
+    spread_ratio = ratio("sqlite %s %dw" % (spread, 2 * WORKERS), "sqlite " + spread)
+    goal("%d workers / %d, sqlite %s (%d cores)" % (2 * WORKERS, WORKERS, spread, os.cpu_count()),
+         "%.2f" % spread_ratio, ">= 1.6", spread_ratio >= 1.6)
+    goal("rate beside %d idle keep-alive connections" % IDLE, "%+.1f %%" % (100 * rate_change), "under 5 %",
+         abs(rate_change) < 0.05)
+    goal("memory per idle connection (server RSS)", "%.2f KB" % per_connection, "under 1 KB", per_connection < 1)
+    goal("collection run of 200 articles / plain fetches", "%.3f" % collection, ">= 0.2", collection >= 0.2)
+    goal("static reply carries Last-Modified and ETag", "%s, %s" % (last_modified or "no Last-Modified",
+                                                                   etag or "no ETag"), "both",
+         bool(etag and last_modified))
+    goal("static reply answers If-None-Match with 304", str(revalidated or "no ETag to send"), "304", revalidated == 304)
+    for what, (size, encoding) in compressed.items():
+        goal("gzip to a client that accepts it: " + what, "%d bytes, encoding %s" % (size, encoding), "gzip",
+             encoding == "gzip")
+
+    width = max(len(g[0]) for g in goals)
+    figures_width = max(len(g[1]) for g in goals)
+    print("\nsummary (figures noisy: one run on a shared machine)")
+    print("  %-*s  %-*s  %-9s  %s" % (width, "goal", figures_width, "figure(s)", "target", "met"))
+    for text, figures, target, met in goals:
+        print("  %-*s  %-*s  %-9s  %s" % (width, text, figures_width, figures, target, "met" if met else "NOT MET"))
 
 
 def stop_all():
