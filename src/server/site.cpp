@@ -1,6 +1,7 @@
 #include "server/site.h"
 
 #include "server/access_gate.h"
+#include "server/access_log.h"
 #include "server/error_page.h"
 #include "frame/page_runner.h"
 #include "server/outside_pages.h"
@@ -29,6 +30,9 @@ class NoStream final : public host::ResponseSink {
   void send_body_part(std::string_view) override {}
   bool connected() const override { return true; }
 };
+
+constexpr std::string_view page_error_report =
+    "<p><font color=\"#FF0000\">页面出错，没有做完。原因已记入服务器日志。</font> <a href=\"/\">返回后台首页</a></p>\r\n";
 
 // The host's own pages behind the gate: the menus and the addresses the
 // site does not offer.
@@ -144,7 +148,17 @@ Reply Site::serve_page(const Route& route, const HttpRequest& request, const Req
   Visit visit(services_, request, target, peer, sink);
   if (turned_away(route.access, visit, request)) return visit.finish();
   visit.session();
-  run_page(visit.context(), route.methods, services_.registry);
+  try {
+    run_page(visit.context(), route.methods, services_.registry);
+  } catch (const std::exception& error) {
+    // As a page host reports a script error: what the page wrote before it
+    // stays, the report follows, and the cause goes to the log only.
+    log_line("error: " + target.raw_path + ": " + error.what());
+    host::Response& response = visit.response();
+    if (response.body().empty() && !response.flushed()) return error_reply(http::status::internal_server_error);
+    response.set_status(500);
+    response.Write(page_error_report);
+  }
   return visit.finish();
 }
 

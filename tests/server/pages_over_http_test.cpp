@@ -46,6 +46,19 @@ class PagesOverHttpTest : public ::testing::Test {
   std::unique_ptr<LoopbackServer> server;
 };
 
+// A bad page number and the like stop the page "with an error the host
+// reports": what the page wrote stays, and the report follows it.
+TEST_F(PagesOverHttpTest, APageThatFailsKeepsWhatItWroteAndTheHostReportsTheError) {
+  page("/fails.asp", [](setup& p, Arguments&) -> Variant {
+    p.Response->Write("<p>搜索</p>");
+    throw VbError("Overflow: 'CInt' (internal detail)");
+  });
+  Visitor v(start().port());
+  auto answer = v.get("/fails.asp");
+  EXPECT_EQ(answer.result_int(), 500);
+  EXPECT_EQ(answer.body(), encode_gbk("<p>搜索</p><p><font color=\"#FF0000\">页面出错，没有做完。原因已记入服务器日志。</font> <a href=\"/\">返回后台首页</a></p>\r\n"));
+}
+
 TEST_F(PagesOverHttpTest, GbkRequestTextReachesThePageAndTheAnswerGoesOutInGbk) {
   page("/echo.asp", [](setup& p, Arguments&) {
     p.Response->Write(text_of(p.Request->Form("name")) + "|" + text_of(p.Request->QueryString("q")) + "|" +
