@@ -78,7 +78,6 @@ TEST_F(ConnectionsTest, KeepAliveServesSeveralRequestsOnOneConnection) {
 TEST_F(ConnectionsTest, IdleKeepAliveConnectionsHoldNoPageWorker) {
   LoopbackOptions options;
   options.workers = 2;
-  options.max_connections_per_address = options.max_connections;
   auto& running = start(options);
   std::vector<std::unique_ptr<RawConnection>> idle;
   for (int i = 0; i < 200; ++i) {

@@ -32,7 +32,9 @@ struct LoopbackOptions {
   std::size_t max_request_keys = 1000;
   std::size_t max_sessions = 100'000;
   std::size_t max_connections = 256;
-  std::size_t max_connections_per_address = 0;
+  // A test's visitors all come from 127.0.0.1: the whole limit is theirs
+  // unless a test of the share says otherwise.
+  std::size_t max_connections_per_address = 256;
   std::vector<std::string> trusted_proxies = {};
   std::size_t max_upload_bytes = 1024 * 1024;
   std::vector<std::string> server_names = {};
