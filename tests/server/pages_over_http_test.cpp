@@ -1,6 +1,5 @@
 #include "subsystems.h"
 #include "frame/setup.h"
-#include "platform/db/schema.h"
 #include "platform/gbk.h"
 #include "server/loopback.h"
 #include "support/test_databases.h"
@@ -26,8 +25,7 @@ using namespace std::chrono_literals;
 class PagesOverHttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite);
-    db::migrate(scratch->database(), all_schema_steps());
+    scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite, test_support::Tables::every_table);
   }
 
   // A public page at `address` whose one method is `body`.

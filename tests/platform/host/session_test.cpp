@@ -1,5 +1,7 @@
 #include "platform/host/session.h"
 
+#include "support/manual_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -39,13 +41,14 @@ TEST(MemorySessionStore, GivesUnguessableIdsAndFindsTheSameSessionAgain) {
 }
 
 TEST(MemorySessionStore, AnIdleSessionExpires) {
-  auto store = make_memory_session_store(std::chrono::seconds(2));
+  test_support::ManualClock clock;
+  auto store = make_memory_session_store(std::chrono::seconds(2), 100, clock.reader());
   auto session = store->create();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  clock.advance(std::chrono::milliseconds(1200));
   EXPECT_NE(store->find(session->id()), nullptr);  // touched: the idle time starts again
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  clock.advance(std::chrono::milliseconds(1200));
   EXPECT_NE(store->find(session->id()), nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  clock.advance(std::chrono::milliseconds(2001));
   EXPECT_EQ(store->find(session->id()), nullptr);
 }
 
