@@ -19,7 +19,9 @@ LoopbackServer::LoopbackServer(const Registry& registry, const std::string& conn
   std::filesystem::create_directories(assets_root_);
   auto application = host::make_memory_application();
   application->set("connstr", Variant(connection_string));
-  sessions_ = host::make_memory_session_store(std::chrono::minutes(20), options.max_sessions, options.clock);
+  sessions_ = options.sessions ? options.sessions
+                               : host::make_memory_session_store(std::chrono::minutes(20), options.max_sessions,
+                                                                 options.clock);
   server::SiteServices services{registry, application, sessions_, site_root_, {}, options.max_request_keys,
                                 options.trusted_proxies};
   services.sign_in_throttle = std::make_shared<server::SignInThrottle>(options.clock);

@@ -36,6 +36,8 @@ struct LoopbackOptions {
   std::vector<std::string> trusted_proxies = {};
   // What sessions' idle time and sign-in waits are told by.
   host::SteadyClock clock = std::chrono::steady_clock::now;
+  // Where sessions are kept; nullptr: in memory, idle time told by clock.
+  std::shared_ptr<host::SessionStore> sessions = nullptr;
 };
 
 class LoopbackServer {
