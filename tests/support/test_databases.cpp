@@ -7,6 +7,17 @@
 #include <filesystem>
 
 namespace lanteva::test_support {
+namespace {
+
+// From version 15 a new database is copied through the write-ahead log by
+// default; with many tests creating theirs at once, copying the files is
+// faster.
+std::string file_copy_clause(db::Database& server) {
+  static const bool has_strategies = CLng(server.scalar("SELECT current_setting('server_version_num')::int")) >= 150000;
+  return has_strategies ? " STRATEGY FILE_COPY" : "";
+}
+
+}  // namespace
 
 std::vector<TestEngine> test_engines() { return {TestEngine::sqlite, TestEngine::postgresql}; }
 
@@ -34,8 +45,10 @@ std::unique_ptr<ScratchDatabase> ScratchDatabase::create(TestEngine engine, Tabl
   const std::string server = postgres_test_uri();
   if (server.empty()) return nullptr;
   const std::string name = unique_name("lanteva_test_");
-  db::Database::open(server)->execute(
-      "CREATE DATABASE " + name + (tables == Tables::every_table ? " TEMPLATE " + postgres_schema_template(server) : ""));
+  auto maintenance = db::Database::open(server);
+  maintenance->execute("CREATE DATABASE " + name +
+                       (tables == Tables::every_table ? " TEMPLATE " + postgres_schema_template(server) : "") +
+                       file_copy_clause(*maintenance));
   return std::unique_ptr<ScratchDatabase>(new ScratchDatabase(engine, with_database_name(server, name), name));
 }
 
