@@ -21,7 +21,7 @@ std::string loggable(std::string_view name) {
 
 std::chrono::seconds hold_back_try(Visit& visit, std::string_view kind, std::string_view user) {
   const std::string address = address_of(visit);
-  auto wait = visit.sign_in_throttle().wait_before_try(user, address, SignInThrottle::Clock::now());
+  auto wait = visit.sign_in_throttle().wait_before_try(user, address);
   if (wait.count() > 0) {
     log_line(std::string(kind) + " sign-in held back: name " + loggable(user) + " from " + address + ", " +
              std::to_string(wait.count()) + " s left to wait after repeated failures");
@@ -31,7 +31,7 @@ std::chrono::seconds hold_back_try(Visit& visit, std::string_view kind, std::str
 
 void note_failed_try(Visit& visit, std::string_view kind, std::string_view user) {
   const std::string address = address_of(visit);
-  auto failures = visit.sign_in_throttle().record_failure(user, address, SignInThrottle::Clock::now());
+  auto failures = visit.sign_in_throttle().record_failure(user, address);
   log_line(std::string(kind) + " sign-in failed: name " + loggable(user) + " from " + address + " (" +
            std::to_string(failures) + " failure(s) of this name lately)");
 }

@@ -23,8 +23,8 @@ std::chrono::seconds SignInThrottle::wait_of(const Failures& failures, Clock::ti
   return std::chrono::ceil<std::chrono::seconds>(wait - since);
 }
 
-std::chrono::seconds SignInThrottle::wait_before_try(std::string_view name, std::string_view address,
-                                                     Clock::time_point now) {
+std::chrono::seconds SignInThrottle::wait_before_try(std::string_view name, std::string_view address) {
+  const Clock::time_point now = clock_();
   std::lock_guard lock(mutex_);
   std::chrono::seconds wait(0);
   for (auto* counts : {&by_name_, &by_address_}) {
@@ -49,7 +49,8 @@ void SignInThrottle::count_failure(Counts& counts, std::string_view key, Clock::
   failures.last = now;
 }
 
-unsigned SignInThrottle::record_failure(std::string_view name, std::string_view address, Clock::time_point now) {
+unsigned SignInThrottle::record_failure(std::string_view name, std::string_view address) {
+  const Clock::time_point now = clock_();
   std::lock_guard lock(mutex_);
   count_failure(by_name_, name, now);
   count_failure(by_address_, address, now);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ class SignInThrottle {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // Tests give a clock of their own, so no test waits for a second to pass.
+  explicit SignInThrottle(std::function<Clock::time_point()> clock = Clock::now) : clock_(std::move(clock)) {}
+
   // Five failures in fifteen minutes are free; the next try waits a
   // second, and each failure after doubles the wait up to a minute.
   static constexpr unsigned free_failures = 5;
@@ -26,9 +30,9 @@ class SignInThrottle {
 
   // How long the try must still wait, by the name's count or the address's
   // (zero: go ahead and check the password).
-  std::chrono::seconds wait_before_try(std::string_view name, std::string_view address, Clock::time_point now);
+  std::chrono::seconds wait_before_try(std::string_view name, std::string_view address);
   // Returns the failures now counted against the name.
-  unsigned record_failure(std::string_view name, std::string_view address, Clock::time_point now);
+  unsigned record_failure(std::string_view name, std::string_view address);
   // The name's count starts again; the address's stays, since one client
   // may be trying many names.
   void record_success(std::string_view name);
@@ -44,6 +48,7 @@ class SignInThrottle {
   static std::chrono::seconds wait_of(const Failures& failures, Clock::time_point now);
   static void count_failure(Counts& counts, std::string_view key, Clock::time_point now);
 
+  std::function<Clock::time_point()> clock_;
   std::mutex mutex_;
   Counts by_name_;
   Counts by_address_;

@@ -54,21 +54,36 @@ Visit::Visit(const SiteServices& services, const HttpRequest& request, const Req
 }
 
 host::SessionState& Visit::session() {
-  if (!context_->session) begin_session();
+  if (!context_->session) {
+    // Once the reply's head has gone, the visitor could not get the cookie.
+    pending_ = std::make_shared<host::PendingSession>(
+        [this] { return context_->response->flushed() ? nullptr : store_new_session(); });
+    context_->session = pending_;
+    run_start_up();
+    pending_->watch_changes();
+  }
   return *context_->session;
 }
 
-void Visit::begin_session() {
-  context_->session = services_.sessions->create();
-  context_->response->add_header("Set-Cookie", session_cookie(context_->session->id(), over_tls_));
-  if (services_.registry.find_method("about") != nullptr) {
-    run_page(context_, {"about"}, services_.registry);
-  }
+std::shared_ptr<host::SessionState> Visit::store_new_session() {
+  auto stored = services_.sessions->create();
+  context_->response->add_header("Set-Cookie", session_cookie(stored->id(), over_tls_));
+  return stored;
+}
+
+std::shared_ptr<host::SessionState> Visit::stored_session() const {
+  return pending_ ? pending_->kept() : context_->session;
 }
 
 void Visit::start_new_session() {
-  if (context_->session) services_.sessions->erase(context_->session->id());
-  begin_session();
+  if (auto stored = stored_session()) services_.sessions->erase(stored->id());
+  pending_.reset();
+  context_->session = store_new_session();
+  run_start_up();
+}
+
+void Visit::run_start_up() {
+  if (services_.registry.find_method("about") != nullptr) run_page(context_, {"about"}, services_.registry);
 }
 
 void Visit::end_session() {
@@ -81,8 +96,9 @@ std::shared_ptr<db::Database> Visit::database() const {
 
 Reply Visit::finish() {
   auto& response = *context_->response;
-  if (context_->session && context_->session->abandoned()) {
-    services_.sessions->erase(context_->session->id());
+  const auto stored = stored_session();
+  if (stored && context_->session->abandoned()) {
+    services_.sessions->erase(stored->id());
     if (!response.flushed()) response.add_header("Set-Cookie", expired_session_cookie(over_tls_));
   }
   if (response.flushed()) {

@@ -1,11 +1,13 @@
 // One request's host objects as a page sees them: the decoded request, a
 // buffered response that can stream through the connection, the server
 // utility, the site-wide values and the visitor's session, found by its
-// cookie or started (which runs `about` once, before the page).
+// cookie or begun (which runs `about` before the page). A begun session is
+// stored, and its cookie sent, only once a page changes it.
 #pragma once
 
 #include "frame/registry.h"
 #include "platform/db/database.h"
+#include "platform/host/pending_session.h"
 #include "platform/host/scripting_context.h"
 #include "server/http_exchange.h"
 #include "server/request_target.h"
@@ -45,13 +47,14 @@ class Visit {
   const std::shared_ptr<host::ScriptingContext>& context() const { return context_; }
   host::Request& request() const { return *context_->request; }
   host::Response& response() const { return *context_->response; }
-  host::SessionState& session();  // starts one when the visitor has none
+  host::SessionState& session();  // begins one when the visitor has none
   // The session the visitor's cookie names, or nullptr; starts none.
   const host::SessionState* existing_session() const { return context_->session.get(); }
   SignInThrottle& sign_in_throttle() const { return *services_.sign_in_throttle; }
 
-  // A fresh session in place of the current one, which goes with all its
-  // values: a sign-in must not keep an id someone else may have planted.
+  // A fresh session, stored at once, in place of the current one, which
+  // goes with all its values: a sign-in must not keep an id someone else
+  // may have planted.
   void start_new_session();
   // The visitor's session ends with this request.
   void end_session();
@@ -63,10 +66,16 @@ class Visit {
   Reply finish();
 
  private:
-  void begin_session();
+  // The session in the store, or nullptr while none is kept.
+  std::shared_ptr<host::SessionState> stored_session() const;
+  // What a new session begins with: `about`, when the component has it.
+  void run_start_up();
+  // Stores a new session and sends its cookie.
+  std::shared_ptr<host::SessionState> store_new_session();
 
   const SiteServices& services_;
   std::shared_ptr<host::ScriptingContext> context_;
+  std::shared_ptr<host::PendingSession> pending_;  // the begun session, until the visit ends
   bool over_tls_ = false;
 };
 

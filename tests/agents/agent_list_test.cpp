@@ -1,6 +1,7 @@
 #include "agents/agent_pages.h"
 
 #include "support/page_reading.h"
+#include "support/temporary_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,19 +103,18 @@ TEST_P(AgentListTest, DeletionRefusesWhatIsNoAgentAndDeletesNothing) {
 
 TEST_P(AgentListTest, DeletingAnAgentDeletesItsProductsAndTheirPictures) {
   const auto agent = add_agent("张三");
-  const auto site = std::filesystem::temp_directory_path() / ("agents-site-" + std::to_string(::getpid()));
+  const test_support::TemporaryFolder site("agents-site-");
   std::filesystem::create_directories(site / "vemo/shop/pic");
   std::ofstream(site / "vemo/shop/pic/a.jpg") << "x";
   db().execute("INSERT INTO j_product (dlid, pic) VALUES (?, 'a.jpg'), ('admin', ''), ('05', '')", {Variant(id(agent))});
 
   test_support::PageRequest request;
   request.query = {{"delid", id(agent)}, {"delet", "yes"}};
-  request.site_root = site;
+  request.site_root = site.path();
   const auto page = run_page("admin_dlist", request, test_support::staff_session(db(), "boss"));
   EXPECT_EQ(page.redirect, "?");
   EXPECT_EQ(text_of(value("SELECT COUNT(*) FROM j_product")), "2");
   EXPECT_FALSE(std::filesystem::exists(site / "vemo/shop/pic/a.jpg"));
-  std::filesystem::remove_all(site);
 }
 
 LANTEVA_ON_BOTH_ENGINES(AgentListTest);

@@ -3,7 +3,7 @@
 // meets the upload check, and tops up a member from the list.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { sqlite, staffPage, staffSite } from './support.mjs';
@@ -18,7 +18,7 @@ const site = staffSite({
 });
 const { at } = site;
 
-test('the teacher list flags a teacher, pages on and opens a record whose level is set', async () => {
+test('the teacher list flags a teacher, pages on and opens a record whose level is set', async (t) => {
   const { page, dialogs: alerts } = await staffPage(site);
   await page.goto(at('zcls.asp'));
   assert.equal(await page.locator('input[name="selectdel"]').count(), 20);
@@ -40,7 +40,9 @@ test('the teacher list flags a teacher, pages on and opens a record whose level 
   assert.equal(await page.inputValue('#jiebi'), '3');
 
   // Each upload form judges its own file field before anything is sent.
-  const picture = join(mkdtempSync(join(tmpdir(), 'lanteva-upload-')), 'photo.PNG');
+  const folder = mkdtempSync(join(tmpdir(), 'lanteva-upload-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  const picture = join(folder, 'photo.PNG');
   writeFileSync(picture, 'not a picture');
   const forms = page.locator('form#form');
   assert.equal(await forms.count(), 2);

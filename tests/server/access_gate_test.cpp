@@ -22,7 +22,8 @@ namespace http = boost::beast::http;
 std::atomic<int> recharges{0};
 
 // The same page at a staff, an agent and a public address: it shows who the
-// session says is signed in.
+// session says is signed in. And a public page that writes the session, so
+// its visitor has one before signing in.
 const Registry& gate_registry() {
   static const Registry registry = [] {
     Registry r;
@@ -42,6 +43,11 @@ const Registry& gate_registry() {
       return Variant();
     });
     r.page("/vemo/admin_denglu/recharge.asp", "recharge");
+    r.add_method("remember", [](setup& page, Arguments&) {
+      page.Session->set("seen", Variant("yes"));
+      return Variant();
+    });
+    r.page("/remember.asp", "remember");
     return r;
   }();
   return registry;
@@ -104,7 +110,7 @@ TEST_P(AccessGateTest, SignedOutVisitorsAreSentToTheirSignInPage) {
 
 TEST_P(AccessGateTest, StaffSignInGivesANewSessionAndReturnsToTheAskedPage) {
   auto v = visitor();
-  v.get("/whoami.asp");
+  v.get("/remember.asp");
   const std::string planted = v.cookie;
   ASSERT_FALSE(planted.empty());
 

@@ -1,6 +1,7 @@
 #include "frame/md5.h"
 #include "server/loopback.h"
 #include "subsystems.h"
+#include "support/temporary_folder.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,14 @@ std::string read_whole(const std::filesystem::path& file) {
 
 // The built program with these arguments and this standard input.
 Run lanteva(const std::vector<std::string>& arguments, const std::string& input = "") {
-  auto folder = std::filesystem::temp_directory_path() / ("lanteva_run_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const test_support::TemporaryFolder folder("lanteva_run_");
   std::ofstream(folder / "in", std::ios::binary) << input;
   std::string command = quoted(LANTEVA_BINARY);
   for (const auto& argument : arguments) command += " " + quoted(argument);
   command += " <" + quoted((folder / "in").string()) + " >" + quoted((folder / "out").string()) + " 2>" +
              quoted((folder / "err").string());
   int raw = std::system(command.c_str());
-  Run run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_whole(folder / "out"), read_whole(folder / "err")};
-  std::filesystem::remove_all(folder);
-  return run;
+  return Run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_whole(folder / "out"), read_whole(folder / "err")};
 }
 
 class CommandsTest : public test_support::EngineTest {};
@@ -135,8 +133,7 @@ TEST_P(CommandsTest, MigrateCreatesTheTablesAndCallRunsAMemberByName) {
 }
 
 TEST_P(CommandsTest, CommandsTakeTheirSettingsFromTheConfigFile) {
-  auto folder = std::filesystem::temp_directory_path() / ("lanteva_config_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const test_support::TemporaryFolder folder("lanteva_config_");
   const auto config = (folder / "lanteva.toml").string();
   std::ofstream(config) << "db = \"" << connection_string() << "\"\ndata = \"" << (folder / "data").string() << "\"\n";
 
@@ -155,7 +152,6 @@ TEST_P(CommandsTest, CommandsTakeTheirSettingsFromTheConfigFile) {
   auto misspelt = lanteva({"--config", config, "migrate"});
   EXPECT_NE(misspelt.status, 0);
   EXPECT_NE(misspelt.err.find("lisen"), std::string::npos) << misspelt.err;
-  std::filesystem::remove_all(folder);
 }
 
 TEST_P(CommandsTest, TheDatabaseSessionStoreNeedsPostgreSQL) {

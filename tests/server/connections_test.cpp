@@ -31,6 +31,7 @@ const Registry& hello_registry() {
   static const Registry registry = [] {
     Registry r;
     r.add_method("hello", [](setup& page, Arguments&) {
+      page.Session->set("greeted", Variant("yes"));  // its visitor gets a session
       page.Response->Write("hello");
       return Variant();
     });

@@ -187,7 +187,6 @@ TEST_F(HostileRequestsTest, BackOfficeRepliesAreNeitherCachedNorFramed) {
 }
 
 TEST_F(HostileRequestsTest, CookielessBackOfficeRequestsStoreNoSession) {
-  Visitor v(server->port());
   const auto before = server->session_count();
   for (int i = 0; i < 2000; ++i) {
     RawConnection connection(server->port());
@@ -195,8 +194,6 @@ TEST_F(HostileRequestsTest, CookielessBackOfficeRequestsStoreNoSession) {
     ASSERT_TRUE(connection.read_all().starts_with("HTTP/1.1 302"));
   }
   EXPECT_EQ(server->session_count(), before);
-  v.get("/count.asp");
-  EXPECT_EQ(server->session_count(), before + 1) << "a page the gate lets through starts one";
 }
 
 }  // namespace

@@ -6,40 +6,26 @@
 
 #include <poll.h>
 
-#include <atomic>
-#include <random>
-
 namespace lanteva::test_support {
 
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
-namespace {
-
-std::filesystem::path fresh_folder() {
-  static std::atomic<int> counter{0};
-  static const unsigned salt = std::random_device{}();
-  auto folder = std::filesystem::temp_directory_path() /
-                ("lanteva_loopback_" + std::to_string(::getpid()) + "_" +
-                 std::to_string(counter++) + "_" + std::to_string(salt % 100000));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-}  // namespace
-
 LoopbackServer::LoopbackServer(const Registry& registry, const std::string& connection_string, LoopbackOptions options)
-    : folder_(fresh_folder()),
+    : folder_("lanteva_loopback_"),
       site_root_(folder_ / "site"),
       assets_root_(folder_ / "assets") {
   std::filesystem::create_directories(site_root_);
   std::filesystem::create_directories(assets_root_);
   auto application = host::make_memory_application();
   application->set("connstr", Variant(connection_string));
-  sessions_ = host::make_memory_session_store(std::chrono::minutes(20), options.max_sessions);
+  sessions_ = options.sessions ? options.sessions
+                               : host::make_memory_session_store(std::chrono::minutes(20), options.max_sessions,
+                                                                 options.clock);
   server::SiteServices services{registry, application, sessions_, site_root_, options.fetch_policy,
                                 options.max_request_keys, options.trusted_proxies};
   services.max_upload_bytes = options.max_upload_bytes;
+  services.sign_in_throttle = std::make_shared<server::SignInThrottle>(options.clock);
   site_ = std::make_unique<server::Site>(std::move(services), std::vector{site_root_, assets_root_});
   server::TransportOptions transport{{"127.0.0.1", 0}, options.workers, options.max_header_bytes,
                                      options.max_body_bytes, options.request_timeout, options.max_connections,
@@ -56,8 +42,6 @@ LoopbackServer::LoopbackServer(const Registry& registry, const std::string& conn
 
 LoopbackServer::~LoopbackServer() {
   server_->stop();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 Answer Visitor::get(const std::string& target, const Headers& headers) { return send(http::verb::get, target, "", headers); }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "frame/registry.h"
+#include "platform/host/session.h"
 #include "platform/http_client/http_client.h"
 #include "server/http_server.h"
 #include "server/site.h"
+#include "support/temporary_folder.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -39,6 +41,10 @@ struct LoopbackOptions {
   std::size_t max_upload_bytes = 1024 * 1024;
   std::vector<std::string> server_names = {};
   http_client::FetchPolicy fetch_policy = {};
+  // What sessions' idle time and sign-in waits are told by.
+  host::SteadyClock clock = std::chrono::steady_clock::now;
+  // Where sessions are kept; nullptr: in memory, idle time told by clock.
+  std::shared_ptr<host::SessionStore> sessions = nullptr;
 };
 
 class LoopbackServer {
@@ -48,13 +54,13 @@ class LoopbackServer {
 
   unsigned short port() const { return port_; }
   // Holds site/ and assets/, and nothing the server may serve.
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
   const std::filesystem::path& site_root() const { return site_root_; }
   const std::filesystem::path& assets_root() const { return assets_root_; }
   std::size_t session_count() const { return sessions_->size(); }
 
  private:
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
   std::filesystem::path site_root_;
   std::filesystem::path assets_root_;
   std::shared_ptr<host::SessionStore> sessions_;

@@ -1,6 +1,5 @@
 #include "subsystems.h"
 #include "frame/setup.h"
-#include "platform/db/schema.h"
 #include "platform/gbk.h"
 #include "server/loopback.h"
 #include "support/test_databases.h"
@@ -26,8 +25,7 @@ using namespace std::chrono_literals;
 class PagesOverHttpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite);
-    db::migrate(scratch->database(), all_schema_steps());
+    scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite, test_support::Tables::every_table);
   }
 
   // A public page at `address` whose one method is `body`.
@@ -182,7 +180,7 @@ TEST_F(PagesOverHttpTest, MapPathStartsFromThePagesFolderAndStaysInTheSite) {
   }
 }
 
-TEST_F(PagesOverHttpTest, AboutRunsOnceWhenAVisitorsSessionStartsBeforeThePage) {
+TEST_F(PagesOverHttpTest, AboutRunsBeforeEachPageUntilAPageKeepsTheVisitorsSession) {
   std::atomic<int> abouts{0};
   registry.add_method("about", [&abouts](setup& p, Arguments&) {
     ++abouts;
@@ -193,13 +191,21 @@ TEST_F(PagesOverHttpTest, AboutRunsOnceWhenAVisitorsSessionStartsBeforeThePage) 
     p.Response->Write(text_of(p.Session->get("myurl")));
     return Variant();
   });
+  page("/keep.asp", [](setup& p, Arguments&) {
+    p.Session->set("kept", Variant("yes"));
+    return Variant();
+  });
   auto& running = start();
   Visitor first(running.port());
   EXPECT_EQ(first.get("/show.asp").body(), "set by about 1");
-  EXPECT_EQ(first.get("/show.asp").body(), "set by about 1");
-  EXPECT_EQ(abouts, 1);
+  EXPECT_EQ(first.get("/show.asp").body(), "set by about 2") << "about's own values keep no session";
+  EXPECT_EQ(first.cookie, "");
+  first.get("/keep.asp");
+  EXPECT_NE(first.cookie, "");
+  EXPECT_EQ(first.get("/show.asp").body(), "set by about 3") << "kept with what about set";
+  EXPECT_EQ(abouts, 3);
   Visitor second(running.port());
-  EXPECT_EQ(second.get("/show.asp").body(), "set by about 2");
+  EXPECT_EQ(second.get("/show.asp").body(), "set by about 4");
 }
 
 TEST_F(PagesOverHttpTest, TheFrontDoorIsRoutedWithTheComponentsStartUp) {

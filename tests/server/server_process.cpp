@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -17,9 +16,6 @@
 namespace lanteva::test_support {
 
 ServerProcess::ServerProcess(const std::vector<std::string>& settings, std::string program) {
-  static std::atomic<int> started{0};
-  log_file_ = std::filesystem::temp_directory_path() /
-              ("lanteva_serve_" + std::to_string(::getpid()) + "_" + std::to_string(++started) + ".log");
   std::vector<std::string> arguments = {std::move(program), "serve", "--listen", "127.0.0.1:0"};
   arguments.insert(arguments.end(), settings.begin(), settings.end());
 
@@ -65,8 +61,6 @@ ServerProcess::~ServerProcess() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
   }
-  std::error_code ignored;
-  std::filesystem::remove(log_file_, ignored);
 }
 
 void ServerProcess::kill() {

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include "support/temporary_folder.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,7 +31,8 @@ class ServerProcess {
  private:
   pid_t pid_ = -1;
   unsigned short port_ = 0;
-  std::filesystem::path log_file_;
+  TemporaryFolder log_folder_{"lanteva_serve_"};  // gone also when the start fails
+  std::filesystem::path log_file_ = log_folder_ / "log";
 };
 
 }  // namespace lanteva::test_support

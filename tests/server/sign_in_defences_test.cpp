@@ -5,11 +5,10 @@
 #include "frame/registry.h"
 #include "platform/gbk.h"
 #include "server/loopback.h"
+#include "support/manual_clock.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace lanteva {
 namespace {
@@ -34,6 +33,7 @@ class SignInDefencesTest : public test_support::MigratedEngineTest {
     reviewer_id = add_account("reviewer", "review1", "2");
     LoopbackOptions options;
     options.trusted_proxies = {"127.0.0.1"};
+    options.clock = clock.reader();
     server = std::make_unique<LoopbackServer>(component_registry(), connection_string(), options);
   }
 
@@ -58,6 +58,7 @@ class SignInDefencesTest : public test_support::MigratedEngineTest {
 
   std::int32_t boss_id = 0;
   std::int32_t reviewer_id = 0;
+  test_support::ManualClock clock;
   std::unique_ptr<LoopbackServer> server;
 };
 
@@ -74,7 +75,9 @@ TEST_P(SignInDefencesTest, AfterFiveFailuresEvenTheRightPasswordWaitsItsTurn) {
   EXPECT_NE(text_of_gbk(held).find("登录失败次数过多，请 1 秒后再试"), std::string::npos);
   EXPECT_TRUE(v.cookie.empty());
 
-  std::this_thread::sleep_for(1100ms);
+  clock.advance(900ms);
+  EXPECT_EQ(sign_in(v, "boss", "bosspass").result_int(), 429) << "still within the second";
+  clock.advance(100ms);
   EXPECT_EQ(sign_in(v, "boss", "bosspass").result_int(), 302) << "the wait is over";
   EXPECT_EQ(sign_in(v, "boss", "wrong").result_int(), 200) << "a success cleared the name's count";
 }

@@ -8,6 +8,7 @@
 #include "support/back_office.h"
 #include "support/fixture_http_server.h"
 #include "support/page_reading.h"
+#include "support/temporary_folder.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,13 @@ class TwoProcessesTest : public test_support::MigratedEngineTest {
     MigratedEngineTest::SetUp();
     if (IsSkipped()) return;
     if (engine() != db::Engine::postgresql) GTEST_SKIP() << "the processes share a PostgreSQL database";
-    folder = std::filesystem::temp_directory_path() /
-             ("lanteva_two_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder / "site");
+    folder = std::make_unique<test_support::TemporaryFolder>("lanteva_two_");
+    std::filesystem::create_directories(*folder / "site");
     test_support::add_staff_account(db(), "boss", "1", "bosspass");
     for (auto* process : {&one, &other}) {
       *process = std::make_unique<ServerProcess>(std::vector<std::string>{
-          "--db", connection_string(), "--data", (folder / "data").string(), "--site", (folder / "site").string(),
-          "--session-store", "database", "--workers", "2", "--run-folder", (folder / "run").string(),
+          "--db", connection_string(), "--data", (*folder / "data").string(), "--site", (*folder / "site").string(),
+          "--session-store", "database", "--workers", "2", "--run-folder", (*folder / "run").string(),
           "--fetch-private-addresses"});
     }
   }
@@ -45,7 +44,7 @@ class TwoProcessesTest : public test_support::MigratedEngineTest {
   void TearDown() override {
     one.reset();
     other.reset();
-    if (!folder.empty()) std::filesystem::remove_all(folder);
+    folder.reset();
     MigratedEngineTest::TearDown();
   }
 
@@ -63,7 +62,7 @@ class TwoProcessesTest : public test_support::MigratedEngineTest {
     return moved;
   }
 
-  std::filesystem::path folder;
+  std::unique_ptr<test_support::TemporaryFolder> folder;
   std::unique_ptr<ServerProcess> one;
   std::unique_ptr<ServerProcess> other;
 };
@@ -159,7 +158,7 @@ class TwoProcessesRunTest : public TwoProcessesTest {
     EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM j_new")), 5);
     ASSERT_FALSE(pages.empty());
     EXPECT_NE(pages.back().find("成功采集 <font color=\"red\">5</font>"), std::string::npos) << pages.back();
-    EXPECT_FALSE(std::filesystem::exists(folder / "run" / "itemid.dat")) << "the finished run's list is gone";
+    EXPECT_FALSE(std::filesystem::exists(*folder / "run" / "itemid.dat")) << "the finished run's list is gone";
   }
 
   const std::vector<std::pair<std::string, std::string>> titles = {
@@ -173,11 +172,11 @@ TEST_P(TwoProcessesRunTest, ARunWhoseRequestsAlternateStoresEveryArticleOnce) {
   const Visitor staff = signed_in_through(*one);
   bool saw_list = false;
   const auto pages = run(staff, [&](int step) -> const ServerProcess& {
-    if (step == 1) saw_list = std::filesystem::exists(folder / "run" / "itemid.dat");
+    if (step == 1) saw_list = std::filesystem::exists(*folder / "run" / "itemid.dat");
     return step % 2 == 0 ? *one : *other;
   });
   EXPECT_TRUE(saw_list) << "the run keeps its files in the run folder";
-  EXPECT_FALSE(std::filesystem::exists(folder / "site" / "vemo")) << "and none beside the page";
+  EXPECT_FALSE(std::filesystem::exists(*folder / "site" / "vemo")) << "and none beside the page";
   expect_every_article_once(pages);
 }
 

@@ -1,29 +1,20 @@
 #include "support/test_databases.h"
 
-#include "subsystems.h"
-#include "platform/db/schema.h"
+#include "support/schema_template.h"
+#include "support/temporary_folder.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 
 namespace lanteva::test_support {
 namespace {
 
-// Unique across the test processes that ctest runs side by side.
-std::string unique_name(const char* prefix) {
-  static std::atomic<int> counter{0};
-  static const unsigned salt = std::random_device{}();
-  return std::string(prefix) + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
-         std::to_string(salt % 100000);
-}
-
-std::string with_search_path(const std::string& uri, const std::string& schema) {
-  const char separator = uri.find('?') == std::string::npos ? '?' : '&';
-  return uri + separator + "options=-csearch_path%3D" + schema;
+// From version 15 a new database is copied through the write-ahead log by
+// default; with many tests creating theirs at once, copying the files is
+// faster.
+std::string file_copy_clause(db::Database& server) {
+  static const bool has_strategies = CLng(server.scalar("SELECT current_setting('server_version_num')::int")) >= 150000;
+  return has_strategies ? " STRATEGY FILE_COPY" : "";
 }
 
 }  // namespace
@@ -43,18 +34,22 @@ std::string postgres_test_uri() {
   return uri ? uri : "";
 }
 
-std::unique_ptr<ScratchDatabase> ScratchDatabase::create(TestEngine engine) {
+std::unique_ptr<ScratchDatabase> ScratchDatabase::create(TestEngine engine, Tables tables) {
   if (engine == TestEngine::sqlite) {
     const auto folder = std::filesystem::temp_directory_path() / unique_name("lanteva_db_");
-    return std::unique_ptr<ScratchDatabase>(
-        new ScratchDatabase(engine, "sqlite:" + (folder / "test.db").string(), folder.string()));
+    const auto file = folder / "test.db";
+    std::filesystem::create_directories(folder);
+    if (tables == Tables::every_table) std::filesystem::copy_file(sqlite_schema_template(), file);
+    return std::unique_ptr<ScratchDatabase>(new ScratchDatabase(engine, "sqlite:" + file.string(), folder.string()));
   }
   const std::string server = postgres_test_uri();
   if (server.empty()) return nullptr;
-  const std::string schema = unique_name("lanteva_test_");
-  db::Database::open(server)->execute("CREATE SCHEMA " + schema);
-  return std::unique_ptr<ScratchDatabase>(
-      new ScratchDatabase(engine, with_search_path(server, schema), schema));
+  const std::string name = unique_name("lanteva_test_");
+  auto maintenance = db::Database::open(server);
+  maintenance->execute("CREATE DATABASE " + name +
+                       (tables == Tables::every_table ? " TEMPLATE " + postgres_schema_template(server) : "") +
+                       file_copy_clause(*maintenance));
+  return std::unique_ptr<ScratchDatabase>(new ScratchDatabase(engine, with_database_name(server, name), name));
 }
 
 ScratchDatabase::ScratchDatabase(TestEngine engine, std::string connection_string, std::string removal)
@@ -72,21 +67,16 @@ ScratchDatabase::~ScratchDatabase() {
     return;
   }
   try {
-    db::Database::open(postgres_test_uri())->execute("DROP SCHEMA " + removal_ + " CASCADE");
+    // FORCE: a server or store the test left running may still be connected.
+    db::Database::open(postgres_test_uri())->execute("DROP DATABASE " + removal_ + " WITH (FORCE)");
   } catch (const db::DbError& error) {
-    ADD_FAILURE() << "could not drop the test schema " << removal_ << ": " << error.what();
+    ADD_FAILURE() << "could not drop the test database " << removal_ << ": " << error.what();
   }
 }
 
-void EngineTest::SetUp() {
-  scratch_ = ScratchDatabase::create(GetParam());
+void EngineTest::use_fresh_database(Tables tables) {
+  scratch_ = ScratchDatabase::create(GetParam(), tables);
   if (!scratch_) GTEST_SKIP() << "PostgreSQL tests skipped: set LANTEVA_TEST_PG";
-}
-
-void MigratedEngineTest::SetUp() {
-  EngineTest::SetUp();
-  if (IsSkipped()) return;
-  db::migrate(db(), all_schema_steps());
 }
 
 }  // namespace lanteva::test_support

@@ -1,6 +1,7 @@
 // The databases tests run on: a SQLite file always, and a PostgreSQL server
 // when LANTEVA_TEST_PG holds its URI. Each test gets a database of its own
-// (a fresh file, or a fresh schema), so tests can run in parallel.
+// (a fresh file, or a fresh database on the server), so tests can run in
+// parallel.
 //
 //   class MyPageTest : public lanteva::test_support::MigratedEngineTest {};
 //   TEST_P(MyPageTest, ...) { db().execute(...); }
@@ -28,11 +29,15 @@ void PrintTo(TestEngine engine, std::ostream* out);  // names the engine in fail
 // The PostgreSQL server of the tests, or "" when LANTEVA_TEST_PG is unset.
 std::string postgres_test_uri();
 
-// A fresh, empty database, removed with everything in it when this goes.
+// What a fresh database holds.
+enum class Tables { none, every_table };
+
+// A fresh database, removed with everything in it when this goes.
 class ScratchDatabase {
  public:
-  // nullptr for PostgreSQL when no server is configured.
-  static std::unique_ptr<ScratchDatabase> create(TestEngine engine);
+  // nullptr for PostgreSQL when no server is configured. Every table comes
+  // copied from a template migrated once per run (schema_template.h).
+  static std::unique_ptr<ScratchDatabase> create(TestEngine engine, Tables tables = Tables::none);
   ~ScratchDatabase();
   ScratchDatabase(const ScratchDatabase&) = delete;
   ScratchDatabase& operator=(const ScratchDatabase&) = delete;
@@ -45,14 +50,14 @@ class ScratchDatabase {
 
   TestEngine engine_;
   std::string connection_string_;
-  std::string removal_;  // the SQLite folder or the PostgreSQL schema
+  std::string removal_;  // the SQLite folder or the PostgreSQL database
   std::shared_ptr<db::Database> database_;
 };
 
 // A test run once per engine, each time on a fresh empty database.
 class EngineTest : public ::testing::TestWithParam<TestEngine> {
  protected:
-  void SetUp() override;
+  void SetUp() override { use_fresh_database(Tables::none); }
   void TearDown() override { scratch_.reset(); }
 
   db::Database& db() const { return scratch_->database(); }
@@ -63,6 +68,8 @@ class EngineTest : public ::testing::TestWithParam<TestEngine> {
     return engine() == db::Engine::sqlite ? sqlite_sql : postgres_sql;
   }
 
+  void use_fresh_database(Tables tables);
+
  private:
   std::unique_ptr<ScratchDatabase> scratch_;
 };
@@ -70,7 +77,7 @@ class EngineTest : public ::testing::TestWithParam<TestEngine> {
 // As EngineTest, with every table of the program created.
 class MigratedEngineTest : public EngineTest {
  protected:
-  void SetUp() override;
+  void SetUp() override { use_fresh_database(Tables::every_table); }
 };
 
 }  // namespace lanteva::test_support

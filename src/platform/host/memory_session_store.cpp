@@ -41,12 +41,12 @@ using Clock = std::chrono::steady_clock;
 // expiry and eviction take from the front, so no step walks the store.
 class MemorySessionStore : public SessionStore {
  public:
-  MemorySessionStore(std::chrono::seconds idle_timeout, std::size_t max_sessions)
-      : idle_timeout_(idle_timeout), max_sessions_(std::max<std::size_t>(1, max_sessions)) {}
+  MemorySessionStore(std::chrono::seconds idle_timeout, std::size_t max_sessions, SteadyClock clock)
+      : idle_timeout_(idle_timeout), max_sessions_(std::max<std::size_t>(1, max_sessions)), clock_(std::move(clock)) {}
 
   std::shared_ptr<SessionState> find(std::string_view id) override {
     std::lock_guard lock(mutex_);
-    auto now = Clock::now();
+    auto now = clock_();
     drop_some_expired(now);
     auto it = sessions_.find(std::string(id));
     if (it == sessions_.end()) return nullptr;
@@ -60,7 +60,7 @@ class MemorySessionStore : public SessionStore {
 
   std::shared_ptr<SessionState> create() override {
     std::lock_guard lock(mutex_);
-    auto now = Clock::now();
+    auto now = clock_();
     drop_some_expired(now);
     while (sessions_.size() >= max_sessions_) evict_one();
     for (;;) {
@@ -134,6 +134,7 @@ class MemorySessionStore : public SessionStore {
 
   std::chrono::seconds idle_timeout_;
   std::size_t max_sessions_;
+  SteadyClock clock_;
   std::mutex mutex_;
   Order unsigned_;
   Order signed_in_;
@@ -142,8 +143,9 @@ class MemorySessionStore : public SessionStore {
 
 }  // namespace
 
-std::unique_ptr<SessionStore> make_memory_session_store(std::chrono::seconds idle_timeout, std::size_t max_sessions) {
-  return std::make_unique<MemorySessionStore>(idle_timeout, max_sessions);
+std::unique_ptr<SessionStore> make_memory_session_store(std::chrono::seconds idle_timeout, std::size_t max_sessions,
+                                                        SteadyClock clock) {
+  return std::make_unique<MemorySessionStore>(idle_timeout, max_sessions, std::move(clock));
 }
 
 }  // namespace lanteva::host

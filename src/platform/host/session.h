@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,8 +65,10 @@ class SessionStore {
 // The first store: in memory, sessions expire after an idle timeout. It
 // holds at most max_sessions; a new one past that displaces the longest
 // idle session nobody signed in to (or, when every one is signed in, the
-// longest idle of all).
+// longest idle of all). Idle time is told by `clock` (tests set their own).
+using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
 std::unique_ptr<SessionStore> make_memory_session_store(std::chrono::seconds idle_timeout,
-                                                        std::size_t max_sessions = 100'000);
+                                                        std::size_t max_sessions = 100'000,
+                                                        SteadyClock clock = std::chrono::steady_clock::now);
 
 }  // namespace lanteva::host

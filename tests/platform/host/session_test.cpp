@@ -1,7 +1,11 @@
 #include "platform/host/session.h"
 
+#include "platform/host/pending_session.h"
+#include "support/manual_clock.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -39,13 +43,14 @@ TEST(MemorySessionStore, GivesUnguessableIdsAndFindsTheSameSessionAgain) {
 }
 
 TEST(MemorySessionStore, AnIdleSessionExpires) {
-  auto store = make_memory_session_store(std::chrono::seconds(2));
+  test_support::ManualClock clock;
+  auto store = make_memory_session_store(std::chrono::seconds(2), 100, clock.reader());
   auto session = store->create();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  clock.advance(std::chrono::milliseconds(1200));
   EXPECT_NE(store->find(session->id()), nullptr);  // touched: the idle time starts again
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  clock.advance(std::chrono::milliseconds(1200));
   EXPECT_NE(store->find(session->id()), nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  clock.advance(std::chrono::milliseconds(2001));
   EXPECT_EQ(store->find(session->id()), nullptr);
 }
 
@@ -88,6 +93,54 @@ TEST(MemorySessionStore, ServesManyThreadsAtOnce) {
   }
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(found, 8 * 200);
+}
+
+TEST(PendingSession, IsStoredWithWhatItHoldsAtTheFirstChangeAfterTheStartUp) {
+  struct Case {
+    const char* write;
+    std::function<void(SessionState&)> make;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"empty text over an unset key", [](SessionState& s) { s.set("usty", Variant("")); }, false},
+      {"Empty over an unset key", [](SessionState& s) { s.set("usty", Variant()); }, false},
+      {"the value it holds", [](SessionState& s) { s.set("MYURL", Variant("abc")); }, false},
+      {"removing an unset key", [](SessionState& s) { s.remove("usty"); }, false},
+      {"a value", [](SessionState& s) { s.set("sor", Variant("3")); }, true},
+      {"a number over an unset key", [](SessionState& s) { s.set("SucceedCount", Variant(std::int32_t{0})); }, true},
+      {"empty text over a value", [](SessionState& s) { s.set("myurl", Variant("")); }, true},
+      {"removing a value", [](SessionState& s) { s.remove("myurl"); }, true},
+      {"a sign-in", [](SessionState& s) { s.mark_signed_in(); }, true},
+  };
+  for (const Case& c : cases) {
+    auto store = make_memory_session_store(std::chrono::minutes(20));
+    PendingSession pending([&] { return store->create(); });
+    pending.set("myurl", Variant("abc"));  // as the start-up does
+    pending.watch_changes();
+    c.make(pending);
+    EXPECT_EQ(store->size(), c.keeps ? 1u : 0u) << c.write;
+    if (!c.keeps) continue;
+    auto stored = store->find(pending.kept()->id());
+    ASSERT_NE(stored, nullptr) << c.write;
+    EXPECT_EQ(stored->keys(), pending.keys()) << c.write;
+    EXPECT_EQ(stored->get("myurl"), pending.get("myurl")) << c.write;
+    EXPECT_EQ(stored->signed_in(), pending.signed_in()) << c.write;
+    pending.set("later", Variant("x"));
+    EXPECT_EQ(stored->get("later"), Variant("x")) << "later changes go to the stored session: " << c.write;
+  }
+}
+
+TEST(PendingSession, HoldsItsValuesWhenItCannotBeStored) {
+  int tries = 0;
+  PendingSession pending([&] {
+    ++tries;
+    return std::shared_ptr<SessionState>();
+  });
+  pending.watch_changes();
+  pending.set("sor", Variant("3"));
+  EXPECT_EQ(pending.kept(), nullptr);
+  EXPECT_EQ(pending.get("sor"), Variant("3"));
+  EXPECT_EQ(tries, 1);
 }
 
 }  // namespace
