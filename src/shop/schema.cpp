@@ -97,6 +97,8 @@ CREATE INDEX j_product_price_order ON j_product (price DESC, id DESC);
 CREATE INDEX j_product_buys_order ON j_product (buys DESC, id DESC);
 )sql",
        .counts = {products_count, products_by_category_count}},
+      // The order list's totals kept.
+      {.id = "shop.5", .ddl = "", .counts = {orders_count, orders_by_user_count}},
   };
 }
 
