@@ -1,5 +1,6 @@
 #include "agents/agent_list.h"
 
+#include "frame/list_kit.h"
 #include "platform/date_time.h"
 #include "platform/db/sql_writer.h"
 
@@ -26,20 +27,25 @@ std::optional<DateTime> expiry_bound(const std::string& tian) {
 
 db::RecordSet agents_listed(db::Database& database, const AgentListFilter& filter, std::int32_t page,
                               std::int32_t page_size) {
-  db::Condition where = db::equal_to("dj", Variant("yes"));
-  if (filter.kat == "ok") {
-    where = where && db::equal_to("addlkey", Variant(1));
-  } else if (filter.kat == "no") {
-    where = where && db::equal_to("addlkey", Variant(0));
+  frame::ListDeclaration agents{
+      .query = {"j_admin", "id, adname, adsheng, adqdl, adqy, adje, addlkey, adtimea, adtimeb, adtime",
+                db::equal_to("dj", Variant("yes")), "id"},
+      .total = {&agents_count, {}},
+      .page_size = page_size};
+  // Latest registration first, the never-registered last, as the index holds them.
+  agents.query.order = "(adtime IS NULL), adtime DESC, id DESC";
+  if (filter.kat == "ok" || filter.kat == "no") {
+    const Variant opened(filter.kat == "ok" ? 1 : 0);
+    agents.query.where = agents.query.where && db::equal_to("addlkey", opened);
+    agents.total = {&agents_by_opening_count, {opened}};
   } else if (!filter.tian.empty()) {
     if (const auto bound = expiry_bound(filter.tian)) {
-      where = where && db::equal_to("addlkey", Variant(1)) && db::Condition{"adtimeb < ?", {Variant(*bound)}};
+      agents.query.where = agents.query.where && db::equal_to("addlkey", Variant(1)) &&
+                           db::Condition{"adtimeb < ?", {Variant(*bound)}};
+      agents.total = {};
     }
   }
-  const std::string select =
-      "SELECT id, adname, adsheng, adqdl, adqy, adje, addlkey, adtimea, adtimeb, adtime FROM j_admin WHERE " +
-      where.sql + " ORDER BY (adtime IS NULL), adtime DESC, id DESC";
-  return database.query_page(select, where.params, page_size, page);
+  return frame::show_list(database, agents, page).rows;
 }
 
 }  // namespace lanteva::agents

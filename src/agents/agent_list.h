@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/kept_count.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,10 @@ struct AgentListFilter {
   std::string kat;   // "ok" opened, "no" not opened, compared exactly
   std::string tian;  // days to expiry, a number
 };
+
+// Agents are the rows of j_admin with dj "yes"; addlkey 1 marks the opened.
+inline const db::KeptCount agents_count{"agents", "j_admin", {{"dj", true, "yes"}}, {}};
+inline const db::KeptCount agents_by_opening_count{"agents_by_opening", "j_admin", {{"dj", true, "yes"}}, {"addlkey"}};
 
 db::RecordSet agents_listed(db::Database& database, const AgentListFilter& filter, std::int32_t page,
                               std::int32_t page_size);

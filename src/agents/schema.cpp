@@ -1,5 +1,7 @@
 #include "agents/subsystem.h"
 
+#include "agents/agent_list.h"
+
 namespace lanteva::agents {
 
 // The agent columns of j_admin (staff rows leave them empty), the province
@@ -78,6 +80,11 @@ CREATE INDEX j_pmonjc_qxtime ON j_pmonjc (qxtime);
       {.id = "agents.4",
        .ddl = "",
        .exact_money = {{"j_pmoney", "money"}, {"j_pmonjc", "moneyj"}, {"j_pmonjc", "moneyc"}}},
+      // The agent list in its own order read from an index, and its totals
+      // kept: all agents, and the opened and not-opened ones.
+      {.id = "agents.5",
+       .ddl = "CREATE INDEX j_admin_agent_order ON j_admin (dj, (adtime IS NULL), adtime DESC, id DESC);",
+       .counts = {agents_count, agents_by_opening_count}},
   };
 }
 

@@ -2,6 +2,7 @@
 
 #include "collection/channel_names.h"
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "platform/date_time.h"
 
 #include <cstdio>
@@ -88,7 +89,7 @@ double seconds_since(const Variant& start_of_run) {
 
 ItemListing write_item_list(frame::Html& out, db::Database& database, const Variant& requested_page) {
   ItemListing listing;
-  listing.count = TryCLng(database.scalar("SELECT COUNT(*) FROM J_NC_NewsItem")).value_or(0);
+  listing.count = static_cast<long>(db::kept_count(database, items_count));
   listing.pages = (listing.count + items_per_page - 1) / items_per_page;
   listing.page = shown_page(requested_page, listing.pages);
 
@@ -106,9 +107,12 @@ ItemListing write_item_list(frame::Html& out, db::Database& database, const Vari
     out.raw("  <tr><td colspan=\"10\" align=\"center\">还没有添加任何采集项目！</td></tr>\r\n");
     return listing;
   }
-  const db::RecordSet items = database.query_page(
-      "SELECT ItemID, ItemName, ChannelID, ClassID, StopItem, lastime FROM J_NC_NewsItem ORDER BY ItemID", {},
-      items_per_page, listing.page);
+  frame::ListDeclaration list{
+      .query = {"J_NC_NewsItem", "ItemID, ItemName, ChannelID, ClassID, StopItem, lastime", {}, "ItemID"},
+      .total = {&items_count, {}},
+      .page_size = items_per_page};
+  list.query.order = "ItemID";  // oldest first
+  const db::RecordSet items = frame::show_list(database, list, listing.page).rows;
 
   std::set<std::int32_t> channel_ids;
   for (db::RecordSet rows = items; !rows.eof(); rows.move_next()) {

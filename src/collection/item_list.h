@@ -5,6 +5,7 @@
 
 #include "frame/html.h"
 #include "platform/db/database.h"
+#include "platform/db/kept_count.h"
 #include "platform/variant.h"
 
 #include <cstdint>
@@ -15,6 +16,9 @@
 namespace lanteva::collection {
 
 inline constexpr long items_per_page = 30;
+
+// Every collection item: the list's total, kept by the database.
+inline const db::KeptCount items_count{"collection_items", "J_NC_NewsItem", {}, {}};
 
 struct ItemListRequest {
   Variant page;  // GGG("page")

@@ -1,5 +1,7 @@
 #include "collection/subsystem.h"
 
+#include "collection/item_list.h"
+
 namespace lanteva::collection {
 
 // j_new: news articles; only the columns read so far, the collection run
@@ -78,6 +80,8 @@ ALTER TABLE j_new ADD COLUMN filename INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE j_new ADD COLUMN updat INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX j_new_title ON j_new (title);
 )sql"},
+      // The item list's total, kept.
+      {.id = "collection.4", .ddl = "", .counts = {items_count}},
   };
 }
 

@@ -1,6 +1,7 @@
 #include "shop/orders.h"
 
 #include "frame/ids.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 namespace lanteva::shop {
@@ -22,13 +23,19 @@ void delete_settled_lines(db::Database& database) {
 
 std::string remark_as_typed(const std::string& stored) { return Replace(Replace(stored, "''", "'"), "<br>", "\r"); }
 
-std::optional<std::string> seller_name(db::Database& database, const std::string& dlid) {
-  if (dlid == "admin") return dlid;
-  const auto agent = frame::parse_id(dlid);
-  if (!agent) return std::nullopt;
-  const db::RecordSet row = database.query("SELECT adname FROM j_admin WHERE id = ?", {Variant(*agent)});
-  if (row.eof()) return std::nullopt;
-  return text_of(row["adname"]);
+std::map<std::int32_t, std::string> seller_names(db::Database& database, const std::vector<std::string>& dlids) {
+  db::Params agents;
+  for (const std::string& dlid : dlids) {
+    if (const auto agent = frame::parse_id(dlid)) agents.emplace_back(*agent);
+  }
+  std::map<std::int32_t, std::string> names;
+  if (agents.empty()) return names;
+  const db::Condition named = db::one_of("id", std::move(agents));
+  for (db::RecordSet row = database.query("SELECT id, adname FROM j_admin WHERE " + named.sql, named.params); !row.eof();
+       row.move_next()) {
+    names.emplace(CLng(row["id"]), text_of(row["adname"]));
+  }
+  return names;
 }
 
 }  // namespace lanteva::shop

@@ -4,8 +4,9 @@
 #include "platform/db/database.h"
 
 #include <cstdint>
-#include <optional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace lanteva::shop {
 
@@ -20,8 +21,9 @@ void delete_settled_lines(db::Database& database);
 // steps lets a save without edits store the remark unchanged.
 std::string remark_as_typed(const std::string& stored);
 
-// The seller cell's text: "admin" for the head office, the agent's name,
-// or nothing when no account has the id.
-std::optional<std::string> seller_name(db::Database& database, const std::string& dlid);
+// The seller cells of a page of order lines, read in one statement: the
+// name of each account the lines' dlid values name. A dlid that names no
+// account ("admin", not a number, an account deleted) has no entry.
+std::map<std::int32_t, std::string> seller_names(db::Database& database, const std::vector<std::string>& dlids);
 
 }  // namespace lanteva::shop

@@ -3,13 +3,18 @@
 // the delete of one line and the two clean-ups.
 #include "frame/html.h"
 #include "frame/ids.h"
+#include "frame/list_kit.h"
+#include "frame/list_pager.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
+#include "shop/kept_counts.h"
 #include "shop/orders.h"
 #include "shop/shop_footer.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace lanteva {
 namespace {
@@ -44,7 +49,8 @@ std::string deletion_status(const std::string& dianqn, const std::string& dianun
   return label;
 }
 
-void write_order_line(frame::Html& out, db::Database& database, const db::RecordSet& row, long page) {
+void write_order_line(frame::Html& out, const std::map<std::int32_t, std::string>& sellers, const db::RecordSet& row,
+                      long page) {
   const std::string id = text_of(row["id"]), dlid = text_of(row["dlid"]);
   const std::string time = text_of(row["order_time"]);
   out.raw("<tr bgcolor=\"#B0CBE6\"><td>")
@@ -56,8 +62,8 @@ void write_order_line(frame::Html& out, db::Database& database, const db::Record
       .raw("</td><td>");
   if (dlid == "admin") {
     out.raw("admin");
-  } else if (const auto seller = shop::seller_name(database, dlid)) {
-    out.raw("<a href=\"").href({"dlzn.asp", {{"id", dlid}}}).raw("\">").text(*seller).raw("</a>");
+  } else if (const auto agent = frame::parse_id(dlid); agent && sellers.contains(*agent)) {
+    out.raw("<a href=\"").href({"dlzn.asp", {{"id", dlid}}}).raw("\">").text(sellers.at(*agent)).raw("</a>");
   } else {
     out.raw("代理已过期！");
   }
@@ -113,27 +119,33 @@ void write_orders_list(frame::Html& out, db::Database& database, const OrdersLis
           "<td width=\"11%\">发贷人</td><td width=\"12%\">支付方式</td><td width=\"10%\">订购日期</td>"
           "<td width=\"9%\">删除状况</td><td colspan=\"3\">操作</td></tr>\r\n");
 
-  db::Condition where{"user_id <> ''", {}};
-  if (!request.user_id.empty()) where = where && db::equal_to("user_id", request.user_id);
-  if (!request.order_number.empty()) {
-    where = where && db::contains_pattern("order_number", request.order_number);
+  frame::ListDeclaration lines{
+      .query = {"j_porders",
+                "id, order_number, summoney, dlid, paymenttype, order_time, dianqn, dianun, order_zf, order_zt, "
+                "order_cw, product_qn, errmsg",
+                {"user_id <> ''", {}}, "id"},
+      .total = {&shop::orders_count, {}},
+      .page_size = page_size};
+  if (!request.user_id.empty()) {
+    lines.query.where = lines.query.where && db::equal_to("user_id", request.user_id);
+    lines.total = {&shop::orders_by_user_count, {Variant(request.user_id)}};
   }
-  const std::string select = "SELECT id, order_number, summoney, dlid, paymenttype, order_time, dianqn, dianun, order_zf, "
-                             "order_zt, order_cw, product_qn, errmsg FROM j_porders WHERE " + where.sql + " ORDER BY id DESC";
-  long page = request.page < 1 ? 1 : request.page;
-  db::RecordSet rows = database.query_page(select, where.params, page_size, page);
-  const long total = rows.record_count();
+  if (!request.order_number.empty()) {
+    lines.query.where = lines.query.where && db::contains_pattern("order_number", request.order_number);
+    lines.total = {};
+  }
+  const frame::ListShown shown = frame::show_list(database, lines, request.page, frame::PastTheLast::last_page);
+  const long total = shown.total, page = shown.page;
   if (total == 0) {
     out.raw("<tr bgcolor=\"#B0CBE6\"><td colspan=\"10\" height=\"50\"><span class=\"STYLE1\">该用户</span>至今没有任何定单信息！"
             "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
     return;
   }
-  const long pages = total / page_size + (total % page_size != 0 ? 1 : 0);
-  if (page > pages) {
-    page = pages;
-    rows = database.query_page(select, where.params, page_size, page);
-  }
-  for (; !rows.eof(); rows.move_next()) write_order_line(out, database, rows, page);
+  const long pages = frame::page_count(static_cast<std::int32_t>(total), page_size);
+  std::vector<std::string> dlids;
+  for (db::RecordSet row = shown.rows; !row.eof(); row.move_next()) dlids.push_back(text_of(row["dlid"]));
+  const std::map<std::int32_t, std::string> sellers = shop::seller_names(database, dlids);
+  for (db::RecordSet row = shown.rows; !row.eof(); row.move_next()) write_order_line(out, sellers, row, page);
 
   const frame::Link list{"admin_orders_list.asp", {{"user_id", request.user_id}, {"order_number", request.order_number}}};
   out.raw("<form name=\"pageform\" method=\"post\" action=\"admin_orders_list.asp\"><tr bgcolor=\"#D6DFF7\">"

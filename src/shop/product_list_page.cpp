@@ -2,12 +2,14 @@
 // with filter links in its cells, a name search, a menu of categories and
 // orders, its own footer, and the deletion of one or several products.
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 #include "shop/addresses.h"
 #include "shop/categories.h"
+#include "shop/kept_counts.h"
 
 #include <optional>
 #include <string>
@@ -65,8 +67,23 @@ std::vector<std::string> ids_to_delete(const std::string& ids) {
   return pieces;
 }
 
-db::Condition list_filter(const ProductListRequest& request) {
-  db::Condition where{"product_name <> ''", {}};
+// The id breaks ties, so that pages never share or skip a row.
+const char* order_of(const std::string& type) {
+  if (type.empty()) return "\"day\" DESC, id DESC";
+  if (type == "1") return "price DESC, id DESC";
+  if (type == "2") return "buys DESC, id DESC";
+  return "id";
+}
+
+// The list's filter, and its total kept where the filter is the whole list
+// or one first-level category.
+frame::ListDeclaration product_list(const ProductListRequest& request) {
+  frame::ListDeclaration list{
+      .query = {"j_product", "id, dlid, product_name, sort_name, csort_name, buys, sheng, chenshi, chqy, stj, cx",
+                {"product_name <> ''", {}}, "id"},
+      .total = {&shop::products_count, {}},
+      .page_size = page_size};
+  db::Condition& where = list.query.where;
   if (!request.product_name.empty()) where = where && db::contains_pattern("product_name", request.product_name);
   if (!request.sort_name.empty()) where = where && db::equal_to("sort_name", request.sort_name);
   if (!request.csort_name.empty()) where = where && db::equal_to("csort_name", request.csort_name);
@@ -74,15 +91,16 @@ db::Condition list_filter(const ProductListRequest& request) {
   if (!request.dlid.empty()) where = where && db::equal_to("dlid", request.dlid);
   if (!request.chenshi.empty()) where = where && db::equal_to("chenshi", request.chenshi);
   if (!request.chqy.empty()) where = where && db::equal_to("chqy", request.chqy);
-  return where;
-}
-
-// The id breaks ties, so that pages never share or skip a row.
-const char* order_of(const std::string& type) {
-  if (type.empty()) return " ORDER BY \"day\" DESC, id DESC";
-  if (type == "1") return " ORDER BY price DESC, id DESC";
-  if (type == "2") return " ORDER BY buys DESC, id DESC";
-  return " ORDER BY id";
+  const bool at_most_a_category = request.product_name.empty() && request.csort_name.empty() &&
+                                  request.sheng.empty() && request.dlid.empty() && request.chenshi.empty() &&
+                                  request.chqy.empty();
+  if (!at_most_a_category) {
+    list.total = {};
+  } else if (!request.sort_name.empty()) {
+    list.total = {&shop::products_by_category_count, {Variant(request.sort_name)}};
+  }
+  list.query.order = order_of(request.type);
+  return list;
 }
 
 frame::Link list_link(std::vector<std::pair<std::string, std::string>> keys) {
@@ -203,11 +221,9 @@ void write_product_list(frame::Html& out, db::Database& database, const ProductL
           "<tr bgcolor=\"#6699CC\" background=\"Image/titlebg.gif\"><td>ID</td><td>代理ID</td><td>商品名</td><td>一级分类</td>"
           "<td>二级分类</td><td>销量</td><td>省份</td><td>城市</td><td>区域</td><td>状态</td><td colspan=\"2\">操作</td></tr>\r\n");
 
-  const db::Condition where = list_filter(request);
-  const std::string select = "SELECT id, dlid, product_name, sort_name, csort_name, buys, sheng, chenshi, chqy, stj, cx "
-                             "FROM j_product WHERE " + where.sql + order_of(request.type);
-  db::RecordSet rows = database.query_page(select, where.params, page_size, request.page);
-  const long total = rows.record_count();
+  const frame::ListShown shown =
+      frame::show_list(database, product_list(request), request.page, frame::PastTheLast::last_page);
+  const long total = shown.total;
   if (total == 0) {
     out.raw("<tr bgcolor=\"#B0CBE6\"><td colspan=\"11\">目前本类还没有商品，请<a href=\"admin_addproduct.asp\">添加一个商品</a>"
             "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
@@ -215,11 +231,8 @@ void write_product_list(frame::Html& out, db::Database& database, const ProductL
   }
   // A page past the last (after deleting its only rows) shows the last.
   const long pages = frame::page_count(static_cast<std::int32_t>(total), page_size);
-  long page = request.page;
-  if (page > pages) {
-    page = pages;
-    rows = database.query_page(select, where.params, page_size, page);
-  }
+  const long page = shown.page;
+  db::RecordSet rows = shown.rows;
   for (; !rows.eof(); rows.move_next()) write_product_row(out, rows, static_cast<std::int16_t>(page));
   write_footer(out, request, total, pages, page);
   out.raw("</table>\r\n</body>\r\n</html>\r\n");

@@ -1,5 +1,7 @@
 #include "shop/subsystem.h"
 
+#include "shop/kept_counts.h"
+
 namespace lanteva::shop {
 
 // j_psort: both levels of the product categories in one table; a row's
@@ -86,6 +88,17 @@ CREATE INDEX j_pordercha_order_number ON j_pordercha (order_number);
       {.id = "shop.3",
        .ddl = "",
        .exact_money = {{"j_porders", "price"}, {"j_porders", "summoney"}, {"j_pordercha", "jinger"}}},
+      // The product list's three orders each read from an index, and its
+      // totals kept.
+      {.id = "shop.4",
+       .ddl = R"sql(
+CREATE INDEX j_product_day_order ON j_product ("day" DESC, id DESC);
+CREATE INDEX j_product_price_order ON j_product (price DESC, id DESC);
+CREATE INDEX j_product_buys_order ON j_product (buys DESC, id DESC);
+)sql",
+       .counts = {products_count, products_by_category_count}},
+      // The order list's totals kept.
+      {.id = "shop.5", .ddl = "", .counts = {orders_count, orders_by_user_count}},
   };
 }
 

@@ -73,6 +73,25 @@ TEST_P(AgentListTest, PagesTwentyAgentsWithAFooterOfPageNumbersOnly) {
   EXPECT_TRUE(test_support::links_containing(footer, "kat").empty());
 }
 
+TEST_P(AgentListTest, DeepPagesKeepTheOrderAndTotalsFollowEveryOpening) {
+  // Two agents registered each day, newest first, ties newest id first; the
+  // unregistered agent comes last. 221 agents: page 12 starts past 200 rows.
+  const auto unregistered = add_agent("none");
+  std::vector<std::string> expected;
+  for (int n = 0; n < 220; ++n) expected.push_back(id(add_agent("a" + std::to_string(n), 0, Variant(days_from_now(-(n / 2))))));
+  for (std::size_t day = 0; day < expected.size(); day += 2) std::swap(expected[day], expected[day + 1]);
+  expected.push_back(id(unregistered));
+  EXPECT_EQ(listed(visit("admin_dlist", {{"page", "12"}})),
+            std::vector<std::string>(expected.begin() + 220, expected.end()));
+  EXPECT_EQ(listed(visit("admin_dlist", {{"page", "11"}})),
+            std::vector<std::string>(expected.begin() + 200, expected.begin() + 220));
+
+  open_until(unregistered, days_from_now(-30), days_from_now(30));
+  EXPECT_NE(test_support::footer_of(visit("admin_dlist", {{"kat", "ok"}}).body).find("记录总数:1 "), std::string::npos);
+  EXPECT_NE(test_support::footer_of(visit("admin_dlist", {{"kat", "no"}}).body).find("记录总数:220 "), std::string::npos);
+  EXPECT_NE(test_support::footer_of(visit("admin_dlist", {}).body).find("记录总数:221 "), std::string::npos);
+}
+
 TEST_P(AgentListTest, DeletingAnAgentRemovesItsAccountAndEverySubSiteRowAndKeepsItsLedger) {
   const auto agent = add_agent("张三");
   const auto other = add_agent("李四");

@@ -26,7 +26,7 @@ RecordSet run_list_page(const FetchRows& fetch, const ListQuery& list, const Lis
   }
 
   const std::int64_t offset = std::min(rows_before_page(page, page_size), rows_in_list);
-  const std::string newest_first = " ORDER BY " + key + " DESC";
+  const std::string in_order = " ORDER BY " + (list.order.empty() ? key + " DESC" : list.order);
   Params page_params = list.where.params;
   page_params.push_back(whole_number_value(page_size));
   page_params.push_back(whole_number_value(offset));
@@ -36,24 +36,17 @@ RecordSet run_list_page(const FetchRows& fetch, const ListQuery& list, const Lis
     // Past the last page: no rows to look for, only the columns.
     rows = fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
   } else if (offset < deep_page_rows) {
-    rows = fetch("SELECT " + list.columns + " FROM " + table + where + newest_first + " LIMIT ? OFFSET ?",
+    rows = fetch("SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
                  page_params);
   } else {
     const Rows keys =
-        fetch("SELECT " + key + " FROM " + table + where + newest_first + " LIMIT ? OFFSET ?", page_params);
-    Params row_params;
-    std::string listed;
-    for (const auto& found : keys.values) {
-      listed += listed.empty() ? "?" : ", ?";
-      row_params.push_back(found.front());
-    }
+        fetch("SELECT " + key + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?", page_params);
+    Params page_keys;
+    for (const auto& found : keys.values) page_keys.push_back(found.front());
     // The list's own test again: a row may have changed since its key was read.
-    const std::string chosen = listed.empty() ? "1 = 0" : key + " IN (" + listed + ")";
-    const std::string also = list.where.sql.empty() ? "" : " AND (" + list.where.sql + ")";
-    if (!listed.empty()) row_params.insert(row_params.end(), list.where.params.begin(), list.where.params.end());
-    rows = fetch("SELECT " + list.columns + " FROM " + table + " WHERE " + chosen + (listed.empty() ? "" : also) +
-                     newest_first,
-                 row_params);
+    Condition chosen = one_of(list.key, std::move(page_keys));
+    if (!list.where.sql.empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
+    rows = fetch("SELECT " + list.columns + " FROM " + table + " WHERE " + chosen.sql + in_order, chosen.params);
   }
   return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
                             page_size, page);

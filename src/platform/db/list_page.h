@@ -1,7 +1,7 @@
-// A page of a list of one table, newest first by the table's key, whose
-// total comes from a kept count where one serves: the cost of a page does
-// not grow with the table. Deep pages read the keys of the page first, over
-// the list's index, and then only those rows.
+// A page of a list of one table, newest first by the table's key or in an
+// order an index serves, whose total comes from a kept count where one
+// serves: the cost of a page does not grow with the table. Deep pages read
+// the keys of the page first, over the list's index, and then only those rows.
 #pragma once
 
 #include "platform/db/kept_count.h"
@@ -14,6 +14,9 @@ struct ListQuery {
   std::string columns;  // the select list, written by the code
   Condition where;      // empty: every row
   SqlName key;          // unique and never reused; the list runs from the highest down
+  // Another order, written by the code ("price DESC, id DESC"): one an index
+  // of the filter serves, ending in the key so that pages never share a row.
+  std::string order = {};
 };
 
 // The list's total: the kept count's group, or (no count) a COUNT of the

@@ -51,6 +51,13 @@ std::string SqlName::quoted() const {
 
 Condition equal_to(SqlName column, Variant value) { return {column.quoted() + " = ?", {std::move(value)}}; }
 
+Condition one_of(SqlName column, Params values) {
+  if (values.empty()) return {"1 = 0", {}};
+  std::string listed;
+  for (std::size_t i = 0; i < values.size(); ++i) listed += i == 0 ? "?" : ", ?";
+  return {column.quoted() + " IN (" + listed + ")", std::move(values)};
+}
+
 Condition all_equal(const Row& values) {
   if (values.empty()) return {"1 = 1", {}};
   Condition all = equal_to(values.front().column, values.front().value);

@@ -31,6 +31,8 @@ struct Condition {
 };
 
 Condition equal_to(SqlName column, Variant value);
+// The column equals one of the values; no values: false.
+Condition one_of(SqlName column, Params values);
 // Every column equal to its value; no columns: true.
 Condition all_equal(const Row& values);
 // The column holds the text, ignoring the case of ASCII letters and of

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lanteva::db {
 namespace {
 
@@ -110,6 +112,19 @@ TEST_P(ListPages, ShallowAndDeepPagesHoldTheSameRowsWithTheKeptOrCountedTotal) {
       EXPECT_TRUE(rows.has_column("label"));
       EXPECT_EQ(ids(rows), expected_ids(static_cast<int>(std::max(number, 1L) - 1) * 20, 20));
     }
+  }
+}
+
+TEST_P(ListPages, KeepTheirOwnOrderOnShallowAndDeepPages) {
+  ListQuery list{"item", "id, label", equal_to("kind", "list"), "id"};
+  list.order = "id";
+  std::vector<int> oldest_first = expected_ids(0, 300);
+  std::reverse(oldest_first.begin(), oldest_first.end());
+  for (const long number : {1L, 12L}) {
+    SCOPED_TRACE("page " + std::to_string(number));
+    const RecordSet rows = db().list_page(list, ListTotal{&by_kind, {"list"}}, 20, number);
+    const auto first = oldest_first.begin() + (number - 1) * 20;
+    EXPECT_EQ(ids(rows), std::vector<int>(first, first + 20));
   }
 }
 

@@ -1,0 +1,15 @@
+// The totals the shop's lists show, kept by the database. Each count's tests
+// are its list's condition, so count and list always agree.
+#pragma once
+
+#include "platform/db/kept_count.h"
+
+namespace lanteva::shop {
+
+inline const db::KeptCount products_count{"shop_products", "j_product", {db::not_empty("product_name")}, {}};
+inline const db::KeptCount products_by_category_count{
+    "shop_products_by_category", "j_product", {db::not_empty("product_name")}, {"sort_name"}};
+inline const db::KeptCount orders_count{"shop_orders", "j_porders", {db::not_empty("user_id")}, {}};
+inline const db::KeptCount orders_by_user_count{"shop_orders_by_user", "j_porders", {db::not_empty("user_id")}, {"user_id"}};
+
+}  // namespace lanteva::shop
