@@ -186,3 +186,49 @@ export async function servePages(pages) {
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
   return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
 }
+
+// WCAG's contrast ratio of two "rgb(r, g, b)" colours.
+function contrast(a, b) {
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/\d+/g).slice(0, 3).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// The colour of the text holding `needle`, and every colour of the picture
+// behind it (the background of the nearest element that names one).
+function footerColours(page, needle) {
+  return page.evaluate(async (text) => {
+    const holder = [...document.querySelectorAll('body *')]
+      .find((e) => [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.includes(text)));
+    let cell = holder;
+    while (cell && !cell.getAttribute('background')) cell = cell.parentElement;
+    const picture = new Image();
+    picture.src = new URL(cell.getAttribute('background'), document.baseURI).href;
+    await picture.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = picture.naturalWidth;
+    canvas.height = picture.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const colours = new Set();
+    for (let i = 0; i < pixels.length; i += 4) colours.add(`rgb(${pixels[i]}, ${pixels[i + 1]}, ${pixels[i + 2]})`);
+    return { text: getComputedStyle(holder).color, picture: [...colours] };
+  }, needle);
+}
+
+// Fails unless the text holding `needle` has a contrast of at least 4.5 (WCAG
+// AA) with every colour of the picture behind it. `page` is a page or a frame.
+export async function assertReadsOnItsPicture(page, needle) {
+  const { text, picture } = await footerColours(page, needle);
+  assert.ok(picture.length > 0);
+  for (const colour of picture) {
+    assert.ok(contrast(text, colour) >= 4.5, `${text} on ${colour}: ${contrast(text, colour).toFixed(2)}`);
+  }
+}
