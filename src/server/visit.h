@@ -68,6 +68,7 @@ class Visit {
   const SiteServices& services_;
   std::shared_ptr<host::ScriptingContext> context_;
   bool over_tls_ = false;
+  bool takes_gzip_ = false;
 };
 
 }  // namespace lanteva::server
