@@ -9,7 +9,7 @@ cd "$LANTEVA_ROOT"
 # Debian packages every build needs.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libboost-dev libsqlite3-dev
   libpq-dev libcurl4-openssl-dev libpcre2-dev libcli11-dev libgtest-dev
-  googletest libbenchmark-dev)
+  googletest libbenchmark-dev zlib1g-dev)
 
 say() { printf '==> %s\n' "$*"; }
 die() { printf 'error: %s\n' "$*" >&2; exit 1; }

@@ -21,6 +21,7 @@ constexpr StatusText status_texts[] = {
     {http::status::request_timeout, "请求超时", "请求没有及时送达。"},
     {http::status::payload_too_large, "请求过大", "请求的内容超过了本站的上限。"},
     {http::status::misdirected_request, "站点不符", "本服务器不提供这个站点。"},
+    {http::status::range_not_satisfiable, "范围无效", "请求的范围超出了文件的长度。"},
     {http::status::too_many_requests, "请求过于频繁", "请稍后再试。"},
     {http::status::request_header_fields_too_large, "请求头过大", "请求头超过了本站的上限。"},
     {http::status::internal_server_error, "服务器内部错误", "页面出错，原因已记入服务器日志。"},

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <utility>
 #include <future>
 
 namespace lanteva::server {
@@ -30,7 +31,9 @@ void add_host_fields(Message& message) {
 
 // What a flushing page writes through, from its worker thread: each piece
 // is written on the connection's strand and waited for, so the page goes on
-// only once the bytes are out (or the peer is gone).
+// only once the bytes are out (or the peer is gone). The head waits for the
+// first piece and the last piece goes with the stream's end, so that a
+// small stream is one send and no part of it waits for an acknowledgement.
 class Connection::StreamSink : public host::ResponseSink {
  public:
   StreamSink(std::shared_ptr<Connection> connection, bool head_only, unsigned version, bool keep_alive)
@@ -46,16 +49,12 @@ class Connection::StreamSink : public host::ResponseSink {
     if (chunked()) head += "Transfer-Encoding: chunked\r\n";
     if (!keep_alive()) head += "Connection: close\r\n";
     head += "\r\n";
-    write(std::move(head));
+    unsent_head_ = std::move(head);
   }
 
   void send_body_part(std::string_view bytes) override {
     if (head_only_ || bytes.empty()) return;  // an empty chunk would end the body
-    bytes_ += bytes.size();
-    if (!chunked()) return write(std::string(bytes));
-    char size[32];
-    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
-    write(std::string(size) + std::string(bytes) + "\r\n");
+    write(std::exchange(unsent_head_, {}) + framed(bytes));
   }
 
   bool connected() const override { return !failed_ && connection_->peer_still_there(); }
@@ -66,9 +65,23 @@ class Connection::StreamSink : public host::ResponseSink {
   // HTTP/1.0 has no chunks: its body ends when the connection does.
   bool chunked() const { return version_ == 11; }
   bool keep_alive() const { return keep_alive_ && version_ == 11 && !failed_; }
-  std::string terminator() const { return chunked() && !head_only_ && !failed_ ? "0\r\n\r\n" : ""; }
+  // What is still to send once the page is over: the head if no piece took
+  // it, the last piece and the stream's end.
+  std::string ending(std::string_view last_part) {
+    if (failed_) return {};
+    std::string out = std::exchange(unsent_head_, {});
+    if (!head_only_ && !last_part.empty()) out += framed(last_part);
+    if (chunked() && !head_only_) out += beast::buffers_to_string(http::make_chunk_last());
+    return out;
+  }
 
  private:
+  std::string framed(std::string_view bytes) {
+    bytes_ += bytes.size();
+    if (!chunked()) return std::string(bytes);
+    return beast::buffers_to_string(http::make_chunk(net::const_buffer(bytes.data(), bytes.size())));
+  }
+
   void write(std::string data) {
     if (failed_) return;
     std::promise<beast::error_code> done;
@@ -90,11 +103,15 @@ class Connection::StreamSink : public host::ResponseSink {
   bool failed_ = false;
   int status_ = 200;
   std::size_t bytes_ = 0;
+  std::string unsent_head_;
 };
 
 Connection::Connection(tcp::socket socket, ConnectionShared& shared)
     : stream_(std::move(socket)), shared_(shared), read_deadline_(stream_.get_executor()) {
   beast::error_code ec;
+  // Replies are small and often in pieces: none may wait for the peer's
+  // acknowledgement of the one before.
+  stream_.socket().set_option(tcp::no_delay(true), ec);
   auto remote = stream_.socket().remote_endpoint(ec);
   if (!ec) peer_ = {remote.address().to_string(), remote.port(), {}, 0};
   auto local = stream_.socket().local_endpoint(ec);
@@ -133,9 +150,6 @@ bool Connection::peer_still_there() {
 
 void Connection::read_head() {
   stream_.expires_never();  // reads run against read_deadline_, which can still answer 408
-  parser_.emplace();
-  parser_->header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
-  parser_->body_limit(shared_.options.max_body_bytes);
   arm_read_deadline();
   if (buffer_.size() == 0) return wait_for_request();
   read_header();
@@ -144,6 +158,7 @@ void Connection::read_head() {
 // Waits for the first byte of the next request as an idle connection,
 // which the connection table may close to make room.
 void Connection::wait_for_request() {
+  buffer_.shrink_to_fit();
   auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   idle_since_ = std::max<std::int64_t>(now, 1);
   stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
@@ -155,6 +170,9 @@ void Connection::wait_for_request() {
 }
 
 void Connection::read_header() {
+  parser_ = std::make_unique<http::request_parser<http::string_body>>();
+  parser_->header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
+  parser_->body_limit(shared_.options.max_body_bytes);
   http::async_read_header(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::on_head, shared_from_this()));
 }
 
@@ -233,6 +251,7 @@ void Connection::on_body(beast::error_code ec, std::size_t) {
   ++read_generation_;
   read_deadline_.cancel();
   request_ = parser_->release();
+  parser_.reset();
   request_started_ = std::chrono::steady_clock::now();
   if (shared_.quick) {
     std::optional<Reply> answer;
@@ -338,7 +357,7 @@ void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
     auto size = static_cast<std::size_t>(file->body().size());
     return write_message(std::move(*file), size);
   }
-  auto ending = std::make_shared<std::string>(sink->terminator());
+  auto ending = std::make_shared<std::string>(sink->ending(std::get<StreamedReply>(reply).last_part));
   stream_.expires_after(shared_.options.request_timeout);
   net::async_write(stream_, net::buffer(*ending), [self = shared_from_this(), ending, sink](beast::error_code ec, std::size_t) {
     self->after_reply(ec, sink->keep_alive(), sink->status(), sink->bytes());

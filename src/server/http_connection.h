@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <atomic>
 #include <memory>
-#include <optional>
 
 namespace lanteva::server {
 
@@ -68,8 +67,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   beast::tcp_stream stream_;
   ConnectionShared& shared_;
+  // Both taken only while a request is read: an idle connection holds
+  // neither, and thousands of them stay light.
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::unique_ptr<http::request_parser<http::string_body>> parser_;
   HttpRequest request_;
   Peer peer_;
   net::steady_timer read_deadline_;

@@ -24,8 +24,10 @@ struct Peer {
 };
 
 // The page flushed: its head and body went out through the sink, and the
-// transport only ends the stream.
-struct StreamedReply {};
+// transport sends what the page wrote last together with the stream's end.
+struct StreamedReply {
+  std::string last_part;  // GBK bytes
+};
 
 using Reply = std::variant<TextReply, FileReply, StreamedReply>;
 

@@ -100,7 +100,7 @@ std::optional<Reply> Site::answer_without_page(const HttpRequest& request, const
     }
   }
   if (request.method() == http::verb::get || request.method() == http::verb::head) {
-    if (auto file = static_files_.find(target->path)) return std::move(*file);
+    if (auto file = static_files_.find(target->path, request)) return std::move(*file);
   }
   return error_reply(http::status::not_found);
 }

@@ -110,7 +110,8 @@ std::optional<StaticFiles::Found> StaticFiles::resolve(const fs::path& relative)
     if (ec) continue;
     const auto size = fs::file_size(*file, ec);
     if (ec) continue;
-    return Found{r, std::move(*file), written, size};
+    auto head = make_file_head(*file, *content_type_of(*file), written, size);
+    return Found{r, std::move(*file), written, size, std::move(head)};
   }
   return std::nullopt;
 }
@@ -128,7 +129,7 @@ bool StaticFiles::still_same(const Found& found, const fs::path& relative) const
   return true;
 }
 
-std::optional<FileReply> StaticFiles::find(std::string_view path) const {
+std::optional<Reply> StaticFiles::find(std::string_view path, const HttpRequest& request) const {
   if (!servable_address(path)) return std::nullopt;
   fs::path relative = fs::path(std::string(path)).relative_path();
   std::optional<Found> found;
@@ -146,17 +147,7 @@ std::optional<FileReply> StaticFiles::find(std::string_view path) const {
     if (found_.size() >= most_remembered) found_.clear();
     found_.insert_or_assign(std::string(path), *found);
   }
-
-  FileReply reply(http::status::ok, 11);
-  boost::beast::error_code ec;
-  reply.body().open(found->file.c_str(), boost::beast::file_mode::scan, ec);
-  if (ec) return std::nullopt;
-  reply.set(http::field::content_type, std::string(*content_type_of(found->file)));
-  // Uploaded pictures come from visitors: a browser must not take one for
-  // a script or a page because of what its bytes look like.
-  reply.set("X-Content-Type-Options", "nosniff");
-  reply.prepare_payload();
-  return reply;
+  return file_reply(*found->head, found->file, request);
 }
 
 }  // namespace lanteva::server

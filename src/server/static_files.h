@@ -5,9 +5,11 @@
 // database, the collection run's lists), nor what lies in a withheld path.
 #pragma once
 
+#include "server/file_reply.h"
 #include "server/http_exchange.h"
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,17 +25,20 @@ class StaticFiles {
   // served, whatever their names.
   StaticFiles(std::vector<std::filesystem::path> roots, const std::vector<std::filesystem::path>& withheld);
 
-  // The file's reply for a decoded address, or nothing: the caller answers 404.
-  std::optional<FileReply> find(std::string_view path) const;
+  // The file's reply to the request for a decoded address, or nothing: the
+  // caller answers 404.
+  std::optional<Reply> find(std::string_view path, const HttpRequest& request) const;
 
  private:
-  // Where an address was found, and the file as it was then: a later
-  // request costs one look at the file instead of resolving it again.
+  // Where an address was found, and the file as it was then with its
+  // heads: a later request costs one look at the file instead of resolving
+  // it and making its heads again.
   struct Found {
     std::size_t root;
     std::filesystem::path file;  // canonical, inside the root
     std::filesystem::file_time_type written;
     std::uintmax_t size;
+    std::shared_ptr<const FileHead> head;
   };
   static constexpr std::size_t most_remembered = 4096;
 

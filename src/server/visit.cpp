@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "server/access_gate.h"
+#include "server/compression.h"
 #include "server/forwarded_tls.h"
 #include "server/header_parameters.h"
 #include "frame/page_runner.h"
@@ -35,7 +36,8 @@ Visit::Visit(const SiteServices& services, const HttpRequest& request, const Req
              host::ResponseSink& sink)
     : services_(services),
       context_(std::make_shared<host::ScriptingContext>()),
-      over_tls_(came_over_tls(request, peer, services.trusted_proxies)) {
+      over_tls_(came_over_tls(request, peer, services.trusted_proxies)),
+      takes_gzip_(takes_gzip(request)) {
   context_->application = services.application;
   context_->request = build_request(request, target, client_peer(request, peer, services.trusted_proxies),
                                     {services.max_request_keys, over_tls_});
@@ -101,10 +103,8 @@ Reply Visit::finish() {
     services_.sessions->erase(stored->id());
     if (!response.flushed()) response.add_header("Set-Cookie", expired_session_cookie(over_tls_));
   }
-  if (response.flushed()) {
-    response.Flush();
-    return StreamedReply{};
-  }
+  // The rest goes out with the stream's end, in one send.
+  if (response.flushed()) return StreamedReply{response.encoded_body()};
 
   TextReply reply(static_cast<http::status>(response.status()), 11);
   for (const auto& [name, value] : response.headers()) reply.insert(header_safe(name), header_safe(value));
@@ -113,6 +113,7 @@ Reply Visit::finish() {
   } else {
     reply.set(http::field::content_type, header_safe(response.content_type));
     reply.body() = response.encoded_body();
+    compress_for(takes_gzip_, reply);
   }
   reply.prepare_payload();
   return reply;

@@ -77,6 +77,7 @@ class Visit {
   std::shared_ptr<host::ScriptingContext> context_;
   std::shared_ptr<host::PendingSession> pending_;  // the begun session, until the visit ends
   bool over_tls_ = false;
+  bool takes_gzip_ = false;
 };
 
 }  // namespace lanteva::server

@@ -127,6 +127,35 @@ TEST_F(PagesOverHttpTest, FlushStreamsChunksWhileThePageRuns) {
   EXPECT_TRUE(connection.read_all().ends_with("0\r\n\r\n")) << "the connection stays usable after a stream";
 }
 
+// Each piece of a stream is its own send; were any to wait for the
+// client's delayed acknowledgement (Nagle), a reply would take 40 ms.
+TEST_F(PagesOverHttpTest, AFlushedPageIsAnsweredWithoutWaitingForAcknowledgements) {
+  page("/pieces.asp", [](setup& p, Arguments&) {
+    for (const char* piece : {"one", "two", "three"}) {
+      p.Response->Write(piece);
+      p.Response->Flush();
+    }
+    p.Response->Write("end");
+    return Variant();
+  });
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), start().port()});
+  http::request<http::empty_body> request(http::verb::get, "/pieces.asp", 11);
+  request.set(http::field::host, "127.0.0.1");
+  boost::beast::flat_buffer buffer;
+
+  constexpr int replies = 20;
+  auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < replies; ++i) {
+    http::write(socket, request);
+    http::response<http::string_body> answer;
+    http::read(socket, buffer, answer);
+    ASSERT_EQ(answer.body(), "onetwothreeend");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, replies * 20ms) << "over one connection kept alive";
+}
+
 TEST_F(PagesOverHttpTest, APageSeesTheClientLeave) {
   std::promise<bool> saw_client_leave;
   page("/watch.asp", [&saw_client_leave](setup& p, Arguments&) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <fstream>
+#include <regex>
 
 namespace lanteva {
 namespace {
@@ -120,17 +123,117 @@ TEST_F(StaticFilesTest, OnlyTheKindsOfFileASiteServesAreServed) {
   }
 }
 
+// "0123456789" over and over: a range shows where it was cut, and the
+// whole compresses.
+std::string digits(std::size_t size) {
+  std::string bytes;
+  for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>('0' + i % 10);
+  return bytes;
+}
+
+// The file's time as Last-Modified writes it.
+std::string last_modified_of(const std::filesystem::path& file) {
+  struct stat status {};
+  ::stat(file.c_str(), &status);
+  std::tm utc{};
+  gmtime_r(&status.st_mtime, &utc);
+  static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char text[40];
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
+                months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return text;
+}
+
+TEST_F(StaticFilesTest, FilesCarryValidatorsAndTheSitesOwnKindsALifetime) {
+  write_file(server->site_root() / "inc/site.css", digits(3000));
+  write_file(server->site_root() / "robots.txt", "User-agent: *");
+  Visitor v(server->port());
+
+  auto sheet = v.get("/inc/site.css");
+  EXPECT_TRUE(std::regex_match(header(sheet, http::field::etag), std::regex("\"[0-9a-f]+-[0-9a-f]+\"")))
+      << header(sheet, http::field::etag);
+  EXPECT_EQ(header(sheet, http::field::last_modified), last_modified_of(server->site_root() / "inc/site.css"));
+  EXPECT_EQ(header(sheet, http::field::cache_control), "public, max-age=86400");
+  EXPECT_EQ(header(sheet, http::field::accept_ranges), "bytes");
+  EXPECT_EQ(header(sheet, http::field::vary), "Accept-Encoding") << "a large stylesheet has a gzip copy";
+  EXPECT_EQ(header(sheet, http::field::content_encoding), "");
+  EXPECT_EQ(sheet.body(), digits(3000));
+
+  auto picture = v.get("/vemo/uppic/a.jpg");
+  EXPECT_EQ(header(picture, http::field::cache_control), "public, max-age=86400");
+  EXPECT_EQ(header(picture, http::field::vary), "");
+  auto text = v.get("/robots.txt");
+  EXPECT_EQ(header(text, http::field::cache_control), "") << "plain pages and texts are asked for each time";
+  EXPECT_NE(header(text, http::field::etag), "");
+
+  write_file(server->site_root() / "inc/site.css", digits(3001));
+  EXPECT_NE(header(v.get("/inc/site.css"), http::field::etag), header(sheet, http::field::etag));
+}
+
+TEST_F(StaticFilesTest, ConditionalAndRangeRequestsGetTheirStatusAndBytes) {
+  const std::string content = digits(3000);
+  write_file(server->site_root() / "inc/site.css", content);
+  Visitor v(server->port());
+  const std::string etag = header(v.get("/inc/site.css"), http::field::etag);
+  const std::string modified = last_modified_of(server->site_root() / "inc/site.css");
+
+  struct Case {
+    test_support::Headers headers;
+    int status;
+    std::string body;
+    std::string content_range;
+  };
+  const std::vector<Case> cases = {
+      {{{"If-None-Match", etag}}, 304, "", ""},
+      {{{"If-None-Match", "W/" + etag}}, 304, "", ""},
+      {{{"If-None-Match", "\"other\", " + etag}}, 304, "", ""},
+      {{{"If-None-Match", "*"}}, 304, "", ""},
+      {{{"If-None-Match", "\"other\""}}, 200, content, ""},
+      {{{"If-Modified-Since", modified}}, 304, "", ""},
+      {{{"If-Modified-Since", "Thu, 01 Jan 1970 00:00:00 GMT"}}, 200, content, ""},
+      {{{"If-Modified-Since", "yesterday"}}, 200, content, ""},
+      {{{"If-None-Match", "\"other\""}, {"If-Modified-Since", modified}}, 200, content, ""},
+      {{{"Range", "bytes=0-3"}}, 206, "0123", "bytes 0-3/3000"},
+      {{{"Range", "bytes=-5"}}, 206, "56789", "bytes 2995-2999/3000"},
+      {{{"Range", "bytes=2998-"}}, 206, "89", "bytes 2998-2999/3000"},
+      {{{"Range", "bytes=3000-"}}, 416, "", "bytes */3000"},
+      {{{"Range", "bytes=0-1,5-6"}}, 200, content, ""},
+      {{{"Range", "bytes=0-3"}, {"If-Range", etag}}, 206, "0123", "bytes 0-3/3000"},
+      {{{"Range", "bytes=0-3"}, {"If-Range", modified}}, 206, "0123", "bytes 0-3/3000"},
+      {{{"Range", "bytes=0-3"}, {"If-Range", "\"old\""}}, 200, content, ""},
+      {{{"Range", "bytes=0-3"}, {"Accept-Encoding", "gzip"}}, 206, "0123", "bytes 0-3/3000"},
+  };
+  for (const Case& c : cases) {
+    std::string asked;
+    for (const auto& [name, value] : c.headers) asked += name + ": " + value + "; ";
+    auto answer = v.get("/inc/site.css", c.headers);
+    EXPECT_EQ(answer.result_int(), c.status) << asked;
+    EXPECT_EQ(header(answer, http::field::content_range), c.content_range) << asked;
+    if (c.status == 416) continue;  // its body is the error page
+    EXPECT_EQ(answer.body(), c.body) << asked;
+    EXPECT_EQ(header(answer, http::field::etag), etag) << asked;
+    EXPECT_EQ(header(answer, http::field::content_type), c.status == 304 ? "" : "text/css") << asked;
+  }
+
+  auto head = v.send(http::verb::head, "/inc/site.css", "", {{"Range", "bytes=0-3"}});
+  EXPECT_EQ(head.result_int(), 200) << "a range is for GET only";
+  EXPECT_EQ(header(head, http::field::content_length), "3000");
+}
+
 TEST(WithheldFilesTest, TheDatabaseItsJournalsAndTheRunFolderAreNeverServedWhateverTheirNames) {
   auto root = std::filesystem::temp_directory_path() / ("lanteva_withheld_" + std::to_string(::getpid()));
   for (const char* file : {"store.png", "store.png-wal", "run/list.txt", "running.txt", "store.png.txt"}) {
     write_file(root / file, "bytes");
   }
   server::StaticFiles files({root}, {root / "store.png", root / "run"});
-  EXPECT_FALSE(files.find("/store.png"));
-  EXPECT_FALSE(files.find("/store.png-wal"));
-  EXPECT_FALSE(files.find("/run/list.txt"));
-  EXPECT_TRUE(files.find("/running.txt")) << "a name that only begins like the run folder";
-  EXPECT_TRUE(files.find("/store.png.txt"));
+  const server::HttpRequest get(http::verb::get, "/", 11);
+  EXPECT_FALSE(files.find("/store.png", get));
+  EXPECT_FALSE(files.find("/store.png-wal", get));
+  EXPECT_FALSE(files.find("/run/list.txt", get));
+  EXPECT_TRUE(files.find("/running.txt", get)) << "a name that only begins like the run folder";
+  EXPECT_TRUE(files.find("/store.png.txt", get));
   std::filesystem::remove_all(root);
 }
 
