@@ -17,6 +17,7 @@ constexpr std::int32_t box_size = 20;
 // One box: whose bookings, and how its columns read them.
 struct BoxKind {
   db::SqlName sender_column;
+  db::SqlLiteral sent;  // the rows whose sender_column names somebody
   const char* sender_record;
   db::SqlName receiver_column;
   const char* receiver_record;
@@ -25,14 +26,14 @@ struct BoxKind {
 };
 
 constexpr BoxKind teachers_box{
-    "teacher_from", address::teacher_record, "student_receive", address::student_record, "pageA",
+    "teacher_from", "teacher_from <> 0", address::teacher_record, "student_receive", address::student_record, "pageA",
     "<tr bgcolor=\"#E0E0E0\" align=\"center\"><td width=\"14%\"><span class=\"STYLE6\">教员ID</span></td>"
     "<td width=\"13%\"><span class=\"STYLE7\">学员ID</span></td><td width=\"29%\">学员反应</td>"
     "<td width=\"36%\">发出时间</td><td width=\"8%\">管理</td></tr>\r\n",
 };
 
 constexpr BoxKind students_box{
-    "student_from", address::student_record, "teacher_receive", address::teacher_record, "pageB",
+    "student_from", "student_from <> 0", address::student_record, "teacher_receive", address::teacher_record, "pageB",
     "<tr bgcolor=\"#E0E0E0\" align=\"center\"><td width=\"14%\"><span class=\"STYLE7\">学员ID</span></td>"
     "<td width=\"16%\"><span class=\"STYLE6\">教员ID</span></td><td width=\"28%\">教员反应</td>"
     "<td width=\"34%\">发出时间</td><td width=\"8%\">管理</td></tr>\r\n",
@@ -65,7 +66,7 @@ void write_member(frame::Html& out, const char* record, const Variant& member) {
 void write_box(frame::Html& out, db::Database& database, const BookingBoxes& boxes, const BoxKind& kind,
                const Variant& page_value) {
   const std::int32_t page = frame::requested_page(page_value);
-  const db::Condition where = db::Condition{kind.sender_column.quoted() + " <> 0", {}} && in_area(boxes);
+  const db::Condition where = db::Condition(kind.sent) && in_area(boxes);
   db::Params row_params = where.params;
   row_params.push_back(Variant(box_size));
   row_params.push_back(Variant(static_cast<std::int32_t>(box_size * (page - 1))));

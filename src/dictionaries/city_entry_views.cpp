@@ -22,11 +22,15 @@ struct CityEntryKind {
   std::string_view delete_text;
   const db::KeptCount* whole_kind;
   const db::KeptCount* by_city;
+  db::SqlLiteral every_entry;   // the rows of any city with an entry
+  db::SqlLiteral city_entries;  // the same for the city bound
 };
 
 const std::array<CityEntryKind, 2> city_entry_kinds = {{
-    {"ctiyqy", "addr", "j_addr", "城市区域", "区域管理", "删除地区", &districts_count, &districts_by_city_count},
-    {"school", "school", "j_school", "教 员 所 属 学 校", "学校管理", "删除学校", &schools_count, &schools_by_city_count},
+    {"ctiyqy", "addr", "j_addr", "城市区域", "区域管理", "删除地区", &districts_count, &districts_by_city_count,
+     "j_chenshi <> '' AND addr <> ''", "j_chenshi = ? AND addr <> ''"},
+    {"school", "school", "j_school", "教 员 所 属 学 校", "学校管理", "删除学校", &schools_count, &schools_by_city_count,
+     "j_chenshi <> '' AND school <> ''", "j_chenshi = ? AND school <> ''"},
 }};
 
 const CityEntryKind& kind_of(std::string_view action) {
@@ -76,12 +80,9 @@ void write_add_form(const ViewContext& view, const CityEntryKind& kind) {
 db::RecordSet read_entries(const ViewContext& view, const CityEntryKind& kind) {
   const std::string column = kind.column.quoted();
   const std::string columns = "add_id, j_chenshi, " + column + " AS entry";
-  const std::string has_entry = " AND " + column + " <> ''";
-  if (view.request.city.empty()) {
-    return read_list_page(view, columns, {"j_chenshi <> ''" + has_entry, {}}, *kind.whole_kind);
-  }
+  if (view.request.city.empty()) return read_list_page(view, columns, kind.every_entry, *kind.whole_kind);
   const Variant city(view.request.city);
-  return read_list_page(view, columns, {"j_chenshi = ?" + has_entry, {city}}, *kind.by_city, {city});
+  return read_list_page(view, columns, {kind.city_entries, {city}}, *kind.by_city, {city});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "dictionaries/province_jump_menu.h"
 
 #include "dictionaries/province_list.h"
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "platform/gbk.h"
 
 #include <algorithm>
@@ -26,14 +26,15 @@ const std::array<std::string, 34>& encoded_provinces() {
 
 std::string province_options(std::string_view none_address, std::string_view province_address,
                              std::string_view chosen_province) {
-  std::string html = "<option value=\"" + frame::html_escape(none_address) + "\">==省份==</option>\n";
+  frame::Html out;
+  out.raw("<option value=\"").text(none_address).raw("\">==省份==</option>\n");
   for (std::size_t i = 0; i < ProvinceList.size(); ++i) {
     const std::string_view province = ProvinceList[i];
-    html += "<option value=\"" + frame::html_escape(std::string(province_address) + encoded_provinces()[i]) + "\"";
-    if (province == chosen_province) html += " selected";
-    html += ">" + std::string(province) + "</option>\n";
+    out.raw("<option value=\"").text(std::string(province_address) + encoded_provinces()[i]).raw("\"");
+    if (province == chosen_province) out.raw(" selected");
+    out.raw(">").raw(province).raw("</option>\n");
   }
-  return html;
+  return out.str();
 }
 
 const EncodedText& ProvinceJumpMenu(std::string_view action, std::string_view chosen_province) {

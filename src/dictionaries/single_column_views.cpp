@@ -20,17 +20,18 @@ struct SingleColumnKind {
   std::string_view delete_prefix;  // the part of the delete text outside its span
   std::string_view delete_span;
   const db::KeptCount* count;
+  db::SqlLiteral has_entry;  // the rows whose column is not empty
 };
 
 const std::array<SingleColumnKind, 8> single_column_kinds = {{
-    {"guoji", "j_guoji", "国藉添加：", "会 员 国 藉", "STYLE8", "国藉管理", "删除", "国藉", &nationalities_count},
-    {"km", "j_km", "科目添加：", "会 员 科  目", "", "科目管理", "", "删除科目", &subjects_count},
-    {"nomey", "j_nomey", "收费添加：", "收 费 标 准", "", "收费管理", "", "删除收费", &fees_count},
-    {"birthday", "j_birthday", "年龄添加：", "会 员 年 龄", "", "年龄管理", "", "删除年龄", &ages_count},
-    {"nj", "j_nj", "年级添加：", "学 员 年 级", "", "年级管理", "", "删除年级", &grades_count},
-    {"kuochen", "j_kuochen", "课程添加：", "所 授 课 程", "", "课程管理", "", "删除课程", &courses_count},
-    {"zzmm", "j_zzmm", "政治添加：", "政 治 面 貌", "", "政治管理", "", "删除政治", &politics_count},
-    {"waiyutc", "j_waiyutc", "外语添加：", "外 语 特 长", "", "外语管理", "", "删除外语", &languages_count},
+    {"guoji", "j_guoji", "国藉添加：", "会 员 国 藉", "STYLE8", "国藉管理", "删除", "国藉", &nationalities_count, "j_guoji <> ''"},
+    {"km", "j_km", "科目添加：", "会 员 科  目", "", "科目管理", "", "删除科目", &subjects_count, "j_km <> ''"},
+    {"nomey", "j_nomey", "收费添加：", "收 费 标 准", "", "收费管理", "", "删除收费", &fees_count, "j_nomey <> ''"},
+    {"birthday", "j_birthday", "年龄添加：", "会 员 年 龄", "", "年龄管理", "", "删除年龄", &ages_count, "j_birthday <> ''"},
+    {"nj", "j_nj", "年级添加：", "学 员 年 级", "", "年级管理", "", "删除年级", &grades_count, "j_nj <> ''"},
+    {"kuochen", "j_kuochen", "课程添加：", "所 授 课 程", "", "课程管理", "", "删除课程", &courses_count, "j_kuochen <> ''"},
+    {"zzmm", "j_zzmm", "政治添加：", "政 治 面 貌", "", "政治管理", "", "删除政治", &politics_count, "j_zzmm <> ''"},
+    {"waiyutc", "j_waiyutc", "外语添加：", "外 语 特 长", "", "外语管理", "", "删除外语", &languages_count, "j_waiyutc <> ''"},
 }};
 
 const SingleColumnKind& kind_of(std::string_view action) {
@@ -74,7 +75,7 @@ void write_single_column_view(const ViewContext& view) {
   open_list(view, "<td width=\"83%\" class=\"back_rivelmot\">" + list_header(kind) + "</td>"
                   "<td width=\"17%\" class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">" +
                   std::string(kind.manage_caption) + "</td>");
-  db::RecordSet entries = read_list_page(view, "add_id, " + column, {column + " <> ''", {}}, *kind.count);
+  db::RecordSet entries = read_list_page(view, "add_id, " + column, kind.has_entry, *kind.count);
   const std::string delete_text = std::string(kind.delete_prefix) + "<span class=\"back_rivelmot\">" +
                                   std::string(kind.delete_span) + "</span>";
   for (; !entries.eof(); entries.move_next()) {

@@ -1,10 +1,6 @@
 #include "frame/escape.h"
 
-#include "platform/host/server_utility.h"
-
 namespace lanteva::frame {
-
-std::string html_escape(std::string_view text) { return host::ServerUtility::HTMLEncode(text); }
 
 namespace {
 

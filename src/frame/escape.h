@@ -1,15 +1,11 @@
-// Escaping for the two places a value lands in a page: HTML text or
-// attribute values, and string literals of the page's scripts.
+// Escaping for string literals of the page's scripts. Text and attribute
+// values go through frame::Html (frame/html.h), the one HTML escaper.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace lanteva::frame {
-
-// & < > " and ' as character references; safe in text and in quoted
-// attribute values.
-std::string html_escape(std::string_view text);
 
 // For a single- or double-quoted script string: backslash escapes for the
 // backslash, both quotes and the line terminators (CR, LF, U+2028, U+2029),

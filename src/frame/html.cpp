@@ -1,9 +1,16 @@
 #include "frame/html.h"
 
-#include "frame/escape.h"
 #include "platform/gbk.h"
+#include "platform/host/server_utility.h"
 
 namespace lanteva::frame {
+namespace {
+
+// & < > " and ' as character references; safe in text and in quoted
+// attribute values.
+std::string html_escape(std::string_view text) { return host::ServerUtility::HTMLEncode(text); }
+
+}  // namespace
 
 std::string Link::url() const {
   std::string out = address;

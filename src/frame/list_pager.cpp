@@ -1,6 +1,6 @@
 #include "frame/list_pager.h"
 
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "platform/gbk.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ std::string glyph(std::string_view character) {
 std::string ListPager::link_to(std::int32_t page) const {
   std::string target = address + "?" + page_key + "=" + std::to_string(page);
   for (const LinkKey& key : link_keys) target += "&" + key.name + "=" + percent_encode_gbk(key.value);
-  return html_escape(target);
+  return Html().text(target).str();
 }
 
 std::string ListPager::footer(std::int32_t record_count, std::int32_t page) const {

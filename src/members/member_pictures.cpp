@@ -1,7 +1,7 @@
 #include "members/member_pictures.h"
 
 #include "members/addresses.h"
-#include "members/page_text.h"
+#include "frame/html.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
@@ -137,20 +137,16 @@ std::string upload_form(int kind, std::string_view member, std::string_view page
     column_kind = columns.kind;
   }
 
-  std::string out;
-  out += "<form method=\"post\" enctype=\"multipart/form-data\" action=\"";
-  out += addresses::upload_receiver;
-  out += "\" name=\"form\" id=\"form\" onsubmit=\"return checkImage()\">";
-  out += "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">";
-  out += "<tr><td align=\"center\"><input type=\"file\" name=\"file\" size=\"9\" "
-         "onchange=\"FileChange(this.value)\"></td></tr>";
-  out += "<tr><td align=\"center\">文件，小于100K&nbsp;<input type=\"submit\" name=\"Submit\" value=\"上 传\">";
-  out += "<input type=\"hidden\" name=\"fpath\" value=\"" + as_text(folder) + "\">";
-  out += "<input type=\"hidden\" name=\"user_id\" value=\"" + as_text(member) + "\">";
-  out += "<input type=\"hidden\" name=\"d_path\" value=\"" + as_text(column_kind) + "\">";
-  out += "<input type=\"hidden\" name=\"urll\" value=\"" + as_text(page_address) + "\">";
-  out += "</td></tr></table></form>";
-  return out;
+  frame::Html out;
+  out.raw("<form method=\"post\" enctype=\"multipart/form-data\" action=\"").raw(addresses::upload_receiver);
+  out.raw("\" name=\"form\" id=\"form\" onsubmit=\"return checkImage()\">");
+  out.raw("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">");
+  out.raw("<tr><td align=\"center\"><input type=\"file\" name=\"file\" size=\"9\" "
+          "onchange=\"FileChange(this.value)\"></td></tr>");
+  out.raw("<tr><td align=\"center\">文件，小于100K&nbsp;<input type=\"submit\" name=\"Submit\" value=\"上 传\">");
+  out.hidden_field("fpath", folder).hidden_field("user_id", member).hidden_field("d_path", column_kind);
+  out.hidden_field("urll", page_address).raw("</td></tr></table></form>");
+  return out.str();
 }
 
 }  // namespace lanteva::members

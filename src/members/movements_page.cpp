@@ -1,11 +1,11 @@
 // The account movements "use.asp" of one member, newest first, twenty to a
 // page; read only. fs chooses the id column the first cell shows: 2 the
 // teacher's, 1 the student's, the reverse of j_f_s.
+#include "frame/html.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_lists.h"
-#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/vb_text.h"
 
@@ -35,14 +35,13 @@ std::string kind_cell(const Variant& leibie) {
   return "";
 }
 
-std::string movement_row(const db::RecordSet& row, const MovementsRequest& request) {
-  std::string_view id_column;
-  if (request.shown_id == "2") id_column = "j_te_id";
-  if (request.shown_id == "1") id_column = "j_st_id";
-  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
-  return "<tr align=\"center\"><td>" + (id_column.empty() ? std::string() : text(id_column)) + "</td><td>" +
-         text("use_time") + "</td><td>" + text("yush") + "</td><td>" + kind_cell(row["leibie"]) + "</td><td>" +
-         text("xf") + "</td><td>" + text("use") + "</td><td>" + text("zong") + "</td></tr>\r\n";
+void write_movement_row(frame::Html& out, const db::RecordSet& row, const MovementsRequest& request) {
+  out.raw("<tr align=\"center\"><td>");
+  if (request.shown_id == "2") out.text(row["j_te_id"]);
+  if (request.shown_id == "1") out.text(row["j_st_id"]);
+  out.raw("</td><td>").text(row["use_time"]).raw("</td><td>").text(row["yush"]).raw("</td><td>");
+  out.raw(kind_cell(row["leibie"])).raw("</td><td>").text(row["xf"]).raw("</td><td>").text(row["use"]);
+  out.raw("</td><td>").text(row["zong"]).raw("</td></tr>\r\n");
 }
 
 void write_movements(host::Response& response, db::Database& database, const MovementsRequest& request) {
@@ -55,19 +54,21 @@ void write_movements(host::Response& response, db::Database& database, const Mov
       {request.member, request.member, list_page_size,
        static_cast<std::int32_t>((request.page - 1) * list_page_size)});
 
-  response.Write(
+  frame::Html out(response);
+  out.raw(
       "<html>\r\n<head>\r\n<title>无标题文档</title>\r\n"
       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
       "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n</head>\r\n<body>\r\n"
       "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"3\">\r\n"
-      "<tr><td height=\"25\" align=\"center\" background=\"Image/lan1.gif\"><b>" +
-      as_text(request.name) +
+      "<tr><td height=\"25\" align=\"center\" background=\"Image/lan1.gif\"><b>");
+  out.text(request.name);
+  out.raw(
       "消费记录</b></td></tr>\r\n</table>\r\n"
       "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" bordercolor=\"#CCCCCC\">\r\n"
       "<tr align=\"center\"><td>会员id</td><td>时间</td><td>VIP时间</td><td>类型</td><td>消费</td>"
       "<td>消费金额</td><td>剩余金额</td></tr>\r\n");
-  for (db::RecordSet row = rows; !row.eof(); row.move_next()) response.Write(movement_row(row, request));
-  response.Write("</table>\r\n");
+  for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_movement_row(out, row, request);
+  out.raw("</table>\r\n");
 
   const frame::ListPager pager{
       .link_keys = {{"xfid", request.member}, {"fs", request.shown_id}, {"j_name", request.name}}};

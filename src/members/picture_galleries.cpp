@@ -3,12 +3,12 @@
 // page, five to a row, newest member first, searchable by login name or
 // id, with the removal of one picture. Twins but for the column.
 #include "frame/escape.h"
+#include "frame/html.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/group_pager.h"
 #include "members/member_pictures.h"
-#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -59,19 +59,17 @@ std::string page_head() {
          "<tr><td>&nbsp;</td></tr>\r\n</table>\r\n";
 }
 
-std::string picture_cell(const db::RecordSet& row, const Gallery& gallery, std::int32_t page) {
+void write_picture_cell(frame::Html& out, const db::RecordSet& row, const Gallery& gallery, std::int32_t page) {
   const std::string id = text_of(row["j_id"]);
   const std::string name = text_of(row["j_name"]);
   const std::string question = "您确定要删除<< " + name + "上传的图片 >>";
-  return "<div align=\"center\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"
-         "<tr><td width=\"120\" height=\"120\"><img src=\"" +
-         as_text(text_of(row[gallery.column])) +
-         "\" width=\"120\" height=\"140\" border=\"0\"></td></tr>"
-         "<tr><td align=\"center\"><a href=\"ls_list.asp?id=" +
-         id + "\">[" + as_text(name) + "]</a> <a href=\"" + std::string(gallery.address) +
-         "?action=delphoto&amp;page=" + std::to_string(page) + "&amp;id=" + id + "&amp;lpic=" +
-         std::string(gallery.lpic) + "\" onclick=\"return confirm('" +
-         as_text(frame::js_string_escape(question)) + "')\">[删除]</a></td></tr></table></div>";
+  out.raw("<div align=\"center\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"
+          "<tr><td width=\"120\" height=\"120\"><img src=\"");
+  out.text(row[gallery.column]).raw("\" width=\"120\" height=\"140\" border=\"0\"></td></tr>");
+  out.raw("<tr><td align=\"center\"><a href=\"ls_list.asp?id=").raw(id).raw("\">[").text(name).raw("]</a> ");
+  out.raw("<a href=\"").raw(gallery.address).raw("?action=delphoto&amp;page=").raw(std::to_string(page));
+  out.raw("&amp;id=").raw(id).raw("&amp;lpic=").raw(gallery.lpic).raw("\" onclick=\"return confirm('");
+  out.text(frame::js_string_escape(question)).raw("')\">[删除]</a></td></tr></table></div>");
 }
 
 void write_gallery(setup& component, db::Database& database, const Gallery& gallery) {
@@ -105,12 +103,13 @@ void write_gallery(setup& component, db::Database& database, const Gallery& gall
     db::RecordSet rows = database.query("SELECT j_id, j_name, " + std::string(gallery.column) + " FROM j_user " +
                                             where + " ORDER BY j_id DESC LIMIT ? OFFSET ?",
                                         page_params);
+    frame::Html out(response);
     while (!rows.eof()) {
       response.Write("<tr>");
       for (int cell = 0; cell < pictures_per_row; ++cell) {
         response.Write("<td width=\"20%\" valign=\"top\">");
         if (!rows.eof()) {
-          response.Write(picture_cell(rows, gallery, page));
+          write_picture_cell(out, rows, gallery, page);
           rows.move_next();
         }
         response.Write("</td>");

@@ -9,7 +9,7 @@
 #include "members/member_lists.h"
 #include "members/member_rows.h"
 #include "members/member_values.h"
-#include "members/page_text.h"
+#include "frame/html.h"
 #include "platform/db/database.h"
 
 #include <string>
@@ -64,7 +64,7 @@ constexpr std::string_view page_head =
 std::string student_row(const db::RecordSet& row) {
   const std::string id = text_of(row["j_id"]);
   const auto cell = [](const std::string& content) { return "<td>" + content + "</td>"; };
-  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
+  const auto text = [&](std::string_view column) { return frame::Html().text(row[column]).str(); };
 
   std::string out = "<tr align=\"center\">";
   out += cell(id);
@@ -74,7 +74,7 @@ std::string student_row(const db::RecordSet& row) {
   out += cell(text("FirstJob"));
   out += cell(text("student_nj"));
   out += cell(text("writer"));
-  out += cell(as_text(date_part(row["dateandtime"])));
+  out += cell(frame::Html().text(date_part(row["dateandtime"])).str());
   out += cell("<a href=\"xs_list.asp?id=" + id + "\">查看详情</a>");
   out += cell("<a href=\"zcxs.asp?deid=yes&amp;delid=" + id + "\">删除</a>");
   out += cell(closed_by_agent(row["dldelet"]) ? "<font color=\"#FF0000\">代理关闭</font>" : "账号正常");

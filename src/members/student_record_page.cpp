@@ -8,7 +8,6 @@
 #include "members/member_password.h"
 #include "members/member_rows.h"
 #include "members/member_values.h"
-#include "members/page_text.h"
 #include "platform/db/database.h"
 
 #include <optional>
@@ -43,11 +42,21 @@ StudentRecordRequest read_student_record_request(const host::Request& request) {
 constexpr std::string_view not_found =
     "<Script Language=JavaScript>alert('所查看会员已被删除！');history.go(-1);</Script></body></html>";
 
-std::string student_record(const db::RecordSet& row) {
+void write_student_record(frame::Html& out, const db::RecordSet& row) {
   const std::string id = text_of(row["j_id"]);
-  const auto text = [&](std::string_view column) { return as_text(text_of(row[column])); };
-  const auto line = [](std::string_view label, const std::string& value) {
-    return "<tr><td width=\"120\" align=\"right\">" + std::string(label) + "</td><td>" + value + "</td></tr>\r\n";
+  const auto open_line = [&](std::string_view label) {
+    out.raw("<tr><td width=\"120\" align=\"right\">").raw(label).raw("</td><td>");
+  };
+  const auto close_line = [&] { out.raw("</td></tr>\r\n"); };
+  const auto line = [&](std::string_view label, std::string_view column) {
+    open_line(label);
+    out.text(row[column]);
+    close_line();
+  };
+  const auto markup_line = [&](std::string_view label, std::string_view markup) {
+    open_line(label);
+    out.raw(markup);
+    close_line();
   };
   // zt and sex compare as the texts "0" and "1"; no value matches neither.
   const auto is_text = [&](std::string_view column, std::string_view value) {
@@ -57,53 +66,53 @@ std::string student_record(const db::RecordSet& row) {
   const bool male = !sex.is_null() && !sex.is_empty() && text_of(sex) != "1";
   const frame::Link movements{"use.asp", {{"fs", "1"}, {"j_name", text_of(row["j_name"])}, {"xfid", id}}};
 
-  std::string out;
-  out += "<html>\r\n<head>\r\n"
-         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
-         "<title>学员注册资料管理</title>\r\n"
-         "<link href=\"/vemo/admin_denglu/Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
-         "<script language=javascript>\r\nfunction deleteMe()\r\n{\r\n"
-         "  if (confirm(\"确定删除？可是恢复不了的啊。\")) window.location = \"xs_list.asp?deid=yes&delid=" +
-         id + "\";\r\n}\r\n</script>\r\n</head>\r\n";
-  out += "<body background=\"/vemo/admin_denglu/images/bg.gif\">\r\n";
-  out += "<table width=\"79%\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
-         "background=\"/vemo/admin_denglu/images/bg1.gif\">\r\n<tr><td>查看-学生[<b><font color=\"#FF0000\">" +
-         text("j_name") + "</font></b>]资料</td><td align=\"right\">来自" + text("chenshi") + "，" + text("addr") +
-         "。</td></tr>\r\n</table>\r\n";
-  out += "<form name=\"form2\" method=\"post\" action=\"xs_list.asp?action=pass&amp;pssid=" + id + "\">\r\n";
-  out += "<table width=\"79%\" border=\"1\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
-         "bgcolor=\"#FFFFFF\" bordercolor=\"#CCCCCC\">\r\n";
-  out += line("用户名", text("j_name"));
-  out += line("类 别：", text("j_namezhen"));
-  out += line("登陆密码：", "<input type=\"text\" name=\"j_password\" value=\"\"> 直接输入要改的密码。"
+  out.raw("<html>\r\n<head>\r\n"
+          "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n"
+          "<title>学员注册资料管理</title>\r\n"
+          "<link href=\"/vemo/admin_denglu/Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
+          "<script language=javascript>\r\nfunction deleteMe()\r\n{\r\n"
+          "  if (confirm(\"确定删除？可是恢复不了的啊。\")) window.location = \"xs_list.asp?deid=yes&delid=");
+  out.raw(id).raw("\";\r\n}\r\n</script>\r\n</head>\r\n");
+  out.raw("<body background=\"/vemo/admin_denglu/images/bg.gif\">\r\n");
+  out.raw("<table width=\"79%\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
+          "background=\"/vemo/admin_denglu/images/bg1.gif\">\r\n<tr><td>查看-学生[<b><font color=\"#FF0000\">");
+  out.text(row["j_name"]).raw("</font></b>]资料</td><td align=\"right\">来自").text(row["chenshi"]).raw("，");
+  out.text(row["addr"]).raw("。</td></tr>\r\n</table>\r\n");
+  out.raw("<form name=\"form2\" method=\"post\" action=\"xs_list.asp?action=pass&amp;pssid=").raw(id).raw("\">\r\n");
+  out.raw("<table width=\"79%\" border=\"1\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
+          "bgcolor=\"#FFFFFF\" bordercolor=\"#CCCCCC\">\r\n");
+  line("用户名", "j_name");
+  line("类 别：", "j_namezhen");
+  markup_line("登陆密码：", "<input type=\"text\" name=\"j_password\" value=\"\"> 直接输入要改的密码。"
                            "<input type=\"submit\" name=\"Submit\" value=\"修改密码\">");
-  out += line("状态：", is_text("zt", "0") ? "聘家教状态" : "不聘家教状态");
-  out += line("学员性别：", male ? "男" : "女");
-  out += line("出生年月：", text("birthday"));
-  out += line("学习科目：", text("FirstJob"));
-  out += line("现读年级：", text("student_nj"));
-  out += line("所住地区：", text("addr"));
-  out += line("所住街道：", text("addr1"));
-  out += line("愿意支付费：", text("writer") + "人民币/每小时");
-  out += line("家教要求：", text("student_yaoqiu"));
-  out += line("学员学习情况：", text("student_qk"));
-  out += line("上课时间和上课内容：", text("student_timeandnr"));
-  out += "<tr><td colspan=\"3\" align=\"center\"><b>重要联系方式</b></td></tr>\r\n";
-  out += line("家里电话：", text("tel"));
-  out += line("手机号码：", text("mobile"));
-  out += line("EMAIL：", text("email"));
-  out += line("父母姓名：", text("student_father"));
-  out += "<tr><td width=\"120\" align=\"right\">拥有虚拟币</td><td><font color=\"#FF0000\">" + text("zj") +
-         "个</font></td><td></td></tr>\r\n";
-  out += "</table>\r\n</form>\r\n";
-  out += "<table width=\"79%\" border=\"0\" align=\"center\"><tr><td align=\"center\">"
-         "<input type=\"button\" class=\"anniu\" name=\"submit1\" value=\"删  除\" onclick=\"deleteMe()\"> "
-         "<input type=\"button\" class=\"anniu\" name=\"Submit2\" value=\"消  费\" onclick=\"location.href='" +
-         frame::href_of(movements) +  // percent-encoded: no quote of the string survives in it
-         "'\"> "
-         "<input type=\"button\" class=\"anniu\" name=\"Submit2\" value=\"返  回\" onclick=\"history.back()\">"
-         "</td></tr></table>\r\n</body>\r\n</html>\r\n";
-  return out;
+  markup_line("状态：", is_text("zt", "0") ? "聘家教状态" : "不聘家教状态");
+  markup_line("学员性别：", male ? "男" : "女");
+  line("出生年月：", "birthday");
+  line("学习科目：", "FirstJob");
+  line("现读年级：", "student_nj");
+  line("所住地区：", "addr");
+  line("所住街道：", "addr1");
+  open_line("愿意支付费：");
+  out.text(row["writer"]).raw("人民币/每小时");
+  close_line();
+  line("家教要求：", "student_yaoqiu");
+  line("学员学习情况：", "student_qk");
+  line("上课时间和上课内容：", "student_timeandnr");
+  out.raw("<tr><td colspan=\"3\" align=\"center\"><b>重要联系方式</b></td></tr>\r\n");
+  line("家里电话：", "tel");
+  line("手机号码：", "mobile");
+  line("EMAIL：", "email");
+  line("父母姓名：", "student_father");
+  out.raw("<tr><td width=\"120\" align=\"right\">拥有虚拟币</td><td><font color=\"#FF0000\">").text(row["zj"]);
+  out.raw("个</font></td><td></td></tr>\r\n");
+  out.raw("</table>\r\n</form>\r\n");
+  out.raw("<table width=\"79%\" border=\"0\" align=\"center\"><tr><td align=\"center\">"
+          "<input type=\"button\" class=\"anniu\" name=\"submit1\" value=\"删  除\" onclick=\"deleteMe()\"> "
+          "<input type=\"button\" class=\"anniu\" name=\"Submit2\" value=\"消  费\" onclick=\"location.href='");
+  out.href(movements);  // percent-encoded: no quote of the string survives in it
+  out.raw("'\"> "
+          "<input type=\"button\" class=\"anniu\" name=\"Submit2\" value=\"返  回\" onclick=\"history.back()\">"
+          "</td></tr></table>\r\n</body>\r\n</html>\r\n");
 }
 
 constexpr std::string_view record_columns =
@@ -111,11 +120,15 @@ constexpr std::string_view record_columns =
     "student_yaoqiu, student_qk, student_timeandnr, tel, mobile, email, student_father, zj "
     "FROM j_user WHERE j_id = ?";
 
-std::string record_or_not_found(db::Database& database, const Variant& member) {
+void write_record_or_not_found(host::Response& response, db::Database& database, const Variant& member) {
   const std::optional<std::int32_t> id = member_id_of(member);
-  if (!id) return std::string(not_found);
-  const db::RecordSet row = database.query(record_columns, {*id});
-  return row.eof() ? std::string(not_found) : student_record(row);
+  const db::RecordSet row = id ? database.query(record_columns, {*id}) : db::RecordSet();
+  if (!id || row.eof()) {
+    response.Write(not_found);
+    return;
+  }
+  frame::Html out(response);
+  write_student_record(out, row);
 }
 
 }  // namespace
@@ -134,7 +147,7 @@ void setup::xs_list() {
   if (request.delete_member && members::delete_member_row(database, request.deleted_member)) {
     page.response.Redirect(members::addresses::student_list);
   }
-  page.response.Write(members::record_or_not_found(database, request.shown_member));
+  members::write_record_or_not_found(page.response, database, request.shown_member);
 }
 
 }  // namespace lanteva

@@ -3,13 +3,13 @@
 // a picture so that a new one can be uploaded, and deletes the member with
 // its picture files. Actions run in this order, before the record.
 #include "frame/alert.h"
+#include "frame/html.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/addresses.h"
 #include "members/member_password.h"
 #include "members/member_pictures.h"
 #include "members/member_values.h"
-#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -98,121 +98,152 @@ std::string client_functions(const std::string& id) {
 
 class RecordWriter {
  public:
-  RecordWriter(const db::RecordSet& row, std::string page_address)
-      : row_(row), id_(text_of(row["j_id"])), page_address_(std::move(page_address)) {}
+  RecordWriter(frame::Html& out, const db::RecordSet& row, std::string page_address)
+      : out_(out), row_(row), id_(text_of(row["j_id"])), page_address_(std::move(page_address)) {}
 
-  std::string text(std::string_view column) const { return as_text(text_of(row_[column])); }
-
-  std::string line(std::string_view label, const std::string& value, const std::string& beside = "") const {
-    return "<tr><td width=\"110\" align=\"right\">" + std::string(label) + "</td><td>" + value + "</td>" +
-           beside + "</tr>\r\n";
+  void open_line(std::string_view label) const {
+    out_.raw("<tr><td width=\"110\" align=\"right\">").raw(label).raw("</td><td>");
+  }
+  void close_line() const { out_.raw("</td></tr>\r\n"); }
+  // A line showing one column's value.
+  void line(std::string_view label, std::string_view column) const {
+    open_line(label);
+    out_.text(row_[column]);
+    close_line();
+  }
+  void markup_line(std::string_view label, std::string_view markup) const {
+    open_line(label);
+    out_.raw(markup);
+    close_line();
   }
 
-  std::string removal_button(std::string_view lpic) const {
-    return "<input type=\"button\" name=\"submit2\" value=\"重 新 上 传\" onclick=\"location.href='ls_list.asp?id=" +
-           id_ + "&amp;del=delet&amp;lpic=" + std::string(lpic) + "'\">";
+  void removal_button(std::string_view lpic) const {
+    out_.raw("<input type=\"button\" name=\"submit2\" value=\"重 新 上 传\" onclick=\"location.href='ls_list.asp?id=");
+    out_.raw(id_).raw("&amp;del=delet&amp;lpic=").raw(lpic).raw("'\">");
   }
 
   // Beside the first ten lines: the photo, or the upload form when the
   // member has none of its own; nothing at all when pic has no value.
-  std::string photo_cell() const {
-    std::string out = "<td rowspan=\"10\" width=\"130\" align=\"center\" valign=\"top\">";
+  void photo_cell() const {
+    out_.raw("<td rowspan=\"10\" width=\"130\" align=\"center\" valign=\"top\">");
     const Variant& pic = row_["pic"];
     if (!pic.is_null()) {
       const std::string path = text_of(pic);
       if (path.empty()) {
-        out += "<img src=\"../images/no.jpg\"><br>" + upload_form(1, id_, page_address_);
+        out_.raw("<img src=\"../images/no.jpg\"><br>").raw(upload_form(1, id_, page_address_));
       } else {
-        out += "<img src=\"" + as_text(path) + "\" width=\"120\" height=\"140\"><br>";
-        out += path == addresses::placeholder_photo ? upload_form(1, id_, page_address_) : removal_button("ppic");
+        out_.raw("<img src=\"").text(path).raw("\" width=\"120\" height=\"140\"><br>");
+        if (path == addresses::placeholder_photo) {
+          out_.raw(upload_form(1, id_, page_address_));
+        } else {
+          removal_button("ppic");
+        }
       }
     }
-    return out + "</td>";
+    out_.raw("</td>");
   }
 
   // Beside lines 11 to 18: the second picture, or its upload form.
-  std::string second_picture_cell() const {
-    std::string out = "<td rowspan=\"8\" align=\"center\" valign=\"top\">";
+  void second_picture_cell() const {
+    out_.raw("<td rowspan=\"8\" align=\"center\" valign=\"top\">");
     const Variant& jl = row_["jl"];
     if (!jl.is_null() && !text_of(jl).empty()) {
-      out += "<img src=\"" + text("jl") + "\" width=\"107\" height=\"133\"><br>" + removal_button("lp");
+      out_.raw("<img src=\"").text(jl).raw("\" width=\"107\" height=\"133\"><br>");
+      removal_button("lp");
     } else {
-      out += "<img src=\"../images/jl.gif\" width=\"107\" height=\"133\">" + upload_form(2, id_, page_address_);
+      out_.raw("<img src=\"../images/jl.gif\" width=\"107\" height=\"133\">").raw(upload_form(2, id_, page_address_));
     }
-    return out + "</td>";
+    out_.raw("</td>");
   }
 
-  std::string vip_state() const {
+  void vip_state() const {
     const std::optional<double> vip = TryCDbl(row_["vip"]);
-    if (vip && *vip == 0) return "会员还不是VIP";
-    return text("yush") + "个月" + text("vipa") + "至" + text("vipb");
+    if (vip && *vip == 0) {
+      out_.raw("会员还不是VIP");
+      return;
+    }
+    out_.text(row_["yush"]).raw("个月").text(row_["vipa"]).raw("至").text(row_["vipb"]);
   }
 
-  std::string record() const {
-    std::string out;
-    out += "<body background=\"/vemo/admin_denglu/images/bg.gif\">\r\n";
-    out += "<table width=\"600\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\">\r\n<tr><td>查看[<b><font "
-           "color=\"#FF0000\">" +
-           text("j_name") + "</font></b>]资料</td><td align=\"right\">来自" + text("chenshi") + "，" + text("addr") +
-           "。</td></tr>\r\n</table>\r\n";
-    out += "<table width=\"600\" border=\"1\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
-           "bordercolor=\"#CCCCCC\">\r\n";
-    out += line("户名：", text("j_name"), photo_cell());
-    out += line("姓&nbsp;&nbsp;名：", text("j_namezhen"));
-    out += "<tr><td width=\"110\" align=\"right\" rowspan=\"2\">登陆密码：</td><td><form name=\"form2\" "
-           "method=\"post\" action=\"?action=pass&amp;pssid=" +
-           id_ +
-           "\"><input type=\"text\" name=\"j_password\" value=\"\"> <input type=\"submit\" name=\"Submit\" "
-           "value=\"修改密码\"></form></td></tr>\r\n";
-    out += "<tr><td>直接输入要改的密码。</td></tr>\r\n";
-    out += line("状&nbsp;&nbsp;态：", text_of(row_["zt"]) == "0" ? "找家教状态" : "不找家教状态");
-    out += line("老师性别：", sex_label(row_["sex"]));
-    out += line("出生年月：", text("birthday"));
-    out += line("身&nbsp;份&nbsp;证：", text("shenfenzheng"));
-    out += line("现在身份：", text("shenfen"));
-    out += line("政治面貌：", text("zzmm"));
-    out += line("首教科目：", text("FirstJob"), second_picture_cell());
-    out += line("备教科目：", text("secjob"));
-    out += line("普通话程度：", text("pthua"));
-    out += line("收费标准：", text("writer") + "元");
-    out += line("所在学校：", text("school"));
-    out += line("外语特长：", text("language"));
-    out += line("所住地区：", text("addr"));
-    out += line("校外住所：", text("addr1"));
-    out += line("国藉：", text("guoji"));
-    out += line("特长：", text("techang"));
-    out += line("可授课区域：", text("skaddr"));
-    out += line("授课区域描述：", text("skmaddr"));
-    out += line("可授课时间：", as_text(chosen_slots(row_["tteachtime"]) + "," + text_of(row_["tteachtime1"])));
-    out += line("辅导经验:", text("fdjingyan") + "年");
-    out += line("级别：", "<form name=\"form3\" method=\"post\" action=\"?action=jiebi&amp;jbid=" + id_ +
-                              "\"><input type=\"text\" name=\"jiebi\" id=\"jiebi\" size=\"3\" value=\"" +
-                              text("jiebi") + "\">级/" + text("userds") +
-                              "点 <input type=\"submit\" name=\"button\" id=\"button\" value=\"修 改\"></form>");
-    out += "<tr><td colspan=\"3\" align=\"center\"><b>重要联系方式</b></td></tr>\r\n";
-    out += line("家里电话：", text("tel"));
-    out += line("手机号码：", text("mobile"));
-    out += line("EMAIL：", text("email"));
-    out += line("MSN：", text("msn"));
-    out += line("QQ：", text("qq"));
-    out += line("拥有虚拟币：", "<font color=\"#FF0000\">" + text("zj") + "个</font>");
-    out += line("VIP状态：", vip_state());
+  void record() const {
+    out_.raw("<body background=\"/vemo/admin_denglu/images/bg.gif\">\r\n");
+    out_.raw("<table width=\"600\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\">\r\n<tr><td>查看[<b><font "
+             "color=\"#FF0000\">");
+    out_.text(row_["j_name"]).raw("</font></b>]资料</td><td align=\"right\">来自").text(row_["chenshi"]).raw("，");
+    out_.text(row_["addr"]).raw("。</td></tr>\r\n</table>\r\n");
+    out_.raw("<table width=\"600\" border=\"1\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
+             "bordercolor=\"#CCCCCC\">\r\n");
+    open_line("户名：");
+    out_.text(row_["j_name"]).raw("</td>");
+    photo_cell();
+    out_.raw("</tr>\r\n");
+    line("姓&nbsp;&nbsp;名：", "j_namezhen");
+    out_.raw("<tr><td width=\"110\" align=\"right\" rowspan=\"2\">登陆密码：</td><td><form name=\"form2\" "
+             "method=\"post\" action=\"?action=pass&amp;pssid=");
+    out_.raw(id_).raw("\"><input type=\"text\" name=\"j_password\" value=\"\"> <input type=\"submit\" name=\"Submit\" "
+                      "value=\"修改密码\"></form></td></tr>\r\n");
+    out_.raw("<tr><td>直接输入要改的密码。</td></tr>\r\n");
+    markup_line("状&nbsp;&nbsp;态：", text_of(row_["zt"]) == "0" ? "找家教状态" : "不找家教状态");
+    markup_line("老师性别：", sex_label(row_["sex"]));
+    line("出生年月：", "birthday");
+    line("身&nbsp;份&nbsp;证：", "shenfenzheng");
+    line("现在身份：", "shenfen");
+    line("政治面貌：", "zzmm");
+    open_line("首教科目：");
+    out_.text(row_["FirstJob"]).raw("</td>");
+    second_picture_cell();
+    out_.raw("</tr>\r\n");
+    line("备教科目：", "secjob");
+    line("普通话程度：", "pthua");
+    open_line("收费标准：");
+    out_.text(row_["writer"]).raw("元");
+    close_line();
+    line("所在学校：", "school");
+    line("外语特长：", "language");
+    line("所住地区：", "addr");
+    line("校外住所：", "addr1");
+    line("国藉：", "guoji");
+    line("特长：", "techang");
+    line("可授课区域：", "skaddr");
+    line("授课区域描述：", "skmaddr");
+    open_line("可授课时间：");
+    out_.text(chosen_slots(row_["tteachtime"]) + "," + text_of(row_["tteachtime1"]));
+    close_line();
+    open_line("辅导经验:");
+    out_.text(row_["fdjingyan"]).raw("年");
+    close_line();
+    open_line("级别：");
+    out_.raw("<form name=\"form3\" method=\"post\" action=\"?action=jiebi&amp;jbid=").raw(id_).raw("\">");
+    out_.text_field("type=\"text\" name=\"jiebi\" id=\"jiebi\" size=\"3\"", row_["jiebi"]).raw("级/");
+    out_.text(row_["userds"]).raw("点 <input type=\"submit\" name=\"button\" id=\"button\" value=\"修 改\"></form>");
+    close_line();
+    out_.raw("<tr><td colspan=\"3\" align=\"center\"><b>重要联系方式</b></td></tr>\r\n");
+    line("家里电话：", "tel");
+    line("手机号码：", "mobile");
+    line("EMAIL：", "email");
+    line("MSN：", "msn");
+    line("QQ：", "qq");
+    open_line("拥有虚拟币：");
+    out_.raw("<font color=\"#FF0000\">").text(row_["zj"]).raw("个</font>");
+    close_line();
+    open_line("VIP状态：");
+    vip_state();
+    close_line();
     // Percent-encoded, so no quote of the script string survives in it.
     const frame::Link movements{"use.asp", {{"fs", "2"}, {"j_name", text_of(row_["j_name"])}, {"xfid", id_}}};
-    out += "<tr><td colspan=\"3\" align=\"center\">"
-           "<input type=\"button\" name=\"submit1\" value=\"删  除\" onclick=\"deleteMe()\"> "
-           "<input type=\"button\" name=\"submit1\" value=\"消  费\" onclick=\"location.href='" +
-           frame::href_of(movements) +
-           "'\"> "
-           "<input type=\"button\" name=\"Submit2\" value=\"返  回\" onclick=\"history.back()\">"
-           "</td></tr>\r\n";
-    out += "</table>\r\n</body>\r\n</html>\r\n";
-    return out;
+    out_.raw("<tr><td colspan=\"3\" align=\"center\">"
+             "<input type=\"button\" name=\"submit1\" value=\"删  除\" onclick=\"deleteMe()\"> "
+             "<input type=\"button\" name=\"submit1\" value=\"消  费\" onclick=\"location.href='");
+    out_.href(movements).raw("'\"> "
+                             "<input type=\"button\" name=\"Submit2\" value=\"返  回\" onclick=\"history.back()\">"
+                             "</td></tr>\r\n");
+    out_.raw("</table>\r\n</body>\r\n</html>\r\n");
   }
 
   const std::string& id() const { return id_; }
 
  private:
+  frame::Html& out_;
   const db::RecordSet& row_;
   std::string id_;
   std::string page_address_;
@@ -232,10 +263,10 @@ void write_teacher_record(host::Response& response, db::Database& database, cons
     response.Write(not_found);
     return;
   }
-  const RecordWriter writer(row, page_address);
-  response.Write(record_head);
-  response.Write(client_functions(writer.id()));
-  response.Write(writer.record());
+  frame::Html out(response);
+  const RecordWriter writer(out, row, page_address);
+  out.raw(record_head).raw(client_functions(writer.id()));
+  writer.record();
 }
 
 }  // namespace

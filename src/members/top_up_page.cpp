@@ -3,13 +3,13 @@
 // with its account movement. The top-up runs before the page; its alert
 // is followed by the whole page.
 #include "frame/alert.h"
+#include "frame/html.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_credit.h"
 #include "members/member_lists.h"
 #include "members/member_values.h"
-#include "members/page_text.h"
 #include "platform/db/database.h"
 #include "platform/db/money.h"
 #include "platform/db/sql_writer.h"
@@ -90,26 +90,29 @@ constexpr std::string_view page_head =
     "</form></td><td>";
 
 // A top-up form of its own for one member: the hidden id and the amount.
-std::string form_open(const std::string& form_id, const std::string& member) {
-  return "<form id=\"" + form_id + "\" method=\"post\" action=\"add.asp?type=add\">"
-         "<input type=\"hidden\" name=\"j_id\" value=\"" + member + "\"></form>";
+void write_form_open(frame::Html& out, const std::string& form_id, const std::string& member) {
+  out.raw("<form id=\"").raw(form_id).raw("\" method=\"post\" action=\"add.asp?type=add\">");
+  out.hidden_field("j_id", member).raw("</form>");
 }
-std::string amount_field(const std::string& form_id) {
-  return "数值：<input type=\"text\" name=\"zj\" size=\"8\" form=\"" + form_id + "\">";
+void write_amount_field(frame::Html& out, const std::string& form_id) {
+  out.raw("数值：<input type=\"text\" name=\"zj\" size=\"8\" form=\"").raw(form_id).raw("\">");
 }
-std::string submit_button(const std::string& form_id) {
-  return "<input type=\"submit\" name=\"ok\" value=\"充值\" form=\"" + form_id + "\">";
+void write_submit_button(frame::Html& out, const std::string& form_id) {
+  out.raw("<input type=\"submit\" name=\"ok\" value=\"充值\" form=\"").raw(form_id).raw("\">");
 }
 
-std::string search_result(db::Database& database, const TopUpRequest& request) {
+void write_search_result(frame::Html& out, db::Database& database, const TopUpRequest& request) {
   const db::RecordSet hit =
       database.query("SELECT j_id, j_name FROM j_user WHERE j_name = ? ORDER BY j_id", {Trim(request.name)});
   if (hit.eof()) {
-    return "<font color=\"#FF0000\">没有" + as_text(request.name) + "这个用户！</font>";
+    out.raw("<font color=\"#FF0000\">没有").text(request.name).raw("这个用户！</font>");
+    return;
   }
-  const std::string id = text_of(hit["j_id"]);
-  return form_open("found", id) + "<font color=\"#0000FF\">给" + as_text(text_of(hit["j_name"])) +
-         "账户充值</font> " + amount_field("found") + " " + submit_button("found");
+  write_form_open(out, "found", text_of(hit["j_id"]));
+  out.raw("<font color=\"#0000FF\">给").text(hit["j_name"]).raw("账户充值</font> ");
+  write_amount_field(out, "found");
+  out.raw(" ");
+  write_submit_button(out, "found");
 }
 
 constexpr std::string_view list_head =
@@ -131,14 +134,17 @@ std::string top_up_sex_label(const Variant& sex) {
   return "";
 }
 
-std::string member_row(const db::RecordSet& row) {
+void write_member_row(frame::Html& out, const db::RecordSet& row) {
   const std::string id = text_of(row["j_id"]);
   const std::string form_id = "topup" + id;
-  return "<tr align=\"center\"><td>" + id + "</td><td>" + as_text(text_of(row["j_name"])) +
-         form_open(form_id, id) + "</td><td>" + kind_label(row["j_f_s"]) + "</td><td>" +
-         as_text(date_part(row["dateandtime"])) + "</td><td>" + as_text(text_of(row["zj"])) +
-         "</td><td>" + amount_field(form_id) + "</td><td>" + submit_button(form_id) + "</td><td>" +
-         top_up_sex_label(row["sex"]) + "</td></tr>\r\n";
+  out.raw("<tr align=\"center\"><td>").raw(id).raw("</td><td>").text(row["j_name"]);
+  write_form_open(out, form_id, id);
+  out.raw("</td><td>").raw(kind_label(row["j_f_s"])).raw("</td><td>").text(date_part(row["dateandtime"]));
+  out.raw("</td><td>").text(row["zj"]).raw("</td><td>");
+  write_amount_field(out, form_id);
+  out.raw("</td><td>");
+  write_submit_button(out, form_id);
+  out.raw("</td><td>").raw(top_up_sex_label(row["sex"])).raw("</td></tr>\r\n");
 }
 
 void write_member_list(host::Response& response, db::Database& database, const TopUpRequest& request) {
@@ -157,8 +163,9 @@ void write_member_list(host::Response& response, db::Database& database, const T
   const db::RecordSet rows =
       database.query(std::string(columns) + where + "ORDER BY j_id DESC LIMIT ? OFFSET ?", page_params);
 
-  response.Write(list_head);
-  for (db::RecordSet row = rows; !row.eof(); row.move_next()) response.Write(member_row(row));
+  frame::Html out(response);
+  out.raw(list_head);
+  for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_member_row(out, row);
   response.Write("</table>\r\n");
 
   frame::ListPager pager;
@@ -183,7 +190,10 @@ void setup::add() {
   }
 
   page.response.Write(members::page_head);
-  if (request.search) page.response.Write(members::search_result(database, request));
+  if (request.search) {
+    frame::Html out(page.response);
+    members::write_search_result(out, database, request);
+  }
   page.response.Write("</td></tr>\r\n</table>\r\n");
   members::write_member_list(page.response, database, request);
 }

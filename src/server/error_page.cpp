@@ -1,6 +1,6 @@
 #include "server/error_page.h"
 
-#include "frame/escape.h"
+#include "frame/html.h"
 #include "platform/gbk.h"
 
 namespace lanteva::server {
@@ -47,7 +47,7 @@ TextReply error_reply(http::status status, std::string_view reason) {
   std::string page = "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\r\n";
   page += "<title>" + heading + "</title>\r\n</head>\r\n<body>\r\n";
   page += "<h3>" + heading + "</h3>\r\n";
-  if (!reason.empty()) page += "<p>" + frame::html_escape(reason) + "</p>\r\n";
+  if (!reason.empty()) page += "<p>" + frame::Html().text(reason).str() + "</p>\r\n";
   page += "<p><a href=\"/\">返回后台首页</a></p>\r\n</body>\r\n</html>\r\n";
 
   TextReply reply(status, 11);

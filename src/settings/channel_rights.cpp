@@ -1,6 +1,7 @@
 #include "settings/channel_rights.h"
 
-#include "frame/escape.h"
+#include "frame/html.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <algorithm>
@@ -37,37 +38,34 @@ constexpr TreeLevel level_three{"lm3", "　　　", nullptr};
 constexpr TreeLevel level_two{"lm2", "　", &level_three};
 constexpr TreeLevel level_one{"lm", "", &level_two};
 
-std::string tree_line(const db::RecordSet& channel, const TreeLevel& level,
-                      const std::vector<std::int32_t>& ticked) {
+void write_tree_line(frame::Html& out, const db::RecordSet& channel, const TreeLevel& level,
+                     const std::vector<std::int32_t>& ticked) {
   const std::int32_t id = CLng(channel["id"]);
   const std::string key = std::to_string(id);
   const bool is_ticked = std::find(ticked.begin(), ticked.end(), id) != ticked.end();
-  return std::string(level.indent) + "<input type=\"checkbox\" name=\"lmid\" value=\"" + key + "\" id=\"" + key +
-         "\"" + (is_ticked ? " checked" : "") + "><label for=\"" + key + "\">" +
-         frame::html_escape(text_of(channel[level.name_column])) + "<font color=\"999999\">(编号:" + key +
-         ")</font></label><BR>\r\n";
+  out.raw(level.indent).raw("<input type=\"checkbox\" name=\"lmid\" value=\"").raw(key).raw("\" id=\"").raw(key);
+  out.raw(is_ticked ? "\" checked>" : "\">").raw("<label for=\"").raw(key).raw("\">");
+  out.text(channel[level.name_column]).raw("<font color=\"999999\">(编号:").raw(key).raw(")</font></label><BR>\r\n");
 }
 
 // Depth first: each channel's line is followed by its children's.
-std::string tree_lines(db::Database& database, db::RecordSet channels, const TreeLevel& level,
-                       const std::vector<std::int32_t>& ticked) {
-  std::string lines;
+void write_tree_lines(frame::Html& out, db::Database& database, db::RecordSet channels, const TreeLevel& level,
+                      const std::vector<std::int32_t>& ticked) {
   for (; !channels.eof(); channels.move_next()) {
-    lines += tree_line(channels, level, ticked);
+    write_tree_line(out, channels, level, ticked);
     if (!level.children) continue;
     const std::string children_sql =
         "SELECT id, " + std::string(level.children->name_column) + " FROM j_lm WHERE lmid = ? ORDER BY id";
-    lines += tree_lines(database, database.query(children_sql, {Variant(text_of(channels["id"]))}),
-                        *level.children, ticked);
+    write_tree_lines(out, database, database.query(children_sql, {Variant(text_of(channels["id"]))}),
+                     *level.children, ticked);
   }
-  return lines;
 }
 
 // Level-1 channels are the rows with a level-1 name; the others hang under
 // their parent's id, kept as text.
-std::string channel_tree(db::Database& database, const std::vector<std::int32_t>& ticked) {
-  return tree_lines(database, database.query("SELECT id, lm FROM j_lm WHERE lm <> '' ORDER BY id"), level_one,
-                    ticked);
+void write_channel_tree(frame::Html& out, db::Database& database, const std::vector<std::int32_t>& ticked) {
+  write_tree_lines(out, database, database.query("SELECT id, lm FROM j_lm WHERE lm <> '' ORDER BY id"), level_one,
+                   ticked);
 }
 
 // Only ids of channels that exist reach the table, each once: a hand-made
@@ -87,21 +85,25 @@ std::string ticked_ids(db::Database& database, const Variant& posted) {
 
 }  // namespace
 
-std::string rights_summary(db::Database& database, const Variant& rights) {
-  if (Trim(text_of(rights)).empty()) return "所有栏目";
-  if (text_of(rights) == "no") return "无权添加文章";
-  std::string summary;
+void write_rights_summary(frame::Html& out, db::Database& database, const Variant& rights) {
+  if (Trim(text_of(rights)).empty()) {
+    out.raw("所有栏目");
+    return;
+  }
+  if (text_of(rights) == "no") {
+    out.raw("无权添加文章");
+    return;
+  }
   for (const std::int32_t channel : channels_named(rights)) {
     const db::RecordSet row =
         database.query("SELECT lm, lm2, lm3 FROM j_lm WHERE id = ?", {Variant(channel)});
     if (row.eof()) continue;
-    summary += frame::html_escape(text_of(row["lm"]) + text_of(row["lm2"]) + text_of(row["lm3"])) + "|";
+    out.text(text_of(row["lm"]) + text_of(row["lm2"]) + text_of(row["lm3"])).raw("|");
   }
-  return summary;
 }
 
-std::string rights_form(db::Database& database, std::optional<std::int32_t> account,
-                        std::string_view id_as_received) {
+void write_rights_form(frame::Html& out, db::Database& database, std::optional<std::int32_t> account,
+                       std::string_view id_as_received) {
   Variant login_name, rights;
   if (account) {
     const db::RecordSet row =
@@ -111,32 +113,26 @@ std::string rights_form(db::Database& database, std::optional<std::int32_t> acco
       rights = row["lmid"];
     }
   }
-  return "<form method=\"POST\" name=\"FrontPage_Form1\" action=\"?action=lmsave&id=" +
-         std::string(id_as_received) +
-         "\">\r\n"
-         "<div align=\"center\">　<p><a href=javascript:history.back();>返回</a></p>\r\n"
-         "<table border=\"1\" width=\"600\" cellspacing=\"0\" cellpadding=\"7\" "
-         "style=\"border-collapse: collapse\" bordercolor=\"#C0C0C0\">\r\n"
-         "<tr><td colspan=\"2\" align=\"center\">设置" +
-         frame::html_escape(text_of(login_name)) +
-         "栏目</td></tr>\r\n"
-         "<tr><td width=\"127\">以有栏目权限</td><td>   编号是:" +
-         frame::html_escape(text_of(rights)) +
-         "</td></tr>\r\n"
-         "<tr><td width=\"127\">栏　目</td><td>\r\n" +
-         channel_tree(database, channels_named(rights)) +
-         "</td></tr>\r\n"
-         "</table>\r\n"
-         "</div>\r\n"
-         "<p align=\"center\"><input type=\"submit\" value=\"提交\" name=\"B1\">　　　"
-         "<input type=\"reset\" value=\"重置\" name=\"B2\"></p>\r\n"
-         "</form>\r\n";
+  out.raw("<form method=\"POST\" name=\"FrontPage_Form1\" action=\"?action=lmsave&id=").raw(id_as_received);
+  out.raw("\">\r\n"
+          "<div align=\"center\">　<p><a href=javascript:history.back();>返回</a></p>\r\n"
+          "<table border=\"1\" width=\"600\" cellspacing=\"0\" cellpadding=\"7\" "
+          "style=\"border-collapse: collapse\" bordercolor=\"#C0C0C0\">\r\n"
+          "<tr><td colspan=\"2\" align=\"center\">设置");
+  out.text(login_name).raw("栏目</td></tr>\r\n<tr><td width=\"127\">以有栏目权限</td><td>   编号是:").text(rights);
+  out.raw("</td></tr>\r\n<tr><td width=\"127\">栏　目</td><td>\r\n");
+  write_channel_tree(out, database, channels_named(rights));
+  out.raw("</td></tr>\r\n"
+          "</table>\r\n"
+          "</div>\r\n"
+          "<p align=\"center\"><input type=\"submit\" value=\"提交\" name=\"B1\">　　　"
+          "<input type=\"reset\" value=\"重置\" name=\"B2\"></p>\r\n"
+          "</form>\r\n");
 }
 
 void store_rights(db::Database& database, std::int32_t account, const Variant& ticked) {
   const std::string ids = ticked_ids(database, ticked);
-  database.execute("UPDATE j_admin SET lmid = ? WHERE id = ?",
-                   {Variant(ids.empty() ? "no" : ids), Variant(account)});
+  db::update_rows(database, "j_admin", {{"lmid", ids.empty() ? "no" : ids}}, db::equal_to("id", account));
 }
 
 }  // namespace lanteva::settings

@@ -4,6 +4,7 @@
 // and for the rights cell of its list.
 #pragma once
 
+#include "frame/html.h"
 #include "platform/db/database.h"
 #include "platform/variant.h"
 
@@ -14,13 +15,13 @@
 
 namespace lanteva::settings {
 
-// The rights cell of the account list, escaped for the page.
-std::string rights_summary(db::Database& database, const Variant& rights);
+// The rights cell of the account list.
+void write_rights_summary(frame::Html& out, db::Database& database, const Variant& rights);
 
 // The rights form of one account; account names it (nullopt: no account),
 // id_as_received goes back into the form's address.
-std::string rights_form(db::Database& database, std::optional<std::int32_t> account,
-                        std::string_view id_as_received);
+void write_rights_form(frame::Html& out, db::Database& database, std::optional<std::int32_t> account,
+                       std::string_view id_as_received);
 
 // Stores the ticked channels as posted ("1, 5, 12") on the account, or "no"
 // when none; an account that does not exist gets nothing.

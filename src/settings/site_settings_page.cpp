@@ -1,7 +1,7 @@
 // The site settings page "sysweb.asp": shows the settings row of j_web
 // (sysid = 1) in one form and saves all of its columns at once.
+#include "frame/action_table.h"
 #include "frame/alert.h"
-#include "frame/escape.h"
 #include "frame/html.h"
 #include "frame/page.h"
 #include "frame/setup.h"
@@ -22,7 +22,6 @@ constexpr std::string_view save_caption = "  设 置  ";
 
 struct SettingColumn {
   db::SqlName name;
-  Variant setup::*property;
   // Numeric settings hold digits or nothing; the label names the field in
   // the refusal of a save that breaks this.
   std::string_view numeric_label;
@@ -30,33 +29,47 @@ struct SettingColumn {
 
 // In the order of the settings table; the save reads and checks them so.
 constexpr std::array<SettingColumn, 26> setting_columns{{
-    {"webname", &setup::webname, ""},
-    {"webtitle", &setup::webtitle, ""},
-    {"webption", &setup::webption, ""},
-    {"webwords", &setup::webwords, ""},
-    {"weblink", &setup::weblink, ""},
-    {"webmail", &setup::webmail, ""},
-    {"webtel", &setup::webtel, ""},
-    {"webqq", &setup::webqq, ""},
-    {"websj", &setup::websj, ""},
-    {"webicp", &setup::webicp, ""},
-    {"websefei", &setup::websefei, "教员信息收费"},
-    {"websufei", &setup::websufei, "学员信息收费"},
-    {"webxb", &setup::webxb, "小班收费"},
-    {"webvip", &setup::webvip, "教员VIP收费"},
-    {"websuvip", &setup::websuvip, "学员VIP收费"},
-    {"webtgzj", &setup::webtgzj, "投稿金额"},
-    {"webtgds", &setup::webtgds, "投稿点数"},
-    {"webxiaofei", &setup::webxiaofei, "消费数据删除天数"},
-    {"webxhzx", &setup::webxhzx, "回复学好咨询加点"},
-    {"webpina", &setup::webpina, "学员好评加点"},
-    {"webpinb", &setup::webpinb, "学员坏评减点"},
-    {"webkey", &setup::webkey, ""},
-    {"webgq", &setup::webgq, "代理过期删除"},
-    {"webdlyuf", &setup::webdlyuf, "代理收费"},
-    {"webmyurl", &setup::webmyurl, ""},
-    {"webbl", &setup::webbl, "代理购买会员币"},
+    {"webname", ""},
+    {"webtitle", ""},
+    {"webption", ""},
+    {"webwords", ""},
+    {"weblink", ""},
+    {"webmail", ""},
+    {"webtel", ""},
+    {"webqq", ""},
+    {"websj", ""},
+    {"webicp", ""},
+    {"websefei", "教员信息收费"},
+    {"websufei", "学员信息收费"},
+    {"webxb", "小班收费"},
+    {"webvip", "教员VIP收费"},
+    {"websuvip", "学员VIP收费"},
+    {"webtgzj", "投稿金额"},
+    {"webtgds", "投稿点数"},
+    {"webxiaofei", "消费数据删除天数"},
+    {"webxhzx", "回复学好咨询加点"},
+    {"webpina", "学员好评加点"},
+    {"webpinb", "学员坏评减点"},
+    {"webkey", ""},
+    {"webgq", "代理过期删除"},
+    {"webdlyuf", "代理收费"},
+    {"webmyurl", ""},
+    {"webbl", "代理购买会员币"},
 }};
+
+struct SiteSettingsRequest {
+  std::string action;  // "edit" when the save button was the one pressed
+  std::array<std::string, setting_columns.size()> values;  // form, trimmed, in the order above
+};
+
+SiteSettingsRequest read_site_settings_request(const host::Request& request) {
+  SiteSettingsRequest read;
+  if (text_of(request.Form("ok")) == save_caption) read.action = text_of(request("action"));
+  for (std::size_t i = 0; i < setting_columns.size(); ++i) {
+    read.values[i] = Trim(text_of(request.Form(setting_columns[i].name.text())));
+  }
+  return read;
+}
 
 // One line of the form: a text setting on the left, a numeric one on the
 // right with its unit.
@@ -122,82 +135,98 @@ constexpr std::string_view digit_filter_handlers =
     "regInput(this,/^[0-9]*$/,(event.clipboardData||window.clipboardData).getData('Text'))\""
     " ondrop=\"return regInput(this,/^[0-9]*$/,event.dataTransfer.getData('Text'))\"";
 
-std::string stored_text(const db::RecordSet& row, std::string_view column) {
-  return frame::html_escape(text_of(row[column]));
-}
-
 // name="C" type="text" id="C"
 std::string named_text_box(std::string_view column) {
   const std::string name(column);
   return "name=\"" + name + "\" type=\"text\" id=\"" + name + "\"";
 }
 
-std::string text_field(const db::RecordSet& row, std::string_view column, int size) {
+void write_text_field(frame::Html& out, const db::RecordSet& row, std::string_view column, int size) {
   std::string tail = " size=\"" + std::to_string(size) + "\"";
   if (size == 40) tail += " class=\"button1\"";
-  return frame::Html().text_field(named_text_box(column), row[column], tail).str();
+  out.text_field(named_text_box(column), row[column], tail);
 }
 
-std::string numeric_field(const db::RecordSet& row, std::string_view column) {
+void write_numeric_field(frame::Html& out, const db::RecordSet& row, std::string_view column) {
   std::string tail = " size=\"5\"";
   if (column == "webdlyuf") tail += " class=\"button1\"";
-  return frame::Html().text_field(named_text_box(column), row[column], tail + std::string(digit_filter_handlers)).str();
+  out.text_field(named_text_box(column), row[column], tail + std::string(digit_filter_handlers));
 }
 
-std::string label_cell(std::string_view label) {
-  return "<td align=\"right\">" + std::string(label) + "</td>\r\n";
+void write_label_cell(frame::Html& out, std::string_view label) {
+  out.raw("<td align=\"right\">").raw(label).raw("</td>\r\n");
 }
 
-std::string right_cells(const db::RecordSet& row, std::string_view label, std::string_view column,
-                        std::string_view unit) {
-  return label_cell(label) + "<td>" + numeric_field(row, column) + std::string(unit) + "</td>\r\n";
+void write_right_cells(frame::Html& out, const db::RecordSet& row, std::string_view label, std::string_view column,
+                       std::string_view unit) {
+  write_label_cell(out, label);
+  out.raw("<td>");
+  write_numeric_field(out, row, column);
+  out.raw(unit).raw("</td>\r\n");
 }
 
-std::string settings_form(const db::RecordSet& row) {
-  std::string form =
-      "<table width=\"670\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
-      "<tr><td height=\"30\" align=\"center\" bgcolor=\"#3366CC\"><span class=\"STYLE2\">系 统 基 本 设 置"
-      "</span></td></tr>\r\n"
-      "<tr><td>\r\n"
-      "<form name=\"form1\" method=\"post\" action=\"sysweb.asp?action=edit\">\r\n"
-      "<table width=\"100%\" border=\"0\" cellpadding=\"3\" cellspacing=\"1\">\r\n";
-  form += "<tr>\r\n" + label_cell("网站域名：") + "<td>" + text_field(row, "webmyurl", 15) +
-          " <span class=\"STYLE1\">（前边不要加www.）</span></td>\r\n" +
-          right_cells(row, "代理过期删除：", "webgq", "天后删除无效代理账户") + "</tr>\r\n";
-  form += "<tr>\r\n<td>&nbsp;</td><td>&nbsp;</td>\r\n" +
-          right_cells(row, "代理收费：", "webdlyuf", "元一个月") + "</tr>\r\n";
-  form += "<tr>\r\n<td>&nbsp;</td><td>&nbsp;</td>\r\n" +
-          right_cells(row, "代理购买会员币：", "webbl", "打" + stored_text(row, "webbl") + "折") +
-          "</tr>\r\n";
+void write_settings_form(frame::Html& out, const db::RecordSet& row) {
+  out.raw("<table width=\"670\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
+          "<tr><td height=\"30\" align=\"center\" bgcolor=\"#3366CC\"><span class=\"STYLE2\">系 统 基 本 设 置"
+          "</span></td></tr>\r\n"
+          "<tr><td>\r\n"
+          "<form name=\"form1\" method=\"post\" action=\"sysweb.asp?action=edit\">\r\n"
+          "<table width=\"100%\" border=\"0\" cellpadding=\"3\" cellspacing=\"1\">\r\n");
+  out.raw("<tr>\r\n");
+  write_label_cell(out, "网站域名：");
+  out.raw("<td>");
+  write_text_field(out, row, "webmyurl", 15);
+  out.raw(" <span class=\"STYLE1\">（前边不要加www.）</span></td>\r\n");
+  write_right_cells(out, row, "代理过期删除：", "webgq", "天后删除无效代理账户");
+  out.raw("</tr>\r\n");
+  out.raw("<tr>\r\n<td>&nbsp;</td><td>&nbsp;</td>\r\n");
+  write_right_cells(out, row, "代理收费：", "webdlyuf", "元一个月");
+  out.raw("</tr>\r\n");
+  out.raw("<tr>\r\n<td>&nbsp;</td><td>&nbsp;</td>\r\n");
+  write_label_cell(out, "代理购买会员币：");
+  out.raw("<td>");
+  write_numeric_field(out, row, "webbl");
+  out.raw("打").text(row["webbl"]).raw("折</td>\r\n");
+  out.raw("</tr>\r\n");
   for (const FormRow& line : plain_rows) {
-    form += "<tr>\r\n" + label_cell(line.left_label) + "<td>" + text_field(row, line.left_column, 40) +
-            "</td>\r\n" + right_cells(row, line.right_label, line.right_column, line.unit) + "</tr>\r\n";
+    out.raw("<tr>\r\n");
+    write_label_cell(out, line.left_label);
+    out.raw("<td>");
+    write_text_field(out, row, line.left_column, 40);
+    out.raw("</td>\r\n");
+    write_right_cells(out, row, line.right_label, line.right_column, line.unit);
+    out.raw("</tr>\r\n");
   }
-  form += "<tr>\r\n" + label_cell("非法词过滤：") + "<td rowspan=\"2\">" +
-          frame::Html().text_area("name=\"webkey\" id=\"webkey\" cols=\"40\" rows=\"5\"", row["webkey"]).str() +
-          "</td>\r\n" +
-          right_cells(row, "学员坏评减点：", "webpinb", "坏评所减点数") + "</tr>\r\n";
-  form +=
-      "<tr>\r\n<td>&nbsp;</td>\r\n<td>&nbsp;</td>\r\n"
-      "<td><input type=\"submit\" name=\"ok\" value=\"" +
-      std::string(save_caption) + "\"></td>\r\n</tr>\r\n";
-  form += "</table>\r\n</form>\r\n</td></tr>\r\n</table>\r\n";
-  return form;
+  out.raw("<tr>\r\n");
+  write_label_cell(out, "非法词过滤：");
+  out.raw("<td rowspan=\"2\">").text_area("name=\"webkey\" id=\"webkey\" cols=\"40\" rows=\"5\"", row["webkey"]);
+  out.raw("</td>\r\n");
+  write_right_cells(out, row, "学员坏评减点：", "webpinb", "坏评所减点数");
+  out.raw("</tr>\r\n");
+  out.raw("<tr>\r\n<td>&nbsp;</td>\r\n<td>&nbsp;</td>\r\n"
+          "<td><input type=\"submit\" name=\"ok\" value=\"").raw(save_caption).raw("\"></td>\r\n</tr>\r\n");
+  out.raw("</table>\r\n</form>\r\n</td></tr>\r\n</table>\r\n");
 }
 
 // The label of the first numeric setting that is neither digits nor empty.
-std::optional<std::string_view> misfilled_numeric_setting(const setup& page) {
-  for (const SettingColumn& column : setting_columns) {
-    if (column.numeric_label.empty()) continue;
-    const std::string& value = (page.*column.property).as_string();
-    if (!value.empty() && !is_digits(value)) return column.numeric_label;
+std::optional<std::string_view> misfilled_numeric_setting(const SiteSettingsRequest& request) {
+  for (std::size_t i = 0; i < setting_columns.size(); ++i) {
+    if (setting_columns[i].numeric_label.empty()) continue;
+    const std::string& value = request.values[i];
+    if (!value.empty() && !is_digits(value)) return setting_columns[i].numeric_label;
   }
   return std::nullopt;
 }
 
-void store_settings(db::Database& database, const setup& page) {
+// Saves every setting at once, or none when a numeric one is misfilled.
+std::string save_settings(db::Database& database, const SiteSettingsRequest& request) {
+  if (const auto wrong = misfilled_numeric_setting(request)) {
+    return frame::alert_back(std::string(*wrong) + "只能填写数字，未保存！");
+  }
   db::Row settings;
-  for (const SettingColumn& column : setting_columns) settings.push_back({column.name, page.*column.property});
+  for (std::size_t i = 0; i < setting_columns.size(); ++i) {
+    settings.push_back({setting_columns[i].name, request.values[i]});
+  }
   database.transaction({"j_web"}, [&](db::Session& session) {
     const db::RecordSet current = session.query(settings_row_sql);
     if (current.eof()) {
@@ -207,7 +236,11 @@ void store_settings(db::Database& database, const setup& page) {
     }
     db::update_rows(session, "j_web", settings, db::equal_to("webid", current["webid"]));
   });
+  return frame::alert_and_go("设计成功！", "sysweb.asp");
 }
+
+const frame::ActionTable<std::string (*)(db::Database&, const SiteSettingsRequest&)> settings_actions = {
+    {"edit", save_settings}};
 
 }  // namespace
 
@@ -220,31 +253,20 @@ void setup::sysweb() {
   // a plain page that says why, not a move to the sign-in.
   const auto staff = frame::signed_in_staff(database, page.session);
   if (!staff || !staff->is_administrator()) {
-    Response->Write(page_head);
-    Response->Write(administrators_only);
+    page.response.Write(page_head);
+    page.response.Write(administrators_only);
     return;
   }
 
   sql = Variant(settings_row_sql);
-  const bool save_asked =
-      text_of((*Request)("action")) == "edit" && text_of(Request->Form("ok")) == save_caption;
-  if (save_asked) {
-    for (const SettingColumn& column : setting_columns) {
-      this->*column.property = Variant(Trim(text_of(Request->Form(column.name.text()))));
-    }
-    if (const auto wrong = misfilled_numeric_setting(*this)) {
-      Response->Write(frame::alert_back(std::string(*wrong) + "只能填写数字，未保存！"));
-    } else {
-      store_settings(database, *this);
-      Response->Write(frame::alert_and_go("设计成功！", "sysweb.asp"));
-    }
-  }
+  const SiteSettingsRequest request = read_site_settings_request(page.request);
+  if (auto action = settings_actions.find(request.action)) page.response.Write((*action)(database, request));
 
-  Response->Write(filter_script);
-  Response->Write(page_head);
+  frame::Html out(page.response);
+  out.raw(filter_script).raw(page_head);
   const db::RecordSet row = database.query(settings_row_sql);
-  if (!row.eof()) Response->Write(settings_form(row));
-  Response->Write("</body>\r\n</html>\r\n");
+  if (!row.eof()) write_settings_form(out, row);
+  out.raw("</body>\r\n</html>\r\n");
 }
 
 }  // namespace lanteva

@@ -1,18 +1,21 @@
 // The staff accounts page "admin_admin.asp": the signed-in member's own
 // account form, and for an administrator the list of every account, the
 // add / rename / new password form, deletion and the channel rights.
-#include "frame/escape.h"
+#include "frame/action_table.h"
+#include "frame/html.h"
 #include "frame/ids.h"
 #include "frame/md5.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "frame/signed_in.h"
 #include "platform/db/database.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 #include "settings/channel_rights.h"
 #include "settings/password_rules.h"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,32 +25,41 @@ namespace {
 
 using frame::StaffAccount;
 
-enum class StaffAction { save, del, lmedit, lmsave, passedit, view };
-
-StaffAction action_named(std::string_view action) {
-  if (action == "save") return StaffAction::save;
-  if (action == "del") return StaffAction::del;
-  if (action == "lmedit") return StaffAction::lmedit;
-  if (action == "lmsave") return StaffAction::lmsave;
-  if (action == "passedit") return StaffAction::passedit;
-  return StaffAction::view;
-}
+struct StaffRequest {
+  std::string action;  // query string, trimmed
+  std::string id_text;  // id as received, trimmed; empty for the bare view
+  std::optional<std::int32_t> account;  // the account id_text names
+  std::string login_name, password;  // username and password, trimmed
+  Variant ticked;  // lmid as posted
+};
 
 // The forms' own actions take the id from the query string; the state
 // changes take it from wherever the request has it first.
-bool takes_id_from_query(StaffAction action) {
-  return action == StaffAction::passedit || action == StaffAction::lmedit;
+StaffRequest read_staff_request(const host::Request& request) {
+  StaffRequest read;
+  read.action = Trim(text_of(request.QueryString("action")));
+  const bool from_query = read.action == "passedit" || read.action == "lmedit";
+  if (read.action == "save" || read.action == "del" || read.action == "lmsave" || from_query) {
+    read.id_text = Trim(text_of(from_query ? request.QueryString("id") : request("id")));
+  }
+  read.account = frame::parse_id(read.id_text);
+  read.login_name = Trim(text_of(request("username")));
+  read.password = Trim(text_of(request("password")));
+  read.ticked = request("lmid");
+  return read;
 }
 
-// Administrators may do everything; anyone else signed in sees the own
-// form and may set the own password; nobody gets the bare view.
-bool may_run(StaffAction action, const std::optional<frame::StaffAccount>& own,
-             std::optional<std::int32_t> account) {
-  if (action == StaffAction::view) return true;
-  if (!own) return false;
-  if (own->is_administrator()) return true;
-  return action == StaffAction::save && account == own->id;
-}
+// What an action answers: markup to write, or the move back to the list.
+struct StaffAnswer {
+  std::string markup;
+  bool back_to_list = false;
+};
+
+struct StaffContext {
+  db::Database& database;
+  host::SessionState& session;
+  const StaffAccount& own;
+};
 
 constexpr std::string_view page_head =
     "<head>\r\n"
@@ -134,26 +146,24 @@ std::string vbscript_validator(int shortest_password) {
 
 // ---- Default view ----------------------------------------------------------
 
-std::string own_account_form(const StaffAccount& own) {
-  return "<div align=\"center\">\r\n<p>&nbsp;</p>\r\n"
-         "<table border=\"1\" width=\"600\" cellpadding=\"3\" cellspacing=\"0\" "
-         "style=\"border-collapse: collapse\" bordercolor=\"#C0C0C0\">\r\n"
-         "<tr><td width=\"473\" background=\"images/topBar_bg.gif\"><font face=\"Wingdings\">1</font>"
-         "<b>修改用户名和密码及用户信息</b></td></tr>\r\n"
-         "<tr><td>\r\n" +
-         vbscript_validator(4) + "<form method=\"POST\" action=\"?action=save&id=" + std::to_string(own.id) +
-         "\" name=\"FrontPage_Form1\">\r\n"
-         "<table border=\"0\" width=\"100%\" cellpadding=\"5\">\r\n"
-         "<tr><td width=\"152\">用户</td><td><input type=\"text\" name=\"username\" size=\"38\""
-         " maxlength=\"20\" value=\"" +
-         frame::html_escape(own.juser) + "\"" + (own.is_administrator() ? "" : " readonly") +
-         "></td></tr>\r\n"
-         "<tr><td width=\"152\">密码</td><td><input type=\"password\" name=\"password\" size=\"38\""
-         " maxlength=\"20\"></td></tr>\r\n"
-         "<tr><td colspan=\"2\" align=\"center\">" +
-         std::string(buttons_apart) +
-         "</td></tr>\r\n"
-         "</table>\r\n</form>\r\n</td></tr>\r\n</table>\r\n</div>\r\n";
+void write_own_account_form(frame::Html& out, const StaffAccount& own) {
+  out.raw("<div align=\"center\">\r\n<p>&nbsp;</p>\r\n"
+          "<table border=\"1\" width=\"600\" cellpadding=\"3\" cellspacing=\"0\" "
+          "style=\"border-collapse: collapse\" bordercolor=\"#C0C0C0\">\r\n"
+          "<tr><td width=\"473\" background=\"images/topBar_bg.gif\"><font face=\"Wingdings\">1</font>"
+          "<b>修改用户名和密码及用户信息</b></td></tr>\r\n"
+          "<tr><td>\r\n");
+  out.raw(vbscript_validator(4)).raw("<form method=\"POST\" action=\"?action=save&id=").raw(std::to_string(own.id));
+  out.raw("\" name=\"FrontPage_Form1\">\r\n"
+          "<table border=\"0\" width=\"100%\" cellpadding=\"5\">\r\n"
+          "<tr><td width=\"152\">用户</td><td>");
+  out.text_field("type=\"text\" name=\"username\" size=\"38\" maxlength=\"20\"", own.juser,
+                 own.is_administrator() ? "" : " readonly");
+  out.raw("</td></tr>\r\n"
+          "<tr><td width=\"152\">密码</td><td><input type=\"password\" name=\"password\" size=\"38\""
+          " maxlength=\"20\"></td></tr>\r\n"
+          "<tr><td colspan=\"2\" align=\"center\">");
+  out.raw(buttons_apart).raw("</td></tr>\r\n</table>\r\n</form>\r\n</td></tr>\r\n</table>\r\n</div>\r\n");
 }
 
 std::string level_badge(const Variant& level) {
@@ -165,39 +175,53 @@ std::string level_badge(const Variant& level) {
   return "";
 }
 
-std::string account_actions(const db::RecordSet& account) {
+void write_account_actions(frame::Html& out, const db::RecordSet& account) {
   const std::string key = text_of(account["id"]);
-  const std::string delete_link = "<a href=\"?action=del&id=" + key +
-                                  "\" onclick=\"return confirm('您确定删除吗?此操作将不能恢复!')\">删除</a>";
-  if (text_of(account["dj"]) == "1") return "站长/管理员　" + delete_link;
-  return "<a href=\"?action=lmedit&id=" + key + "\">栏目</a>　<a href=\"?action=passedit&id=" + key +
-         "\">密码</a>　" + delete_link;
+  if (text_of(account["dj"]) == "1") {
+    out.raw("站长/管理员　");
+  } else {
+    out.raw("<a href=\"?action=lmedit&id=").raw(key).raw("\">栏目</a>　<a href=\"?action=passedit&id=").raw(key);
+    out.raw("\">密码</a>　");
+  }
+  out.raw("<a href=\"?action=del&id=").raw(key);
+  out.raw("\" onclick=\"return confirm('您确定删除吗?此操作将不能恢复!')\">删除</a>");
 }
 
-std::string account_list(db::Database& database) {
-  std::string list =
-      "<table align=\"center\" border=\"1\" width=\"600\" cellpadding=\"3\" cellspacing=\"0\" "
-      "style=\"border-collapse: collapse\" bordercolor=\"#C0C0C0\">\r\n"
-      "<tr><td colspan=\"4\" background=\"images/topBar_bg.gif\"><b>所有管理员</b>"
-      "(<a href=\"?action=passedit\">增加管理人员</a>)(<a href=\"admin_stat_user.asp\">查看用户文章排名</a>)"
-      "</td></tr>\r\n";
+// The articles each login name added, counted in one pass.
+std::map<std::string, std::string> articles_by_author(db::Database& database) {
+  std::map<std::string, std::string> articles;
+  for (db::RecordSet row = database.query("SELECT adduser, COUNT(*) AS articles FROM j_new GROUP BY adduser");
+       !row.eof(); row.move_next()) {
+    if (!row["adduser"].is_null()) articles[text_of(row["adduser"])] = text_of(row["articles"]);
+  }
+  return articles;
+}
+
+void write_account_list(frame::Html& out, db::Database& database) {
+  out.raw("<table align=\"center\" border=\"1\" width=\"600\" cellpadding=\"3\" cellspacing=\"0\" "
+          "style=\"border-collapse: collapse\" bordercolor=\"#C0C0C0\">\r\n"
+          "<tr><td colspan=\"4\" background=\"images/topBar_bg.gif\"><b>所有管理员</b>"
+          "(<a href=\"?action=passedit\">增加管理人员</a>)(<a href=\"admin_stat_user.asp\">查看用户文章排名</a>)"
+          "</td></tr>\r\n");
+  const std::map<std::string, std::string> articles = articles_by_author(database);
   db::RecordSet account = database.query("SELECT id, juser, dj, lmid FROM j_admin ORDER BY id");
   for (; !account.eof(); account.move_next()) {
-    const Variant articles =
-        database.scalar("SELECT COUNT(*) FROM j_new WHERE adduser = ?", {account["juser"]});
-    list += "<tr>\r\n<td width=\"120\">" + frame::html_escape(text_of(account["juser"])) + "(" +
-            text_of(articles) + "篇)</td>\r\n<td width=\"48\">" + level_badge(account["dj"]) +
-            "</td>\r\n<td width=\"285\" align=\"center\">" +
-            settings::rights_summary(database, account["lmid"]) +
-            "</td>\r\n<td width=\"113\" align=\"center\">" + account_actions(account) + "</td>\r\n</tr>\r\n";
+    const auto counted = account["juser"].is_null() ? articles.end() : articles.find(text_of(account["juser"]));
+    out.raw("<tr>\r\n<td width=\"120\">").text(account["juser"]).raw("(");
+    out.raw(counted == articles.end() ? "0" : counted->second).raw("篇)</td>\r\n<td width=\"48\">");
+    out.raw(level_badge(account["dj"])).raw("</td>\r\n<td width=\"285\" align=\"center\">");
+    settings::write_rights_summary(out, database, account["lmid"]);
+    out.raw("</td>\r\n<td width=\"113\" align=\"center\">");
+    write_account_actions(out, account);
+    out.raw("</td>\r\n</tr>\r\n");
   }
-  return list + "</table>\r\n";
+  out.raw("</table>\r\n");
 }
 
 // ---- Add / rename / new password -------------------------------------------
 
-std::string account_form(db::Database& database, std::optional<std::int32_t> account,
-                         std::string_view id_as_received) {
+void write_account_form(frame::Html& out, db::Database& database, std::optional<std::int32_t> account,
+                        std::string_view id_as_received) {
   std::string title = "添加管理员";
   std::string login_name;
   if (!id_as_received.empty()) {
@@ -206,25 +230,24 @@ std::string account_form(db::Database& database, std::optional<std::int32_t> acc
     }
     title = "修改" + login_name + "密码";
   }
-  return "<p align=\"center\">" + std::string(back_link) + "</p>\r\n" + javascript_validator(6) +
-         "<form method=\"POST\" action=\"?action=save&id=" + std::string(id_as_received) +
-         "\" onsubmit=\"return FrontPage_Form1_Validator(this)\" language=\"JavaScript\""
-         " name=\"FrontPage_Form1\">\r\n"
-         "<table align=\"center\" border=\"1\" width=\"600\" cellspacing=\"0\" cellpadding=\"6\""
-         " bordercolor=\"#C0C0C0\">\r\n"
-         "<tr><td colspan=\"2\" align=\"left\" background=\"images/topBar_bg1.gif\">"
-         "<font face=\"Wingdings\">1</font><b>" +
-         frame::html_escape(title) + "</b></td></tr>\r\n" +
-         "<tr><td>用户名</td><td><input type=\"text\" name=\"username\" size=\"42\" maxlength=\"20\""
-         " value=\"" +
-         frame::html_escape(login_name) + "\"></td></tr>\r\n" +
-         "<tr><td>密　码</td><td><input type=\"password\" name=\"password\" size=\"42\""
-         " maxlength=\"20\"></td></tr>\r\n"
-         "</table>\r\n"
-         "<p align=\"center\"><input type=\"submit\" value=\"提交\" name=\"B1\">"
-         "<input type=\"reset\" value=\"重置\" name=\"B2\"></p>\r\n"
-         "</form>\r\n"
-         "<p align=\"center\">&nbsp;</p>\r\n";
+  out.raw("<p align=\"center\">").raw(back_link).raw("</p>\r\n").raw(javascript_validator(6));
+  out.raw("<form method=\"POST\" action=\"?action=save&id=").raw(id_as_received);
+  out.raw("\" onsubmit=\"return FrontPage_Form1_Validator(this)\" language=\"JavaScript\""
+          " name=\"FrontPage_Form1\">\r\n"
+          "<table align=\"center\" border=\"1\" width=\"600\" cellspacing=\"0\" cellpadding=\"6\""
+          " bordercolor=\"#C0C0C0\">\r\n"
+          "<tr><td colspan=\"2\" align=\"left\" background=\"images/topBar_bg1.gif\">"
+          "<font face=\"Wingdings\">1</font><b>");
+  out.text(title).raw("</b></td></tr>\r\n<tr><td>用户名</td><td>");
+  out.text_field("type=\"text\" name=\"username\" size=\"42\" maxlength=\"20\"", login_name);
+  out.raw("</td></tr>\r\n"
+          "<tr><td>密　码</td><td><input type=\"password\" name=\"password\" size=\"42\""
+          " maxlength=\"20\"></td></tr>\r\n"
+          "</table>\r\n"
+          "<p align=\"center\"><input type=\"submit\" value=\"提交\" name=\"B1\">"
+          "<input type=\"reset\" value=\"重置\" name=\"B2\"></p>\r\n"
+          "</form>\r\n"
+          "<p align=\"center\">&nbsp;</p>\r\n");
 }
 
 std::string save_answer(std::string_view outcome, std::string_view target) {
@@ -265,8 +288,8 @@ std::string save_account(db::Database& database, const StaffAccount& own, std::s
         answer = refused("该用户名已被使用！");
         return;
       }
-      session.insert("INSERT INTO j_admin (juser, pass, dj, NewsSL) VALUES (?, ?, '1', 3)",
-                     {Variant(login_name), Variant(digest)}, "id");
+      db::insert_row(session, "j_admin", {{"juser", login_name}, {"pass", digest}, {"dj", "1"}, {"NewsSL", 3}},
+                     "id");
       return;
     }
     if (!account || session.scalar("SELECT id FROM j_admin WHERE id = ?", {Variant(*account)}).is_empty()) {
@@ -274,15 +297,14 @@ std::string save_account(db::Database& database, const StaffAccount& own, std::s
       return;
     }
     if (!renames) {
-      session.execute("UPDATE j_admin SET pass = ? WHERE id = ?", {Variant(digest), Variant(*account)});
+      db::update_rows(session, "j_admin", {{"pass", digest}}, db::equal_to("id", *account));
       return;
     }
     if (login_name_taken(session, login_name, account)) {
       answer = refused("该用户名已被使用！");
       return;
     }
-    session.execute("UPDATE j_admin SET juser = ?, pass = ? WHERE id = ?",
-                    {Variant(login_name), Variant(digest), Variant(*account)});
+    db::update_rows(session, "j_admin", {{"juser", login_name}, {"pass", digest}}, db::equal_to("id", *account));
   });
   return answer;
 }
@@ -298,7 +320,7 @@ std::optional<std::string> delete_account(db::Database& database, std::int32_t a
       refusal = refused("不能删除最后一个管理员！");
       return;
     }
-    session.execute("DELETE FROM j_admin WHERE id = ?", {Variant(account)});
+    db::delete_rows(session, "j_admin", db::equal_to("id", account));
   });
   return refusal;
 }
@@ -312,55 +334,71 @@ void keep_own_session(db::Database& database, host::SessionState& session, std::
   session.set("admin__pass", row["pass"]);
 }
 
+// ---- The actions, by key --------------------------------------------------
+
+StaffAnswer save(const StaffContext& page, const StaffRequest& request) {
+  StaffAnswer answer{save_account(page.database, page.own, request.id_text, request.account, request.login_name,
+                                  request.password)};
+  if (request.account == page.own.id) keep_own_session(page.database, page.session, page.own.id);
+  return answer;
+}
+
+StaffAnswer remove(const StaffContext& page, const StaffRequest& request) {
+  if (request.account) {
+    if (auto refusal = delete_account(page.database, *request.account)) return {std::move(*refusal)};
+  }
+  return {"", true};
+}
+
+StaffAnswer edit_rights(const StaffContext& page, const StaffRequest& request) {
+  frame::Html out;
+  settings::write_rights_form(out, page.database, request.account, request.id_text);
+  return {out.str()};
+}
+
+StaffAnswer save_rights(const StaffContext& page, const StaffRequest& request) {
+  if (request.account) settings::store_rights(page.database, *request.account, request.ticked);
+  return {"", true};
+}
+
+StaffAnswer edit_password(const StaffContext& page, const StaffRequest& request) {
+  frame::Html out;
+  write_account_form(out, page.database, request.account, request.id_text);
+  return {out.str()};
+}
+
+const frame::ActionTable<StaffAnswer (*)(const StaffContext&, const StaffRequest&)> staff_actions = {
+    {"save", save}, {"del", remove}, {"lmedit", edit_rights}, {"lmsave", save_rights}, {"passedit", edit_password}};
+
+// Administrators may do everything; anyone else signed in sees the own
+// form and may set the own password; nobody gets the bare view.
+bool may_run(std::string_view action, const std::optional<StaffAccount>& own, std::optional<std::int32_t> account) {
+  if (!own) return false;
+  if (own->is_administrator()) return true;
+  return action == "save" && account == own->id;
+}
+
 }  // namespace
 
 void setup::admin_admin() {
   const frame::Page page = frame::open_page(*this);
   db::Database& database = *page.database;
-  host::Request& request = page.request;
-  host::Response& response = page.response;
-  response.Write(page_head);
-  Action = Trim(text_of(request.QueryString("action")));
+  frame::Html out(page.response);
+  out.raw(page_head);
 
-  const std::optional<frame::StaffAccount> own = frame::signed_in_staff(database, page.session);
-  const StaffAction action = action_named(Action);
-  if (action != StaffAction::view) {
-    id = Variant(Trim(text_of(takes_id_from_query(action) ? request.QueryString("id") : request("id"))));
+  const StaffRequest request = read_staff_request(page.request);
+  const std::optional<StaffAccount> own = frame::signed_in_staff(database, page.session);
+  if (!request.id_text.empty() && !is_digits(request.id_text)) page.response.Redirect("?");
+  if (const auto action = staff_actions.find(request.action)) {
+    if (!may_run(request.action, own, request.account)) page.response.Redirect("?");
+    const StaffAnswer answer = (*action)(StaffContext{database, page.session, *own}, request);
+    if (answer.back_to_list) page.response.Redirect("?");
+    out.raw(answer.markup);
+  } else {
+    if (own) write_own_account_form(out, *own);
+    if (own && own->is_administrator()) write_account_list(out, database);
   }
-  const std::string id_text = text_of(id);
-  if (!id_text.empty() && !is_digits(id_text)) response.Redirect("?");
-  const std::optional<std::int32_t> account = frame::parse_id(id_text);
-  if (!may_run(action, own, account)) response.Redirect("?");
-
-  switch (action) {
-    case StaffAction::save:
-      response.Write(save_account(database, *own, id_text, account, Trim(text_of(request("username"))),
-                                   Trim(text_of(request("password")))));
-      if (account == own->id) keep_own_session(database, page.session, own->id);
-      break;
-    case StaffAction::del:
-      if (account) {
-        if (const auto refusal = delete_account(database, *account)) {
-          response.Write(*refusal);
-          break;
-        }
-      }
-      response.Redirect("?");
-    case StaffAction::lmedit:
-      response.Write(settings::rights_form(database, account, id_text));
-      break;
-    case StaffAction::lmsave:
-      if (account) settings::store_rights(database, *account, request("lmid"));
-      response.Redirect("?");
-    case StaffAction::passedit:
-      response.Write(account_form(database, account, id_text));
-      break;
-    case StaffAction::view:
-      if (own) response.Write(own_account_form(*own));
-      if (own && own->is_administrator()) response.Write(account_list(database));
-      break;
-  }
-  response.Write("\r\n");
+  out.raw("\r\n");
 }
 
 }  // namespace lanteva

@@ -6,6 +6,15 @@
 #include <stdexcept>
 
 namespace lanteva::db {
+
+// The one maker of conditions whose text is built: from SqlNames and
+// placeholders only.
+struct ConditionWriter {
+  static Condition written(std::string sql, Params params) {
+    return {Condition::Written{}, std::move(sql), std::move(params)};
+  }
+};
+
 namespace {
 
 // Column names of the site's tables that are words of SQL on either engine.
@@ -26,7 +35,8 @@ bool is_sql_word(std::string_view name) {
 Condition lower_case_like(SqlName column, std::string pattern) {
   std::transform(pattern.begin(), pattern.end(), pattern.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return {"lower(" + column.quoted() + " COLLATE \"C\") LIKE ? ESCAPE '\\'", {Variant(std::move(pattern))}};
+  return ConditionWriter::written("lower(" + column.quoted() + " COLLATE \"C\") LIKE ? ESCAPE '\\'",
+                                  {Variant(std::move(pattern))});
 }
 
 // The text somewhere in the value: "\" always matched as itself, and
@@ -49,7 +59,9 @@ std::string SqlName::quoted() const {
   return "\"" + std::string(name_) + "\"";
 }
 
-Condition equal_to(SqlName column, Variant value) { return {column.quoted() + " = ?", {std::move(value)}}; }
+Condition equal_to(SqlName column, Variant value) {
+  return ConditionWriter::written(column.quoted() + " = ?", {std::move(value)});
+}
 
 Condition one_of(SqlName column, Params values) {
   if (values.empty()) return {"1 = 0", {}};
@@ -59,7 +71,7 @@ Condition one_of(SqlName column, Params values) {
 }
 
 Condition all_equal(const Row& values) {
-  if (values.empty()) return {"1 = 1", {}};
+  if (values.empty()) return Condition("1 = 1");
   Condition all = equal_to(values.front().column, values.front().value);
   for (std::size_t i = 1; i < values.size(); ++i) all = std::move(all) && equal_to(values[i].column, values[i].value);
   return all;

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lanteva::db {
@@ -24,10 +25,31 @@ struct ColumnValue {
 };
 using Row = std::vector<ColumnValue>;
 
-// A WHERE clause's text with its values, in order.
+// The text of a condition the code spells out, such as "j_f_s IN (1, 2)" or
+// "adje >= ?". Only a literal can make one, so a value can reach a
+// condition only bound.
+class SqlLiteral {
+ public:
+  consteval SqlLiteral(const char* text) : text_(text) {}
+  constexpr std::string_view text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
+// A WHERE clause's text with its values, in order. Made from a literal, or
+// by the writers below from names and bound values; empty: no condition.
 struct Condition {
+  Condition() = default;
+  Condition(SqlLiteral literal, Params values = {}) : sql(literal.text()), params(std::move(values)) {}
+
   std::string sql;
   Params params;
+
+ private:
+  friend struct ConditionWriter;
+  struct Written {};
+  Condition(Written, std::string text, Params values) : sql(std::move(text)), params(std::move(values)) {}
 };
 
 Condition equal_to(SqlName column, Variant value);

@@ -1,5 +1,6 @@
 #include "frame/alert.h"
 #include "frame/escape.h"
+#include "frame/html.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(AlertScript, NeitherMessageNorTargetCanLeaveTheirStrings) {
 }
 
 TEST(Escape, HtmlEscapeWritesTheFiveMarkupCharactersAsReferences) {
-  EXPECT_EQ(html_escape("<a href=\"x\">Tom & 'Jerry'</a> 上海"),
+  EXPECT_EQ(Html().text("<a href=\"x\">Tom & 'Jerry'</a> 上海").str(),
             "&lt;a href=&quot;x&quot;&gt;Tom &amp; &#39;Jerry&#39;&lt;/a&gt; 上海");
 }
 
