@@ -64,10 +64,10 @@ Condition equal_to(SqlName column, Variant value) {
 }
 
 Condition one_of(SqlName column, Params values) {
-  if (values.empty()) return {"1 = 0", {}};
+  if (values.empty()) return Condition("1 = 0");
   std::string listed;
   for (std::size_t i = 0; i < values.size(); ++i) listed += i == 0 ? "?" : ", ?";
-  return {column.quoted() + " IN (" + listed + ")", std::move(values)};
+  return ConditionWriter::written(column.quoted() + " IN (" + listed + ")", std::move(values));
 }
 
 Condition all_equal(const Row& values) {
