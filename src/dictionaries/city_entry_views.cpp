@@ -28,9 +28,9 @@ struct CityEntryKind {
 
 const std::array<CityEntryKind, 2> city_entry_kinds = {{
     {"ctiyqy", "addr", "j_addr", "城市区域", "区域管理", "删除地区", &districts_count, &districts_by_city_count,
-     "j_chenshi <> '' AND addr <> ''", "j_chenshi = ? AND addr <> ''"},
+     "j_chenshi <> '' AND j_addr <> ''", "j_chenshi = ? AND j_addr <> ''"},
     {"school", "school", "j_school", "教 员 所 属 学 校", "学校管理", "删除学校", &schools_count, &schools_by_city_count,
-     "j_chenshi <> '' AND school <> ''", "j_chenshi = ? AND school <> ''"},
+     "j_chenshi <> '' AND j_school <> ''", "j_chenshi = ? AND j_school <> ''"},
 }};
 
 const CityEntryKind& kind_of(std::string_view action) {
