@@ -195,10 +195,17 @@ TEST_P(AccessGateTest, AStaffMemberDeletedDemotedOrRenamedIsTurnedAwayAtOnce) {
 
 TEST_P(AccessGateTest, OnlyTheColumnsTheCheckReadsMoveTheChangeStamp) {
   if (engine() != db::Engine::postgresql) GTEST_SKIP() << "SQLite asks the database every time";
+  // Tests beside this one change accounts in the same database and move the
+  // stamp too; a trigger that fired on these writes would move it every time.
+  bool ever_unmoved = false;
+  for (int tries = 0; tries < 50 && !ever_unmoved; ++tries) {
+    const auto before = db().change_stamp();
+    db().execute("UPDATE j_admin SET adqy = ?, lmid = ?, dj = dj", {Variant("徐汇"), Variant("1,2")});
+    db().execute("INSERT INTO j_admin (juser, pass, dj) VALUES ('new', 'x', '2')");
+    ever_unmoved = db().change_stamp() == before;
+  }
+  EXPECT_TRUE(ever_unmoved);
   const auto before = db().change_stamp();
-  db().execute("UPDATE j_admin SET adqy = ?, lmid = ?, dj = dj", {Variant("徐汇"), Variant("1,2")});
-  db().execute("INSERT INTO j_admin (juser, pass, dj) VALUES ('new', 'x', '2')");
-  EXPECT_EQ(db().change_stamp(), before);
   db().execute("UPDATE j_admin SET dj = '2' WHERE juser = 'clerk'");
   EXPECT_NE(db().change_stamp(), before);
 }
