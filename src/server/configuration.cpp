@@ -1,5 +1,7 @@
 #include "server/configuration.h"
 
+#include "platform/db/connection_pool.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
@@ -17,7 +19,7 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
   app.add_option("--site", c.site, "Site folder that page addresses map to (default <data>/site)");
   app.add_option("--assets", c.assets, "Folder of the site's own client files (default <prefix>/share/lanteva/site beside an installed program, "
                  "else the source tree's site/)");
-  app.add_option("--workers", c.workers, "Threads that run pages (default the hardware threads)");
+  app.add_option("--workers", c.workers, "Threads that run pages (default the hardware threads; on PostgreSQL 4 times them, at most 64)");
   app.add_option("--session-timeout", c.session_timeout_minutes, "Minutes a visitor's session lives idle")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
@@ -86,13 +88,23 @@ std::filesystem::path default_assets() {
   return std::filesystem::path(LANTEVA_SOURCE_DIR) / "site";
 }
 
+// A PostgreSQL page spends most of its time waiting for the server, so more
+// workers than cores keep the cores busy; each may hold a connection, and
+// the pool keeps only so many for reuse. SQLite's pages compute.
+unsigned default_workers(const std::string& connection_string) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const bool waits = connection_string.starts_with("postgresql://") || connection_string.starts_with("postgres://");
+  if (!waits) return cores;
+  return static_cast<unsigned>(std::min<std::size_t>(4 * cores, db::ConnectionPool::kept_idle));
+}
+
 }  // namespace
 
 void resolve_defaults(Configuration& c) {
   if (c.db.empty()) c.db = "sqlite:" + (c.data / "lanteva.db").string();
   if (c.site.empty()) c.site = c.data / "site";
   if (c.assets.empty()) c.assets = default_assets();
-  if (c.workers == 0) c.workers = std::max(1u, std::thread::hardware_concurrency());
+  if (c.workers == 0) c.workers = default_workers(c.db);
 }
 
 ListenAddress parse_listen_address(const std::string& text) {

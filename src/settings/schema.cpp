@@ -31,6 +31,28 @@ CREATE TABLE j_admin (
       // the settings page, which shows no form without it.
       {"settings.2",
        "INSERT INTO j_web (sysid) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM j_web WHERE sysid = 1)"},
+      // Every process keeps its answers to "is this session's account still
+      // staff (or an agent)?" until an account's name, digest or level
+      // changes or the account goes; this tells them all. An agent's balance
+      // changes often and tells nobody. On SQLite the check asks the
+      // database every time, so the step has nothing to do there.
+      {"settings.3", "", {}, {},
+       R"sql(
+CREATE FUNCTION lanteva_accounts_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('lanteva_changes', 'j_admin');
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER j_admin_account_changed AFTER UPDATE ON j_admin FOR EACH ROW
+  WHEN (OLD.id IS DISTINCT FROM NEW.id OR OLD.juser IS DISTINCT FROM NEW.juser
+        OR OLD.pass IS DISTINCT FROM NEW.pass OR OLD.dj IS DISTINCT FROM NEW.dj)
+  EXECUTE FUNCTION lanteva_accounts_changed();
+CREATE TRIGGER j_admin_account_removed AFTER DELETE ON j_admin FOR EACH STATEMENT
+  EXECUTE FUNCTION lanteva_accounts_changed();
+CREATE TRIGGER j_admin_accounts_emptied AFTER TRUNCATE ON j_admin FOR EACH STATEMENT
+  EXECUTE FUNCTION lanteva_accounts_changed();
+)sql"},
   };
 }
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 namespace lanteva {
 namespace {
@@ -76,6 +78,14 @@ class AccessGateTest : public test_support::MigratedEngineTest {
     agent_id = static_cast<std::int32_t>(db().insert("INSERT INTO j_admin (juser, pass, dj, adqy) VALUES (?, ?, 'yes', ?)",
                            {Variant("agent1"), Variant(frame::md5_digest("agentpw")), Variant("浦东")}, "id"));
     server = std::make_unique<LoopbackServer>(gate_registry(), connection_string());
+    // On PostgreSQL the gate keeps its answers once the database's changes
+    // are heard; the cases here run with them kept.
+    if (engine() == db::Engine::postgresql) {
+      for (int tries = 0; !db().change_stamp() && tries < 500; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_TRUE(db().change_stamp()) << "the database's changes are never heard";
+    }
   }
 
   void add_account(const std::string& name, const std::string& password, const std::string& level) {
@@ -167,6 +177,43 @@ TEST_P(AccessGateTest, AStaffPageChecksTheAccountOnEveryRequest) {
   ASSERT_EQ(v.get("/vemo/admin_denglu/whoami.asp").result_int(), 200);
   db().execute("UPDATE j_admin SET dj = 'yes' WHERE juser = 'boss'");
   EXPECT_EQ(v.get("/vemo/admin_denglu/whoami.asp").result_int(), 302);
+}
+
+TEST_P(AccessGateTest, AStaffMemberDeletedDemotedOrRenamedIsTurnedAwayAtOnce) {
+  const char* changes[] = {
+      "DELETE FROM j_admin WHERE juser = 'clerk'",
+      "UPDATE j_admin SET dj = 'yes' WHERE juser = 'clerk'",
+      "UPDATE j_admin SET juser = 'clerk2' WHERE juser = 'clerk'",
+      "UPDATE j_admin SET pass = 'other' WHERE juser = 'clerk'",
+  };
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    db().execute("DELETE FROM j_admin WHERE juser IN ('clerk', 'clerk2')");
+    add_account("clerk", "pw3", "3");
+    auto v = visitor();
+    staff_sign_in(v, "clerk", "pw3");
+    ASSERT_EQ(v.get("/vemo/admin_denglu/whoami.asp").result_int(), 200);
+    ASSERT_EQ(v.get("/vemo/admin_denglu/whoami.asp").result_int(), 200) << "answered from what was kept";
+    db().execute(change);
+    EXPECT_EQ(v.get("/vemo/admin_denglu/whoami.asp").result_int(), 302);
+  }
+}
+
+TEST_P(AccessGateTest, OnlyTheColumnsTheCheckReadsMoveTheChangeStamp) {
+  if (engine() != db::Engine::postgresql) GTEST_SKIP() << "SQLite asks the database every time";
+  // Tests beside this one change accounts in the same database and move the
+  // stamp too; a trigger that fired on these writes would move it every time.
+  bool ever_unmoved = false;
+  for (int tries = 0; tries < 50 && !ever_unmoved; ++tries) {
+    const auto before = db().change_stamp();
+    db().execute("UPDATE j_admin SET adqy = ?, lmid = ?, dj = dj", {Variant("徐汇"), Variant("1,2")});
+    db().execute("INSERT INTO j_admin (juser, pass, dj) VALUES ('new', 'x', '2')");
+    ever_unmoved = db().change_stamp() == before;
+  }
+  EXPECT_TRUE(ever_unmoved);
+  const auto before = db().change_stamp();
+  db().execute("UPDATE j_admin SET dj = '2' WHERE juser = 'clerk'");
+  EXPECT_NE(db().change_stamp(), before);
 }
 
 TEST_P(AccessGateTest, AgentSignInLeavesTheAgentSessionUntilThePasswordChanges) {

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 
 namespace lanteva {
@@ -80,6 +81,19 @@ TEST_P(TwoProcessesTest, SignedInThroughOneIsSignedInOnTheOtherUntilSignedOutThr
   auto refused = back.get(staff_menu);
   EXPECT_EQ(refused.result_int(), 302) << "signed out on every process";
   EXPECT_NE(std::string(refused[boost::beast::http::field::location]).find("login.asp"), std::string::npos);
+}
+
+TEST_P(TwoProcessesTest, AStaffMemberDemotedElsewhereIsTurnedAwayWithinMoments) {
+  Visitor first = signed_in_through(*one);
+  Visitor second = through(*other, first);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(second.get(staff_menu).result_int(), 200) << other->log();
+  db().execute("UPDATE j_admin SET dj = 'yes' WHERE juser = 'boss'");
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  int status = 200;
+  while (status == 200 && std::chrono::steady_clock::now() < deadline) status = second.get(staff_menu).result_int();
+  EXPECT_EQ(status, 302);
+  EXPECT_EQ(first.get(staff_menu).result_int(), 302);
 }
 
 TEST_P(TwoProcessesTest, ACacheEntryRemovedThroughOneIsGoneOnTheOther) {

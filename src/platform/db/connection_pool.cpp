@@ -11,13 +11,11 @@ RecordSet Connection::query(std::string_view sql, const Params& params) {
 
 RecordSet Connection::query_page(std::string_view select_sql, const Params& params, long page_size,
                                  long page) {
-  return run_paged_query([this](std::string_view sql, const Params& p) { return fetch(sql, p); },
-                         select_sql, params, page_size, page);
+  return run_paged_query(*this, select_sql, params, page_size, page);
 }
 
 RecordSet Connection::list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) {
-  return run_list_page([this](std::string_view sql, const Params& p) { return fetch(sql, p); }, list, total,
-                       page_size, page);
+  return run_list_page(*this, list, total, page_size, page);
 }
 
 ConnectionPool::ConnectionPool(Open open) : open_(std::move(open)), shared_(std::make_shared<Shared>()) {}

@@ -17,7 +17,7 @@ namespace lanteva::db {
 
 // A Session that knows whether it can serve the next lease. Engines supply
 // fetch; reading a record set and a page of one is the same for both.
-class Connection : public Session {
+class Connection : public Session, protected RowSource {
  public:
   RecordSet query(std::string_view sql, const Params& params = {}) override;
   RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
@@ -25,15 +25,13 @@ class Connection : public Session {
   RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) override;
   // False once broken or left inside a transaction: the pool closes it.
   virtual bool reusable() const = 0;
-
- protected:
-  virtual Rows fetch(std::string_view sql, const Params& params) = 0;
 };
 
 class ConnectionPool {
  public:
   using Open = std::function<std::unique_ptr<Connection>()>;
-  static constexpr std::size_t kept_idle = 16;
+  // As many as the default page workers on PostgreSQL (configuration.cpp).
+  static constexpr std::size_t kept_idle = 64;
 
   explicit ConnectionPool(Open open);
   std::shared_ptr<Session> lease();

@@ -30,6 +30,8 @@ RecordSet Database::list_page(const ListQuery& list, const ListTotal& total, lon
 
 Variant Database::scalar(std::string_view sql, const Params& params) { return lease()->scalar(sql, params); }
 
+std::optional<std::uint64_t> Database::change_stamp() const { return std::nullopt; }
+
 void Database::transaction(std::initializer_list<SqlName> held_tables, const std::function<void(Session&)>& body) {
   std::vector<SqlName> tables(held_tables);
   std::sort(tables.begin(), tables.end(), [](SqlName a, SqlName b) { return a.text() < b.text(); });

@@ -7,9 +7,11 @@
 #include "platform/db/sql_name.h"
 #include "platform/variant.h"
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,12 @@ class Database {
   // The holds are taken in one order, so two such transactions never wait
   // on each other in a ring.
   void transaction(std::initializer_list<SqlName> held_tables, const std::function<void(Session&)>& body);
+
+  // A stamp that moves whenever a trigger of the schema announces a change,
+  // made by this process or another (change_watch.h). None where nothing
+  // listens (SQLite, or a PostgreSQL watch not listening yet or cut off):
+  // then nothing may be answered from what was kept.
+  virtual std::optional<std::uint64_t> change_stamp() const;
 
  protected:
   // Lease a connection; it returns to the pool when the pointer goes.

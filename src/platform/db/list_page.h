@@ -26,10 +26,8 @@ struct ListTotal {
   Params group;
 };
 
-// From this many rows before the page on, the keys are read first.
-inline constexpr std::int64_t deep_page_rows = 200;
-
-RecordSet run_list_page(const FetchRows& fetch, const ListQuery& list, const ListTotal& total,
+// From deep_page_rows rows before the page on, the keys are read first.
+RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTotal& total,
                         long page_size, long page);
 
 }  // namespace lanteva::db

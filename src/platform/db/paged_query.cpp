@@ -52,7 +52,14 @@ std::int64_t rows_before_page(long page, long page_size) {
   return pages_before * page_size;
 }
 
-RecordSet run_paged_query(const FetchRows& fetch, std::string_view select_sql, const Params& params,
+std::vector<Rows> RowSource::fetch_together(const std::vector<Statement>& reads) {
+  std::vector<Rows> rows;
+  rows.reserve(reads.size());
+  for (const Statement& read : reads) rows.push_back(fetch(read.sql, read.params));
+  return rows;
+}
+
+RecordSet run_paged_query(RowSource& source, std::string_view select_sql, const Params& params,
                           long page_size, long page) {
   if (page_size < 1) {
     throw DbError("a page must hold at least one row, not " + std::to_string(page_size) +
@@ -61,17 +68,29 @@ RecordSet run_paged_query(const FetchRows& fetch, std::string_view select_sql, c
   if (page < 1) page = 1;
 
   // Sorting rows only to count them would read the whole list in order.
-  const Rows counted =
-      fetch("SELECT COUNT(*) FROM (" + std::string(without_order_by(select_sql)) + ") AS paged", params);
-  const std::int64_t total = whole_count(counted.values.at(0).at(0));
+  const Statement count{"SELECT COUNT(*) FROM (" + std::string(without_order_by(select_sql)) + ") AS paged", params};
+  const auto page_read = [&](std::int64_t offset) {
+    Statement read{std::string(select_sql) + " LIMIT ? OFFSET ?", params};
+    read.params.push_back(whole_number_value(page_size));
+    read.params.push_back(whole_number_value(offset));
+    return read;
+  };
 
-  // A page past the last reads from the end of the list: no rows, but the
-  // columns, and no offset larger than the list reaches the statement.
-  const std::int64_t offset = std::min(rows_before_page(page, page_size), total);
-  Params page_params = params;
-  page_params.push_back(whole_number_value(page_size));
-  page_params.push_back(whole_number_value(offset));
-  Rows rows = fetch(std::string(select_sql) + " LIMIT ? OFFSET ?", page_params);
+  const std::int64_t wanted_offset = rows_before_page(page, page_size);
+  std::int64_t total = 0;
+  Rows rows;
+  if (wanted_offset < deep_page_rows) {
+    std::vector<Rows> both = source.fetch_together({count, page_read(wanted_offset)});
+    total = whole_count(both.at(0).values.at(0).at(0));
+    rows = std::move(both.at(1));
+    if (wanted_offset >= total) rows.values.clear();  // the count decides, as on a deep page
+  } else {
+    total = whole_count(source.fetch(count.sql, count.params).values.at(0).at(0));
+    // A page past the last reads from the end of the list: no rows, but the
+    // columns, and no offset larger than the list reaches the statement.
+    const Statement read = page_read(std::min(wanted_offset, total));
+    rows = source.fetch(read.sql, read.params);
+  }
   return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(total),
                             page_size, page);
 }

@@ -5,7 +5,6 @@
 #include "platform/db/database.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace lanteva::db {
 
@@ -14,7 +13,25 @@ struct Rows {
   std::vector<std::string> columns;
   std::vector<std::vector<Variant>> values;
 };
-using FetchRows = std::function<Rows(std::string_view sql, const Params& params)>;
+struct Statement {
+  std::string sql;
+  Params params;
+};
+
+// How an engine reads rows: one statement, or several reads whose rows
+// come back together (PostgreSQL sends them at once: one round trip).
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  virtual Rows fetch(std::string_view sql, const Params& params) = 0;
+  // One after another unless the engine does better.
+  virtual std::vector<Rows> fetch_together(const std::vector<Statement>& reads);
+};
+
+// Until this many rows before the page, the count does not decide how the
+// page is read, so the count and the rows are read together; a page past
+// the last then looks through fewer than this many rows to find none.
+inline constexpr std::int64_t deep_page_rows = 200;
 
 // Rows before a page: (page - 1) * page_size in 64 bits, pages below 1 as 1;
 // saturates rather than overflow for absurd page numbers.
@@ -23,7 +40,7 @@ std::int64_t rows_before_page(long page, long page_size);
 // The select without its own last ORDER BY: what a count of it needs.
 std::string_view without_order_by(std::string_view select_sql);
 
-RecordSet run_paged_query(const FetchRows& fetch, std::string_view select_sql, const Params& params,
+RecordSet run_paged_query(RowSource& source, std::string_view select_sql, const Params& params,
                           long page_size, long page);
 
 }  // namespace lanteva::db

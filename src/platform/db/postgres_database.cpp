@@ -5,7 +5,9 @@
 namespace lanteva::db {
 
 PostgresDatabase::PostgresDatabase(const std::string& uri)
-    : pool_([uri] { return std::make_unique<PostgresSession>(uri); }) {
+    : changes_(std::make_shared<ChangeStamp>()),
+      pool_([uri, changes = changes_] { return std::make_unique<PostgresSession>(uri, changes); }),
+      watch_(uri, changes_) {
   pool_.lease();
 }
 

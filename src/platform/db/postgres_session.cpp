@@ -19,7 +19,8 @@ void ignore_notice(void*, const char*) {}  // "already exists, skipping" and the
 
 void PostgresSession::ClearResult::operator()(pg_result* result) const { PQclear(result); }
 
-PostgresSession::PostgresSession(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
+PostgresSession::PostgresSession(const std::string& uri, std::shared_ptr<ChangeStamp> changes)
+    : conn_(PQconnectdb(uri.c_str())), changes_(std::move(changes)) {
   if (PQstatus(conn_) != CONNECTION_OK) {
     // libpq's message names host and port, never the password.
     const std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
@@ -34,6 +35,7 @@ PostgresSession::PostgresSession(const std::string& uri) : conn_(PQconnectdb(uri
                     std::string(PQerrorMessage(conn_)));
     }
     execute_script("SET DateStyle TO ISO, YMD");
+    if (changes_) execute_script(listen_statement());
   } catch (...) {
     PQfinish(conn_);
     throw;
@@ -41,6 +43,15 @@ PostgresSession::PostgresSession(const std::string& uri) : conn_(PQconnectdb(uri
 }
 
 PostgresSession::~PostgresSession() { PQfinish(conn_); }
+
+void PostgresSession::take_notifications() {
+  bool changed = false;
+  while (PGnotify* notice = PQnotifies(conn_)) {
+    PQfreemem(notice);
+    changed = true;
+  }
+  if (changed && changes_) changes_->changed();
+}
 
 void PostgresSession::fail(const pg_result* result, std::string_view sql) const {
   // The primary message only: the detail line repeats key values, and bound
@@ -79,25 +90,64 @@ void PostgresSession::forget(const std::string& sql) {
   execute_script("DEALLOCATE " + name);
 }
 
-PostgresSession::Result PostgresSession::run(std::string_view sql, const Params& params) {
-  std::vector<std::optional<std::string>> texts;
-  texts.reserve(params.size());
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    texts.push_back(parameter_text(params[i], static_cast<int>(i + 1), sql));
-  }
-  std::vector<const char*> values;
-  values.reserve(texts.size());
-  for (const auto& text : texts) values.push_back(text ? text->c_str() : nullptr);
+namespace {
 
-  for (int attempt = 0;; ++attempt) {
-    const Prepared& statement = prepared(sql);
-    if (statement.placeholders != static_cast<int>(params.size())) {
-      throw DbError("PostgreSQL: the statement has " + std::to_string(statement.placeholders) +
-                    " placeholders but " + std::to_string(params.size()) + " values were given" +
-                    statement_text(sql));
+// The values as libpq takes them: text, or null.
+struct BoundValues {
+  BoundValues(std::string_view sql, const Params& params) {
+    texts.reserve(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      texts.push_back(parameter_text(params[i], static_cast<int>(i + 1), sql));
     }
-    Result result(PQexecPrepared(conn_, statement.name.c_str(), static_cast<int>(values.size()),
-                                 values.data(), nullptr, nullptr, 0));
+    values.reserve(texts.size());
+    for (const auto& text : texts) values.push_back(text ? text->c_str() : nullptr);
+  }
+  int count() const { return static_cast<int>(values.size()); }
+
+  std::vector<std::optional<std::string>> texts;
+  std::vector<const char*> values;
+};
+
+Rows rows_of(const pg_result* result) {
+  Rows rows;
+  const int columns = PQnfields(result);
+  const int count = PQntuples(result);
+  for (int c = 0; c < columns; ++c) rows.columns.emplace_back(PQfname(result, c));
+  rows.values.reserve(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) {
+    std::vector<Variant> row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+      if (PQgetisnull(result, r, c)) {
+        row.push_back(Variant::null());
+      } else {
+        const std::string_view text(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c)));
+        row.push_back(column_value(PQftype(result, c), text));
+      }
+    }
+    rows.values.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+const PostgresSession::Prepared& PostgresSession::prepared_for(std::string_view sql, const Params& params) {
+  const Prepared& statement = prepared(sql);
+  if (statement.placeholders != static_cast<int>(params.size())) {
+    throw DbError("PostgreSQL: the statement has " + std::to_string(statement.placeholders) +
+                  " placeholders but " + std::to_string(params.size()) + " values were given" + statement_text(sql));
+  }
+  return statement;
+}
+
+PostgresSession::Result PostgresSession::run(std::string_view sql, const Params& params) {
+  const BoundValues bound(sql, params);
+  for (int attempt = 0;; ++attempt) {
+    const Prepared& statement = prepared_for(sql, params);
+    Result result(PQexecPrepared(conn_, statement.name.c_str(), bound.count(), bound.values.data(), nullptr,
+                                 nullptr, 0));
+    take_notifications();
     const ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
     // A table changed under a held statement so that its result has other
@@ -136,6 +186,7 @@ long long PostgresSession::insert(std::string_view sql, const Params& params, st
 void PostgresSession::execute_script(std::string_view sql) {
   const std::string text(sql);
   const Result result(PQexec(conn_, text.c_str()));
+  take_notifications();
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result.get(), sql);
 }
@@ -144,27 +195,52 @@ bool PostgresSession::reusable() const {
   return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
 }
 
-Rows PostgresSession::fetch(std::string_view sql, const Params& params) {
-  const Result result = run(sql, params);
-  Rows rows;
-  const int columns = PQnfields(result.get());
-  const int count = PQntuples(result.get());
-  for (int c = 0; c < columns; ++c) rows.columns.emplace_back(PQfname(result.get(), c));
-  rows.values.reserve(static_cast<std::size_t>(count));
-  for (int r = 0; r < count; ++r) {
-    std::vector<Variant> row;
-    row.reserve(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-      if (PQgetisnull(result.get(), r, c)) {
-        row.push_back(Variant::null());
-      } else {
-        const std::string_view text(PQgetvalue(result.get(), r, c),
-                                    static_cast<std::size_t>(PQgetlength(result.get(), r, c)));
-        row.push_back(column_value(PQftype(result.get(), c), text));
+Rows PostgresSession::fetch(std::string_view sql, const Params& params) { return rows_of(run(sql, params).get()); }
+
+void PostgresSession::send(const Statement& read) {
+  const BoundValues bound(read.sql, read.params);
+  const Prepared& statement = prepared_for(read.sql, read.params);
+  if (PQsendQueryPrepared(conn_, statement.name.c_str(), bound.count(), bound.values.data(), nullptr, nullptr, 0) !=
+      1) {
+    fail(nullptr, read.sql);
+  }
+}
+
+std::vector<Rows> PostgresSession::fetch_together(const std::vector<Statement>& reads) {
+  // Prepared before the pipeline: a statement is prepared on its first use.
+  for (const Statement& read : reads) prepared_for(read.sql, read.params);
+  if (PQenterPipelineMode(conn_) != 1) return RowSource::fetch_together(reads);
+  std::vector<Result> results;
+  bool all_read = true;
+  try {
+    for (const Statement& read : reads) send(read);
+    if (PQpipelineSync(conn_) != 1) fail(nullptr, reads.front().sql);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      Result result(PQgetResult(conn_));
+      if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) all_read = false;
+      results.push_back(std::move(result));
+      while (Result rest{PQgetResult(conn_)}) {}  // the end of this read's results
+    }
+    const Result synced(PQgetResult(conn_));
+    if (PQresultStatus(synced.get()) != PGRES_PIPELINE_SYNC) all_read = false;
+  } catch (...) {
+    PQexitPipelineMode(conn_);
+    throw;
+  }
+  if (PQexitPipelineMode(conn_) != 1) all_read = false;
+  take_notifications();
+  if (!all_read) {
+    // Inside a transaction the first failure spoilt it: report that one.
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+      for (std::size_t i = 0; i < results.size(); ++i) {
+        if (PQresultStatus(results[i].get()) == PGRES_FATAL_ERROR) fail(results[i].get(), reads[i].sql);
       }
     }
-    rows.values.push_back(std::move(row));
+    return RowSource::fetch_together(reads);
   }
+  std::vector<Rows> rows;
+  rows.reserve(results.size());
+  for (const Result& result : results) rows.push_back(rows_of(result.get()));
   return rows;
 }
 

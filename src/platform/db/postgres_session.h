@@ -2,6 +2,7 @@
 // defaults are.
 #pragma once
 
+#include "platform/db/change_watch.h"
 #include "platform/db/connection_pool.h"
 
 #include <memory>
@@ -15,7 +16,9 @@ namespace lanteva::db {
 
 class PostgresSession final : public Connection {
  public:
-  explicit PostgresSession(const std::string& uri);
+  // With a stamp, the connection listens on change_channel, and a change
+  // announced to it (its own first of all) moves the stamp.
+  explicit PostgresSession(const std::string& uri, std::shared_ptr<ChangeStamp> changes = nullptr);
   ~PostgresSession() override;
   PostgresSession(const PostgresSession&) = delete;
   PostgresSession& operator=(const PostgresSession&) = delete;
@@ -44,11 +47,21 @@ class PostgresSession final : public Connection {
   Result run(std::string_view sql, const Params& params);
   // The server-side statement of a text, prepared on first use.
   const Prepared& prepared(std::string_view sql);
+  // The same, refusing values that do not match its placeholders.
+  const Prepared& prepared_for(std::string_view sql, const Params& params);
   void forget(const std::string& sql);
   Rows fetch(std::string_view sql, const Params& params) override;
+  // In one pipeline: one round trip for all. A read that fails is read
+  // again alone, so it fails (or is prepared anew) as fetch would.
+  std::vector<Rows> fetch_together(const std::vector<Statement>& reads) override;
+  // Sends one prepared read into the pipeline.
+  void send(const Statement& read);
+  // Notifications arrive with results; each moves the stamp.
+  void take_notifications();
   [[noreturn]] void fail(const pg_result* result, std::string_view sql) const;
 
   pg_conn* conn_ = nullptr;
+  std::shared_ptr<ChangeStamp> changes_;
   std::unordered_map<std::string, Prepared> prepared_;
   long long statements_named_ = 0;
 };

@@ -94,8 +94,10 @@ std::vector<std::string> migrate(Database& database, const std::vector<SchemaSte
       // Another process may have applied it since we looked.
       if (recorded(session, step.id)) return;
       try {
-        if (step.ddl.find_first_not_of(" \t\r\n") != std::string::npos) {
-          session.execute_script(expand_ddl(step.ddl, session.engine()));
+        const std::string& ddl =
+            session.engine() == Engine::postgresql && !step.postgres_ddl.empty() ? step.postgres_ddl : step.ddl;
+        if (ddl.find_first_not_of(" \t\r\n") != std::string::npos) {
+          session.execute_script(expand_ddl(ddl, session.engine()));
         }
         for (const KeptCount& count : step.counts) session.execute_script(kept_count_ddl(count, session.engine()));
         for (const MoneyColumn& money : step.exact_money) {

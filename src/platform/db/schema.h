@@ -35,6 +35,8 @@ struct SchemaStep {
   // Money columns exact to four decimals from here on: numeric(19,4) on
   // PostgreSQL, stored values rounded on SQLite (whose writers round too).
   std::vector<MoneyColumn> exact_money = {};
+  // What PostgreSQL runs in place of ddl, when not empty: its triggers.
+  std::string postgres_ddl = {};
 };
 
 // The DDL as the engine takes it; an unknown {token} is refused.

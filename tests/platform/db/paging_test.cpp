@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 namespace lanteva::db {
 namespace {
@@ -71,6 +72,23 @@ TEST_P(DatabasePaging, AnEmptyListHasNoPages) {
   EXPECT_TRUE(rows.has_column("n"));
 
   EXPECT_THROW(db().query_page("SELECT n FROM entry", {}, 0, 1), DbError);
+}
+
+// The count and the rows may go to the server together; a failure among
+// them is still the statement's own, and the pooled connections go on.
+TEST_P(DatabasePaging, AFailedPageReadSaysWhyInOrOutOfATransaction) {
+  const auto fails_naming_the_column = [](const std::function<void()>& read) {
+    try {
+      read();
+      ADD_FAILURE() << "the read did not fail";
+    } catch (const DbError& error) {
+      EXPECT_NE(std::string(error.what()).find("missing"), std::string::npos) << error.what();
+    }
+  };
+  fails_naming_the_column([&] { db().query_page("SELECT missing FROM entry", {}, 10, 1); });
+  fails_naming_the_column(
+      [&] { db().transaction([](Session& session) { session.query_page("SELECT missing FROM entry", {}, 10, 1); }); });
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(values(page(1)), run(1, 10));
 }
 
 TEST(CountedSelect, LosesOnlyItsOwnLastOrderBy) {
