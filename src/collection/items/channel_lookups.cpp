@@ -3,6 +3,7 @@
 #include "collection/items/channel_names.h"
 #include "collection/collection_page.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/response.h"
 
@@ -11,7 +12,7 @@ namespace lanteva {
 namespace {
 
 Variant channel_row_name(setup& component, const Variant& id, bool column) {
-  const auto database = collection::open_site_database(component);
+  const auto database = frame::open_database(component);
   const std::int32_t key = TryCLng(id).value_or(0);  // not a number: no row has it
   const auto names = collection::ChannelNames::read(*database, {key});
   return column ? names.column(key) : names.channel(key);
@@ -20,7 +21,7 @@ Variant channel_row_name(setup& component, const Variant& id, bool column) {
 }  // namespace
 
 Variant setup::LoadSelectChannelID(Variant& ChannelID) {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
   frame::Html(*Response).raw(collection::channel_options(*database, ChannelID));
   return Variant();
 }

@@ -4,6 +4,7 @@
 #include "collection/items/item_actions.h"
 #include "collection/items/item_cache.h"
 #include "collection/return_address.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -24,7 +25,7 @@ void setup::DeleteItem() {
   const auto ids = collection::item_ids(requested);
   if (!ids) return showmain();  // a piece that is no id: nothing is deleted
 
-  collection::delete_items(*collection::open_site_database(*this), *ids);
+  collection::delete_items(*frame::open_database(*this), *ids);
   for (std::int32_t id : *ids) {
     Variant entry_name(collection::item_entry_name(id));
     DelCahe(entry_name);
@@ -35,7 +36,7 @@ void setup::DeleteItem() {
 // The entry that held the stopped state goes, so the next run start reads
 // the item enabled.
 void setup::saveitem() {
-  collection::enable_item(*collection::open_site_database(*this), ItemID);
+  collection::enable_item(*frame::open_database(*this), ItemID);
   Variant entry_name(collection::item_entry_name(ItemID));
   DelCahe(entry_name);
   Response->Redirect(collection::item_list_address);
@@ -44,7 +45,7 @@ void setup::saveitem() {
 void setup::CopyNewItem() {
   Variant refusal(wrong_parameters);
   if (ItemID == 0) return OutErrors(refusal);
-  if (!collection::clone_item(*collection::open_site_database(*this), ItemID)) return OutErrors(refusal);
+  if (!collection::clone_item(*frame::open_database(*this), ItemID)) return OutErrors(refusal);
   Variant done("恭喜您！采集项目克隆成功。");
   OutScript(done);
 }

@@ -21,7 +21,7 @@ std::optional<std::vector<std::int32_t>> item_ids(std::string_view text) {
 
 void delete_items(db::Database& database, const std::vector<std::int32_t>& ids) {
   database.transaction([&](db::Session& session) {
-    for (std::int32_t id : ids) session.execute("DELETE FROM J_NC_NewsItem WHERE ItemID = ?", {Variant(id)});
+    for (std::int32_t id : ids) db::delete_rows(session, "J_NC_NewsItem", db::equal_to("ItemID", id));
   });
 }
 

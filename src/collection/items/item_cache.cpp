@@ -1,8 +1,9 @@
-// The item cache members of setup: Name chooses an entry, Value reads or
-// stores it, ObjIsEmpty tells whether it is still fresh, DelCahe and
-// RemoveAllCache drop entries; ReadNewsItem fills the item variables.
+// The item cache: Name chooses an entry, Value reads or stores it,
+// ObjIsEmpty tells whether it is still fresh, DelCahe and RemoveAllCache
+// drop entries; ReadNewsItem fills the item variables.
 #include "collection/items/item_cache.h"
 
+#include "collection/collection_state.h"
 #include "collection/items/news_item.h"
 #include "frame/html.h"
 #include "frame/setup.h"
@@ -11,140 +12,163 @@
 #include "platform/host/response.h"
 #include "platform/vb_text.h"
 
-#include <array>
 #include <exception>
 
 namespace lanteva {
 
-namespace {
+namespace collection {
 
-// The item variables, in the order of the cached array.
-constexpr std::array<Variant setup::*, collection::cached_column_count> item_variables = {
-    &setup::ItemName,    &setup::ChannelID,    &setup::ClassID,    &setup::StopItem,     &setup::Encoding,
-    &setup::IsDown,      &setup::PathForm,     &setup::IsNowTime,  &setup::AllHits,      &setup::RemoveCode,
-    &setup::lastime,     &setup::RemoteListUrl, &setup::PaginalList, &setup::IsPagination, &setup::startid,
-    &setup::lastid,      &setup::FindListCode, &setup::FindInfoCode, &setup::IsNextPage, &setup::NamedDemourl,
-    &setup::strReplace,  &setup::stopGather,   &setup::RepeatDeal, &setup::MaxPicSize,   &setup::AllowPicExt,
-    &setup::setInterval, &setup::UpDir};
+namespace {
 
 bool is_pair(const Variant& entry) {
   return entry.type() == Variant::Type::Array && entry.as_array().size() == 2;
 }
 
-}  // namespace
+std::string key_of(std::string_view name) { return std::string(cache_prefix) + "_" + std::string(name); }
 
-namespace collection {
+}  // namespace
 
 std::string item_entry_name(std::int32_t item_id) { return "NewsItem" + std::to_string(item_id); }
 
-}  // namespace collection
-
-void setup::set_Name(Variant& value) {
-  SelectedCacheName_ = LCase(text_of(value));
-  SelectedCacheEntry_ = Application->get(text_of(CachePrefix_) + "_" + SelectedCacheName_);
+void choose_entry(const host::Application& application, CacheSelection& selection, std::string_view name) {
+  selection.name = LCase(std::string(name));
+  selection.entry = application.get(key_of(selection.name));
 }
 
-void setup::set_Value(Variant& value) {
-  if (SelectedCacheName_.empty()) throw collection::CacheNameMissing();
-  SelectedCacheEntry_ = Variant(VariantArray{value, Variant(Now())});
-  collection::ApplicationLock lock(*Application);
-  Application->set(text_of(CachePrefix_) + "_" + SelectedCacheName_, SelectedCacheEntry_);
+void store_entry(host::Application& application, CacheSelection& selection, const Variant& value) {
+  if (selection.name.empty()) throw CacheNameMissing();
+  selection.entry = Variant(VariantArray{value, Variant(Now())});
+  ApplicationLock lock(application);
+  application.set(key_of(selection.name), selection.entry);
 }
 
-Variant setup::get_Value() {
-  if (SelectedCacheName_.empty()) throw collection::CacheNameMissing();
-  return is_pair(SelectedCacheEntry_) ? SelectedCacheEntry_.as_array()[0] : Variant();
+Variant entry_value(const CacheSelection& selection) {
+  if (selection.name.empty()) throw CacheNameMissing();
+  return is_pair(selection.entry) ? selection.entry.as_array()[0] : Variant();
 }
 
 // A stored time in the future counts as fresh.
-Variant setup::ObjIsEmpty() {
-  if (!is_pair(SelectedCacheEntry_)) return Variant(true);
-  const Variant& stored = SelectedCacheEntry_.as_array()[1];
-  if (stored.type() != Variant::Type::Date) return Variant(true);
-  const std::int64_t age = DateDiff("s", stored.as_date(), Now());
-  return Variant(age >= std::int64_t{CLng(CacheLifetime_)} * 60);
+bool entry_is_stale(const CacheSelection& selection) {
+  if (!is_pair(selection.entry)) return true;
+  const Variant& stored = selection.entry.as_array()[1];
+  if (stored.type() != Variant::Type::Date) return true;
+  return DateDiff("s", stored.as_date(), Now()) >= std::int64_t{cache_lifetime_minutes} * 60;
 }
 
-void setup::DelCahe(Variant& MyCaheName) {
-  collection::ApplicationLock lock(*Application);
-  Application->Remove(text_of(CachePrefix_) + "_" + text_of(MyCaheName));
+void drop_entry(host::Application& application, std::string_view name) {
+  ApplicationLock lock(application);
+  application.Remove(key_of(name));
 }
 
-// An id with no row stores nothing; an older entry of that id is dropped
-// too, so a deleted item can never be run from what the cache kept of it.
-void setup::ReloadNewsItem(Variant& ItemID) {
-  Conni = Application->get("connstr");
-  const auto database = db::Database::open(text_of(Conni));
-  const std::int32_t id = CLng(ItemID);
-  auto columns = collection::read_cached_columns(*database, id);
+// A deleted item can never be run from what the cache kept of it.
+void reload_item(db::Database& database, host::Application& application, CacheSelection& selection,
+                 std::int32_t item_id) {
+  auto columns = read_cached_columns(database, item_id);
   if (!columns) {
-    Variant entry_name(collection::item_entry_name(id));
-    DelCahe(entry_name);
-    SelectedCacheEntry_ = Variant();
-    throw VbError("No collection item has the id " + std::to_string(id));
+    drop_entry(application, item_entry_name(item_id));
+    selection.entry = Variant();
+    throw VbError("No collection item has the id " + std::to_string(item_id));
   }
   VariantArray array;  // column first, row second: one row
   array.reserve(columns->size());
   for (Variant& field : *columns) array.emplace_back(VariantArray{std::move(field)});
-  Variant value(std::move(array));
-  set_Value(value);
+  store_entry(application, selection, Variant(std::move(array)));
 }
 
 // Never fails to its caller: a step that fails is skipped, and an item that
 // cannot be read leaves the item variables as they were.
-void setup::ReadNewsItem(Variant& ItemID) {
+void read_item(CollectionPage& page, const Variant& item_id) {
   const auto attempt = [](auto&& step) {
     try {
       step();
     } catch (const std::exception&) {
     }
   };
+  CollectionState& state = page.state;
+  attempt([&] { choose_entry(page.application, state.cache, "NewsItem" + text_of(item_id)); });
   attempt([&] {
-    Variant entry_name("NewsItem" + text_of(ItemID));
-    set_Name(entry_name);
+    if (entry_is_stale(state.cache)) reload_item(*page.database, page.application, state.cache, CLng(item_id));
   });
+  attempt([&] { state.item_data = entry_value(state.cache); });
   attempt([&] {
-    if (ObjIsEmpty().as_bool()) ReloadNewsItem(ItemID);
-  });
-  attempt([&] { CacheItemData = get_Value(); });
-  attempt([&] {
-    if (CacheItemData.type() != Variant::Type::Array) return;
-    const VariantArray& columns = CacheItemData.as_array();
-    for (std::size_t k = 0; k < item_variables.size() && k < columns.size(); ++k) {
+    if (state.item_data.type() != Variant::Type::Array) return;
+    const VariantArray& columns = state.item_data.as_array();
+    for (std::size_t k = 0; k < item_fields.size() && k < columns.size(); ++k) {
       if (columns[k].type() == Variant::Type::Array && !columns[k].as_array().empty()) {
-        this->*item_variables[k] = columns[k].as_array()[0];
+        state.item.*item_fields[k] = columns[k].as_array()[0];
       }
     }
   });
 }
 
 // Every key is taken before any is removed; other application values stay.
-void setup::RemoveAllCache() {
-  const std::string prefix = text_of(CachePrefix_) + "_";
+void remove_all_entries(host::Application& application, host::Response& response) {
+  const std::string prefix = key_of("");
   std::vector<std::string> keys;
-  for (const std::string& key : Application->Contents()) {
+  for (const std::string& key : application.Contents()) {
     if (key.size() >= prefix.size() && host::same_key(std::string_view(key).substr(0, prefix.size()), prefix)) {
       keys.push_back(key);
     }
   }
   for (const std::string& key : keys) {
     {
-      collection::ApplicationLock lock(*Application);
-      Application->Remove(key);
+      ApplicationLock lock(application);
+      application.Remove(key);
     }
-    Variant line(frame::Html().raw("更新 <b>").text(key).raw("</b> 完成").str());
-    InnerHtml(line);
+    inner_html(response, frame::Html().raw("更新 <b>").text(key).raw("</b> 完成").str());
   }
-  Variant closing("当前站点全部缓存清理完成。");
-  InnerHtml(closing);
+  inner_html(response, "当前站点全部缓存清理完成。");
 }
 
-// msg is markup by nature: the callers build it.
-void setup::InnerHtml(Variant& msg) {
-  frame::Html out(*Response);
+void inner_html(host::Response& response, std::string_view msg) {
+  frame::Html out(response);
   out.raw("<table width=760 border=1 align=center bgcolor=#EEF7FF>").raw("<tr><td>&nbsp;");
-  out.raw("<li>").raw(text_of(msg)).raw("</li>").raw("</td></tr></table>");
-  Response->Flush();
+  out.raw("<li>").raw(msg).raw("</li>").raw("</td></tr></table>");
+  response.Flush();
 }
+
+}  // namespace collection
+
+void setup::set_Name(Variant& value) {
+  collection::with_state(*this, [&](collection::CollectionState& state) {
+    collection::choose_entry(*Application, state.cache, text_of(value));
+  });
+}
+
+void setup::set_Value(Variant& value) {
+  collection::with_state(*this, [&](collection::CollectionState& state) {
+    collection::store_entry(*Application, state.cache, value);
+  });
+}
+
+Variant setup::get_Value() {
+  Variant value;
+  collection::with_state(*this, [&](collection::CollectionState& state) { value = collection::entry_value(state.cache); });
+  return value;
+}
+
+Variant setup::ObjIsEmpty() {
+  bool stale = true;
+  collection::with_state(*this,
+                         [&](collection::CollectionState& state) { stale = collection::entry_is_stale(state.cache); });
+  return Variant(stale);
+}
+
+void setup::DelCahe(Variant& MyCaheName) { collection::drop_entry(*Application, text_of(MyCaheName)); }
+
+void setup::ReloadNewsItem(Variant& ItemID) {
+  collection::at_edge(*this, [&](collection::CollectionPage& page) {
+    collection::reload_item(*page.database, page.application, page.state.cache, CLng(ItemID));
+  });
+}
+
+void setup::ReadNewsItem(Variant& ItemID) {
+  collection::at_edge(*this, [&](collection::CollectionPage& page) { collection::read_item(page, ItemID); });
+}
+
+void setup::RemoveAllCache() { collection::remove_all_entries(*Application, *Response); }
+
+// msg is markup by nature: the callers build it.
+void setup::InnerHtml(Variant& msg) { collection::inner_html(*Response, text_of(msg)); }
 
 }  // namespace lanteva

@@ -2,6 +2,7 @@
 #include "collection/collection_page.h"
 #include "collection/items/item_list.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -11,7 +12,7 @@
 namespace lanteva {
 
 void setup::showmain() {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
   collection::ItemListRequest request;
   request.page = GGG("page");
   if (LCase(text_of((*Request)("action"))) == "yes") {

@@ -8,6 +8,7 @@
 #include "collection/run/run_files.h"
 #include "collection/run/run_start.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/date_time.h"
 #include "platform/db/sql_writer.h"
@@ -43,7 +44,7 @@ collection::ListSettings list_settings_of(setup& page) {
 
 // One item's list stage; true when the item's list file was written.
 bool list_stage(setup& page) {
-  const auto database = collection::open_site_database(page);
+  const auto database = frame::open_database(page);
   if (page.ItemID == 0) {
     refuse(page, "错误的系统参数，请输入项目ID！");
     return false;

@@ -7,6 +7,7 @@
 #include "collection/run/run_files.h"
 #include "collection/run/run_start.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/application.h"
 #include "platform/host/response.h"
@@ -61,7 +62,7 @@ void setup::dateitem() {
 }
 
 void setup::DataCollection() {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
   Variant requested_id = GGG("ItemID");
   ItemID = TryCInt(ChkNumeric(requested_id)).value_or(0);
 

@@ -11,6 +11,7 @@
 #include "collection/tools/server_paths.h"
 #include "collection/tools/text_transforms.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/response.h"
 #include "platform/host/session.h"
@@ -64,7 +65,7 @@ std::string outcome_script(std::string_view outcome, std::string_view detail) {
 }  // namespace
 
 void setup::SaveNewsData(Variant& url) {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
   if (ItemID == 0) return;
   Variant id(std::int32_t{ItemID});
   ReadNewsItem(id);

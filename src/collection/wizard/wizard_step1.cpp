@@ -6,6 +6,7 @@
 #include "collection/wizard/wizard_parts.h"
 #include "frame/escape.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/response.h"
 #include "platform/vb_text.h"
@@ -91,7 +92,7 @@ std::string rule_options(const Variant& stored) {
 }  // namespace
 
 void setup::CollectionItem(Variant& mode) {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
   const bool editing = text_of(mode) == "edit";
 
   db::RecordSet item;

@@ -6,6 +6,7 @@
 #include "collection/wizard/wizard_parts.h"
 #include "collection/wizard/wizard_saves.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -51,7 +52,7 @@ collection::ItemSettings read_item_settings(setup& page, const host::Request& re
 }  // namespace
 
 void setup::ItemStep2() {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
   const bool show_source = reads_as_one(GGG("showcode"));
 
   std::int32_t id = ItemID;

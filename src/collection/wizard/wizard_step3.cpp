@@ -7,6 +7,7 @@
 #include "collection/wizard/wizard_parts.h"
 #include "collection/wizard/wizard_saves.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -65,7 +66,7 @@ std::string switch_row(std::string_view label, std::string_view name, std::size_
 }  // namespace
 
 void setup::ItemStep3() {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
   const bool try_markers = vb_equals(GGG("showcode"), Variant(std::int32_t{1})).value_or(false);
 
   if (collection::asks_to_store(*Request)) {

@@ -6,6 +6,7 @@
 #include "collection/wizard/wizard_parts.h"
 #include "collection/wizard/wizard_saves.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -29,7 +30,7 @@ std::string radio(std::string_view name, std::string_view value, bool checked, s
 }  // namespace
 
 void setup::ItemStep4() {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
 
   if (collection::asks_to_store(*Request)) {
     std::vector<std::string> pieces;

@@ -11,6 +11,7 @@
 #include "collection/wizard/wizard_parts.h"
 #include "collection/wizard/wizard_saves.h"
 #include "frame/html.h"
+#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -176,7 +177,7 @@ void write_article_view(frame::Html& out, const DemoArticle& a) {
 }  // namespace
 
 void setup::ItemStep5() {
-  const auto database = collection::open_site_database(*this);
+  const auto database = frame::open_database(*this);
   const bool demonstrate = LCase(Trim(text_of((*Request)("action")))) == "demo" || ChkNum((*Request)("showcode")) > 0;
 
   if (collection::asks_to_store(*Request)) {
