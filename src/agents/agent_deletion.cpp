@@ -3,7 +3,9 @@
 #include "agents/agent_account.h"
 #include "frame/ids.h"
 #include "frame/member_table.h"
+#include "frame/page.h"
 #include "platform/db/database.h"
+#include "platform/db/sql_writer.h"
 
 #include <optional>
 
@@ -19,7 +21,7 @@ db::RecordSet products_of(db::Database& database, const std::string& key) {
 DeletionOutcome delete_agent(setup& component, std::string_view agent_text) {
   const std::optional<std::int32_t> agent = frame::parse_id(agent_text);
   if (!agent) return DeletionOutcome::no_agent;
-  const auto database = db::Database::open(text_of(component.Conni));
+  const auto database = frame::open_database(component);
   if (!find_agent(*database, *agent)) return DeletionOutcome::no_agent;
   const std::string key = agent_key(*agent);
   component.delid = Variant(key);
@@ -36,8 +38,8 @@ DeletionOutcome delete_agent(setup& component, std::string_view agent_text) {
   if (!products_of(*database, key).eof()) return DeletionOutcome::products_left;
 
   database->transaction([&](db::Session& session) {
-    session.execute("DELETE FROM j_admin WHERE id = ? AND dj = 'yes'", {Variant(*agent)});
-    session.execute("DELETE FROM j_web WHERE webdlid = ?", {Variant(key)});
+    db::delete_rows(session, "j_admin", db::all_equal({{"id", *agent}, {"dj", "yes"}}));
+    db::delete_rows(session, "j_web", db::equal_to("webdlid", key));
   });
   return DeletionOutcome::deleted;
 }

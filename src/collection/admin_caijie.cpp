@@ -5,8 +5,6 @@
 
 #include "frame/html.h"
 #include "frame/page.h"
-#include "frame/registry.h"
-#include "platform/host/application.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
 #include "platform/host/server_utility.h"
@@ -17,16 +15,7 @@
 
 namespace lanteva {
 
-namespace collection {
-
-std::shared_ptr<db::Database> open_site_database(setup& component) {
-  return frame::open_page(component).database;
-}
-
-}  // namespace collection
-
 namespace {
-
 constexpr long collection_script_timeout = 18000;  // seconds: a run fetches remote pages inline
 
 constexpr std::string_view page_head =
@@ -53,25 +42,24 @@ constexpr std::string_view collect_button_caption = "采集所选";
 
 struct Handler {
   std::string_view action;
-  std::string_view member;
+  void (setup::*run)();
 };
 
 // Tried from the top; "edit" and "add" go to the first wizard step with
-// their mode. Handlers are called by name, so one that is not built yet
-// answers an error box instead of breaking the page.
+// their mode.
 constexpr std::array<Handler, 12> handlers = {{
-    {"copy", "CopyNewItem"},
-    {"del", "DeleteItem"},
-    {"save", "saveitem"},
-    {"step2", "ItemStep2"},
-    {"step3", "ItemStep3"},
-    {"step4", "ItemStep4"},
-    {"step5", "ItemStep5"},
-    {"demo", "ItemStep5"},
-    {"begin", "Caijie"},
-    {"dateitem", "dateitem"},
-    {"savenew", "DataCollection"},
-    {"remove", "RemoveAllCache"},
+    {"copy", &setup::CopyNewItem},
+    {"del", &setup::DeleteItem},
+    {"save", &setup::saveitem},
+    {"step2", &setup::ItemStep2},
+    {"step3", &setup::ItemStep3},
+    {"step4", &setup::ItemStep4},
+    {"step5", &setup::ItemStep5},
+    {"demo", &setup::ItemStep5},
+    {"begin", &setup::Caijie},
+    {"dateitem", &setup::dateitem},
+    {"savenew", &setup::DataCollection},
+    {"remove", &setup::RemoveAllCache},
 }};
 
 }  // namespace
@@ -81,8 +69,7 @@ void setup::admin_caijie() {
   isEdit = text_of(GGG("isEdit"));
   Action = text_of(GGG("action"));
   // An id outside 16 bits names no item, like one that is not a number.
-  Variant requested_id = GGG("ItemID");
-  ItemID = TryCInt(ChkNumeric(requested_id)).value_or(0);
+  ItemID = TryCInt(Variant(ChkNum(GGG("ItemID")))).value_or(0);
 
   if (Trim(text_of(Request->Form("Del"))) == delete_button_caption) {
     Action = "del";
@@ -97,27 +84,19 @@ void setup::admin_caijie() {
 }
 
 void setup::ShowCollection() {
-  const auto run = [this](std::string_view member, Arguments arguments) {
-    const MethodBody* body = component_registry().find_method(member);
-    if (body == nullptr) {
-      Variant message(frame::Html().raw("“").text(Action).raw("”这一功能尚未建成，暂时不能使用。").str());
-      ReturnError(message);
-      return;
-    }
-    (*body)(*this, arguments);
-  };
-
   for (const Handler& handler : handlers) {
-    if (Action == handler.action) return run(handler.member, {});
+    if (Action == handler.action) return (this->*handler.run)();
   }
   if (Action == "edit") {
     if (ItemID == 0) return collection::write_notice(*Response, "请选择正确的项目ID!");
     isEdit = "edit";
-    return run("CollectionItem", {Variant(isEdit)});
+    Variant mode(isEdit);
+    return CollectionItem(mode);
   }
   if (Action == "add") {
     isEdit = "add";
-    return run("CollectionItem", {Variant(isEdit)});
+    Variant mode(isEdit);
+    return CollectionItem(mode);
   }
   showmain();
 }

@@ -27,4 +27,8 @@ struct Page {
 
 Page open_page(setup& component);
 
+// The database alone, for a member that needs no more of the page: the
+// connection string read into Conni, as open_page does.
+std::shared_ptr<db::Database> open_database(setup& component);
+
 }  // namespace lanteva::frame

@@ -6,8 +6,6 @@ namespace lanteva {
 setup::setup()
     : blnPassedTest(false),
       PictureExist(false),
-      CacheLifetime_(std::int16_t{28800}),  // minutes
-      CachePrefix_("mymorwen"),
       MaxFileSize_(std::int16_t{0}),  // no limit
       AllowFileExt_("gif|jpg|jpge|png|bmp|swf|fla|psd") {}
 

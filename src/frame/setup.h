@@ -16,6 +16,10 @@
 
 namespace lanteva {
 
+namespace collection {
+struct StateEdge;
+}
+
 class setup {
  public:
   // Object creation: the collection defaults (item cache, remote files);
@@ -34,10 +38,12 @@ class setup {
 #include "frame/interface_members.inc"
 
  private:
-  // Collection state that is not part of the interface: the item cache's
-  // name prefix and lifetime (minutes), the entry chosen through Name, and
-  // the limits of remote-file downloads.
-  Variant CacheLifetime_, CachePrefix_, MaxFileSize_, AllowFileExt_;
+  // Collection state that is not part of the interface: the entry of the
+  // item cache chosen through Name, and the limits of remote-file
+  // downloads. The collection's handlers keep the entry in their own state
+  // and give it back here.
+  friend struct collection::StateEdge;
+  Variant MaxFileSize_, AllowFileExt_;
   std::string SelectedCacheName_;
   Variant SelectedCacheEntry_;
   // The money view's day totals are rows of this request alone, tagged with this key.

@@ -1,6 +1,8 @@
 #include "shop/product_deletion.h"
 
+#include "frame/page.h"
 #include "frame/setup.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <filesystem>
@@ -37,7 +39,7 @@ bool delete_product(db::Database& database, const host::ServerUtility& server, s
   database.transaction([&](db::Session& session) {
     const db::RecordSet row = session.query("SELECT pic FROM j_product WHERE id = ?", {Variant(id)});
     if (row.eof()) return;
-    if (session.execute("DELETE FROM j_product WHERE id = ?", {Variant(id)}) != 1) return;
+    if (db::delete_rows(session, "j_product", db::equal_to("id", id)) != 1) return;
     pictures = text_of(row["pic"]);
   });
   if (!pictures) return false;
@@ -59,7 +61,7 @@ namespace lanteva {
 // that cannot create the file-system object is told by the probe's alert
 // and deletes nothing. rs is left released, as its callers expect.
 void setup::DelProduct(Variant& id) {
-  Conni = Application->get("connstr");
+  const auto database = frame::open_database(*this);
   rs.reset();
   const std::optional<std::int32_t> product = TryCLng(id);
   if (!product) return;
@@ -67,7 +69,7 @@ void setup::DelProduct(Variant& id) {
   const bool installed = IsObjInstalled(file_system_class);
   ObjInstalled = installed;
   if (installed) {
-    shop::delete_product(*db::Database::open(text_of(Conni)), *Server, *product);
+    shop::delete_product(*database, *Server, *product);
   }
 }
 

@@ -52,9 +52,9 @@ void write_review_row(frame::Html& out, setup& component, const db::RecordSet& r
 // The alert is written whether or not the review was still there: the end
 // the staff member asked for holds either way.
 void setup::deleteannounce(Variant& id) {
-  Conni = Application->get("connstr");
+  const auto database = frame::open_database(*this);
   if (const auto review = TryCLng(id)) {
-    db::Database::open(text_of(Conni))->execute("DELETE FROM j_pvote WHERE id = ?", {Variant(*review)});
+    db::delete_rows(*database, "j_pvote", db::equal_to("id", *review));
   }
   Response->Write("<SCRIPT language=JavaScript>alert('操作成功！评论已删除！');</SCRIPT>");
 }

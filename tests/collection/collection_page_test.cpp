@@ -61,25 +61,6 @@ TEST_P(CollectionPage, EachActionRunsOnlyForItsExactKey) {
   EXPECT_NE(open({{"action", "yEs"}}).body.find("恭喜您！采集全部完成..."), std::string::npos);
 }
 
-// Until their handlers are built these answer an error box naming the
-// action; once built, the handler runs instead.
-TEST_P(CollectionPage, ActionsWithoutTheirHandlerYetAnswerAnErrorBox) {
-  const std::string id = std::to_string(add_item("源"));
-  const std::vector<std::pair<const char*, const char*>> actions = {
-      {"add", "CollectionItem"}, {"edit", "CollectionItem"}, {"step2", "ItemStep2"}, {"step3", "ItemStep3"},
-      {"step4", "ItemStep4"},    {"step5", "ItemStep5"},     {"demo", "ItemStep5"},  {"begin", "Caijie"},
-      {"dateitem", "dateitem"},  {"savenew", "DataCollection"}};
-  for (const auto& [action, member] : actions) {
-    if (component_registry().find_method(member) != nullptr) continue;
-    SCOPED_TRACE(action);
-    EXPECT_EQ(view_of(open({{"action", action}, {"ItemID", id}}).body),
-              std::string("<table width=760 cellpadding=5 cellspacing=1 border=0 align=center bgcolor=#EFF7FF>\r\n"
-                          "  <tr><td colspan=2 align=center class=t4>错误提示信息!</td></tr>\r\n"
-                          "  <tr><td colspan=2 align=center height=50>“") +
-                  action + "”这一功能尚未建成，暂时不能使用。</td></tr>\r\n</table><br>\r\n");
-  }
-}
-
 TEST_P(CollectionPage, TheListButtonsChooseTheActionAndTheQueryWinsOverTheForm) {
   const std::int32_t first = add_item("一");
   const std::int32_t second = add_item("二");

@@ -1,0 +1,136 @@
+#include "collection/items/item_list.h"
+
+#include "collection/items/channel_names.h"
+#include "frame/html.h"
+#include "frame/list_kit.h"
+#include "platform/date_time.h"
+
+#include <cstdio>
+#include <set>
+#include <vector>
+
+namespace lanteva::collection {
+
+namespace {
+
+constexpr std::int64_t seconds_per_day = 86400;
+
+// The links of an item's last cell, in order.
+struct ItemAction {
+  std::string_view action;
+  std::string_view key;  // the key that carries the item's id
+  std::string_view caption;
+  std::string_view extra = "";
+};
+constexpr ItemAction item_actions[] = {
+    {"edit", "ItemID", "编辑"},
+    {"begin", "emID", "采集"},
+    {"demo", "ItemID", "演示"},
+    {"copy", "ItemID", "克隆"},
+    {"del", "emID", "删除", " onclick=\"return confirm('您确定要删除此项目吗?');\""},
+};
+
+void item_links(frame::Html& out, std::int32_t id) {
+  bool first = true;
+  for (const ItemAction& a : item_actions) {
+    if (!first) out.raw(" | ");
+    first = false;
+    out.raw("<a href=\"").href({"?", {{"action", std::string(a.action)}, {std::string(a.key), std::to_string(id)}}});
+    out.raw("\"").raw(a.extra).raw(">").raw(a.caption).raw("</a>");
+  }
+}
+
+std::string_view state_cell(const Variant& stop_item) {
+  return reads_as_one(stop_item) ? "<font color=\"blue\">√</font>" : "<font color=\"red\">×</font>";
+}
+
+void last_run_cell(frame::Html& out, const Variant& last_run) {
+  const bool today = last_run.type() == Variant::Type::Date && DateDiff("d", last_run.as_date(), Now()) == 0;
+  if (today) out.raw("<font color=\"red\">");
+  out.text(last_run);
+  if (today) out.raw("</font>");
+}
+
+void item_row(frame::Html& out, const db::RecordSet& item, const ChannelNames& names) {
+  const std::int32_t id = CLng(item["ItemID"]);
+  const std::int32_t channel = TryCLng(item["ChannelID"]).value_or(0);
+  const std::int32_t column = TryCLng(item["ClassID"]).value_or(0);
+  const Variant column_name = column == 0 ? names.channel(channel) : names.column(column);
+  const auto cell = [&](const Variant& value) { out.raw("    <td>").text(value).raw("</td>\r\n"); };
+  out.raw("  <tr align=\"center\">\r\n");
+  out.raw("    <td><input type=\"checkbox\" name=\"emID\" value=\"").raw(std::to_string(id));
+  out.raw("\" onclick=\"unselectall(this.form)\"></td>\r\n");
+  cell(item["ItemName"]);
+  cell(names.channel(channel));
+  cell(column_name);
+  out.raw("    <td>").raw(state_cell(item["StopItem"])).raw("</td>\r\n");
+  out.raw("    <td>");
+  last_run_cell(out, item["lastime"]);
+  out.raw("</td>\r\n    <td>");
+  item_links(out, id);
+  out.raw("</td>\r\n  </tr>\r\n");
+}
+
+}  // namespace
+
+long shown_page(const Variant& requested, long pages) {
+  long page = TryCLng(requested).value_or(0);
+  if (page == 0) page = 1;
+  if (page < 1) page = 1;
+  if (page > pages) page = pages;
+  return page;
+}
+
+double seconds_since(const Variant& start_of_run) {
+  double seconds = Timer() - TryCDbl(start_of_run).value_or(0);
+  if (seconds < 0) seconds += seconds_per_day;
+  return seconds;
+}
+
+ItemListing write_item_list(frame::Html& out, db::Database& database, const Variant& requested_page) {
+  ItemListing listing;
+  listing.count = static_cast<long>(db::kept_count(database, items_count));
+  listing.pages = (listing.count + items_per_page - 1) / items_per_page;
+  listing.page = shown_page(requested_page, listing.pages);
+
+  out.raw("<script language=\"JavaScript\" type=\"text/javascript\" src=\"inc/showpage.js\"></script>\r\n");
+  out.raw("<form name=\"myform\" id=\"myform\" method=\"post\" action=\"?\">\r\n");
+  out.raw("<table width=\"760\" border=\"1\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
+          "bordercolor=\"#CCCCCC\" bgcolor=\"#EEF7FF\">\r\n");
+  out.raw("  <tr align=\"center\">");
+  for (std::string_view caption : {"选择", "项目名称", "所属频道", "所属栏目", "状态", "上次采集时间", "管理操作"}) {
+    out.raw("<td class=\"ButtonList\">").raw(caption).raw("</td>");
+  }
+  out.raw("</tr>\r\n");
+
+  if (listing.count == 0) {
+    out.raw("  <tr><td colspan=\"10\" align=\"center\">还没有添加任何采集项目！</td></tr>\r\n");
+    return listing;
+  }
+  frame::ListDeclaration list{
+      .query = {"J_NC_NewsItem", "ItemID, ItemName, ChannelID, ClassID, StopItem, lastime", {}, "ItemID"},
+      .total = {&items_count, {}},
+      .page_size = items_per_page};
+  list.query.order = "ItemID";  // oldest first
+  const db::RecordSet items = frame::show_list(database, list, listing.page).rows;
+
+  std::set<std::int32_t> channel_ids;
+  for (db::RecordSet rows = items; !rows.eof(); rows.move_next()) {
+    for (std::string_view column : {"ChannelID", "ClassID"}) {
+      if (auto id = TryCLng(rows[column])) channel_ids.insert(*id);
+    }
+  }
+  const ChannelNames names = ChannelNames::read(database, {channel_ids.begin(), channel_ids.end()});
+  for (db::RecordSet rows = items; !rows.eof(); rows.move_next()) item_row(out, rows, names);
+  return listing;
+}
+
+void write_banner_row(frame::Html& out, const ItemListRequest::Banner& banner) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", banner.seconds_taken);
+  out.raw("  <tr><td colspan=\"10\" align=\"center\"><b>恭喜您！采集全部完成...成功采集 <font color=\"red\">");
+  out.text(banner.collected).raw("</font> 个，总费时 <font color=\"red\">").raw(seconds);
+  out.raw("</font> 秒,完成时间").text(Variant(Now())).raw("</b></td></tr>\r\n");
+}
+
+}  // namespace lanteva::collection

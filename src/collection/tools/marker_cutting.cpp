@@ -1,0 +1,113 @@
+#include "collection/tools/marker_cutting.h"
+
+#include "platform/regex/regex.h"
+#include "platform/vb_text.h"
+
+#include <vector>
+
+namespace lanteva::collection {
+
+namespace {
+
+using regex::Case;
+
+constexpr std::string_view kSeparator = "|||";
+constexpr std::string_view kSpecial = "~!@#%^&*()-+[]<>./?=|$";
+
+std::string block_pattern(std::string_view start, std::string_view end) {
+  return "(" + escape_code(start) + ")(.+?)(" + escape_code(end) + ")";
+}
+
+}  // namespace
+
+std::string escape_code(std::string_view code) {
+  std::string escaped;
+  escaped.reserve(code.size() * 2);
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    // "{," is a literal in PCRE2 10.42 but a quantifier from 10.43 on;
+    // escaping it keeps such a code literal on either.
+    const bool brace_before_comma = c == '{' && i + 1 < code.size() && code[i + 1] == ',';
+    if (c == '\\' || kSpecial.find(c) != std::string_view::npos || brace_before_comma) escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::string find_match(std::string_view text, std::string_view start, std::string_view end) {
+  if (start.empty() || end.empty()) return "";
+  const auto blocks = regex::find_all(text, block_pattern(start, end), Case::ignored);
+  if (blocks.empty()) return "";
+  std::vector<std::string> taken_lower;
+  std::string joined;
+  for (const std::string& block : blocks) {
+    std::string lower = LCase(block);
+    bool seen = false;
+    for (const auto& earlier : taken_lower) seen = seen || earlier == lower;
+    if (seen) continue;
+    taken_lower.push_back(std::move(lower));
+    joined += kSeparator;
+    joined += block;
+  }
+  joined = Replace(Replace(joined, start, ""), end, "");
+  const auto first = joined.find(kSeparator);
+  if (first != std::string::npos) joined.erase(first, kSeparator.size());
+  return joined;
+}
+
+std::string cut_fixed(std::string_view text, std::string_view start, std::string_view end) {
+  if (start.empty() || end.empty()) return "";
+  auto pattern = regex::Pattern::compile(block_pattern(start, end), Case::respected);
+  if (!pattern) return "";
+  const auto match = pattern->first(text);
+  // Case is respected, so the match begins and ends with the codes exactly.
+  if (!match || match->length < start.size() + end.size()) return "";
+  return std::string(text.substr(match->offset + start.size(), match->length - start.size() - end.size()));
+}
+
+std::string cut_fixate(std::string_view text, std::string_view start, std::string_view end) {
+  if (start.empty() || end.empty()) return "";
+  auto pattern = regex::Pattern::compile(block_pattern(start, end), Case::respected);
+  if (!pattern) return "";
+  const auto match = pattern->first(text);
+  if (!match) return "";
+  return Trim(text.substr(match->offset, match->length));
+}
+
+std::string check_match(std::string_view text, std::string_view start, std::string_view end) {
+  if (text.empty()) return "";
+  if (start.empty() || end.empty()) return std::string(text);
+  return regex::replace_all(Replace(text, "\r\n", ""), block_pattern(start, end), "", Case::ignored);
+}
+
+std::string get_array(std::string_view text, std::string_view start_pattern, std::string_view end_pattern,
+                      bool keep_start, bool keep_end) {
+  constexpr std::string_view kFalse = "$False$";
+  constexpr std::string_view kArraySeparator = "$Array$";
+  if (text.empty() || start_pattern.empty() || end_pattern.empty() || text == kFalse) return std::string(kFalse);
+  const std::string pattern = "( " + std::string(start_pattern) + ").+?(" + std::string(end_pattern) + " )";
+  const auto blocks = regex::find_all(text, pattern, Case::ignored);
+  if (blocks.empty()) return std::string(kFalse);
+  std::string joined;
+  for (const auto& block : blocks) {
+    joined += kArraySeparator;
+    joined += block;
+  }
+  joined.erase(0, kArraySeparator.size());
+  if (!keep_start) joined = regex::replace_all(joined, start_pattern, "", Case::ignored);
+  if (!keep_end) joined = regex::replace_all(joined, end_pattern, "", Case::ignored);
+  for (std::string_view dropped : {"\"", "'", " ", "(", ")"}) joined = Replace(joined, dropped, "");
+  return joined.empty() ? std::string(kFalse) : joined;
+}
+
+std::string replace_trim(std::string_view text) {
+  return regex::replace_all(text, "(\b|\t|\n|\r)", "", Case::ignored);
+}
+
+std::string replaced_trim(std::string_view text) {
+  return regex::replace_all(replace_trim(text), "(<!--(.+?)-->)", "", Case::ignored);
+}
+
+std::string check_html(std::string_view text) { return regex::replace_all(text, "<(.[^>]*)>", "", Case::ignored); }
+
+}  // namespace lanteva::collection
