@@ -1,6 +1,6 @@
 #include "collection/subsystem.h"
 
-#include "collection/item_list.h"
+#include "collection/items/item_list.h"
 
 namespace lanteva::collection {
 
