@@ -54,11 +54,19 @@ Html& Html::raw(const EncodedText& markup) {
 }
 
 Html& Html::text(std::string_view value) {
-  put(html_escape(value));
+  // Most values need no escaping: written as they are, without a copy.
+  if (value.find_first_of("&<>\"'") == std::string_view::npos) {
+    put(value);
+  } else {
+    put(html_escape(value));
+  }
   return *this;
 }
 
-Html& Html::text(const Variant& value) { return text(std::string_view(text_of(value))); }
+Html& Html::text(const Variant& value) {
+  if (value.is_string()) return text(std::string_view(value.as_string()));
+  return text(std::string_view(text_of(value)));
+}
 
 Html& Html::href(const Link& link) {
   put(href_of(link));

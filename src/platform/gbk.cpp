@@ -3,8 +3,11 @@
 #include "platform/iconv_converter.h"
 #include "platform/vb_text.h"
 
-#include <algorithm>
-
+#include <atomic>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 namespace lanteva {
 
@@ -15,11 +18,6 @@ constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
 
 IconvConverter& gb18030_decoder() {
   thread_local IconvConverter converter("UTF-8", "GB18030");
-  return converter;
-}
-
-IconvConverter& gbk_encoder() {
-  thread_local IconvConverter converter("GBK", "UTF-8");
   return converter;
 }
 
@@ -42,6 +40,61 @@ bool is_unreserved(unsigned char c) {
          c == '_' || c == '.' || c == '~';
 }
 
+IconvConverter& gbk_encoder() {
+  thread_local IconvConverter converter("GBK", "UTF-8");
+  return converter;
+}
+
+// What iconv makes of one character: its GBK code (a value below 0x100 is
+// one byte), no_code when GBK has none, or no_bytes for a character it drops
+// (the language tags U+E0000..U+E007F). No GBK lead byte is 0xFF.
+constexpr std::uint16_t no_code = 0xFFFF;
+constexpr std::uint16_t no_bytes = 0xFF00;
+
+std::uint16_t iconv_gbk_code(char32_t c) {
+  const std::string utf8 = to_utf8(c);
+  std::string bytes;
+  if (gbk_encoder().convert(utf8, bytes) != utf8.size() || bytes.size() > 2) return no_code;
+  if (bytes.empty()) return no_bytes;
+  std::uint16_t code = 0;
+  for (char b : bytes) code = static_cast<std::uint16_t>(code << 8 | static_cast<unsigned char>(b));
+  return code;
+}
+
+// The answers for the BMP, asked once per character and process: a lookup
+// costs a fraction of an iconv call, and pages are encoded a piece at a time
+// as they are written. 0 is not asked yet.
+std::atomic<std::uint16_t> bmp_gbk_codes[0x10000];
+
+std::uint16_t gbk_code(char32_t c) {
+  if (c >= std::size(bmp_gbk_codes)) return iconv_gbk_code(c);
+  std::uint16_t code = bmp_gbk_codes[c].load(std::memory_order_relaxed);
+  if (code == 0) {
+    code = iconv_gbk_code(c);
+    bmp_gbk_codes[c].store(code, std::memory_order_relaxed);
+  }
+  return code;
+}
+
+// Bytes before the first one at or above 0x80, eight at a time.
+std::size_t ascii_prefix(std::string_view s) {
+  std::size_t at = 0;
+  for (std::uint64_t word; at + 8 <= s.size(); at += 8) {
+    std::memcpy(&word, s.data() + at, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (at < s.size() && static_cast<unsigned char>(s[at]) < 0x80) ++at;
+  return at;
+}
+
+void append_character_reference(std::string& out, char32_t code) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long>(code)).ptr;
+  out += "&#";
+  out.append(digits, end);
+  out += ';';
+}
+
 }  // namespace
 
 std::string decode_gbk(std::string_view bytes) {
@@ -62,31 +115,31 @@ std::string decode_gbk(std::string_view bytes) {
   return out;
 }
 
+void append_gbk(std::string& out, std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t ascii = ascii_prefix(utf8.substr(pos));
+    out.append(utf8, pos, ascii);  // ASCII is the same bytes in GBK
+    pos += ascii;
+    if (pos == utf8.size()) break;
+    const Utf8Char c = utf8_char_at(utf8, pos);
+    pos += c.length;
+    const std::uint16_t code = gbk_code(c.code);
+    if (code == no_bytes) continue;
+    if (code == no_code) {
+      append_character_reference(out, c.code);
+    } else if (code < 0x100) {
+      out += static_cast<char>(code);
+    } else {
+      out += static_cast<char>(code >> 8);
+      out += static_cast<char>(code & 0xff);
+    }
+  }
+}
+
 std::string encode_gbk(std::string_view utf8) {
-  if (is_ascii(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
-  IconvConverter& encoder = gbk_encoder();
-  auto is_high = [&](std::size_t at) { return static_cast<unsigned char>(utf8[at]) >= 0x80; };
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    // ASCII is the same bytes in GBK: copied; only the runs between go
-    // through iconv, which costs far more a byte.
-    std::size_t end = pos;
-    while (end < utf8.size() && !is_high(end)) ++end;
-    out.append(utf8, pos, end - pos);
-    pos = end;
-    while (end < utf8.size() && is_high(end)) ++end;
-    const std::string_view run = utf8.substr(pos, end - pos);
-    for (std::size_t at = 0; at < run.size();) {
-      at += encoder.convert(run.substr(at), out);
-      if (at < run.size()) {
-        const Utf8Char c = utf8_char_at(run, at);
-        out += "&#" + std::to_string(static_cast<unsigned long>(c.code)) + ";";
-        at += std::max<std::size_t>(c.length, 1);
-      }
-    }
-    pos = end;
-  }
+  append_gbk(out, utf8);
   return out;
 }
 
@@ -95,12 +148,9 @@ EncodedText::EncodedText(std::string utf8) : utf8_(std::move(utf8)), gbk_(encode
 std::optional<unsigned> cp936_code(char32_t c) {
   if (c < 0x80) return static_cast<unsigned>(c);
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  const std::string utf8 = to_utf8(c);
-  std::string bytes;
-  if (gbk_encoder().convert(utf8, bytes) != utf8.size()) return std::nullopt;
-  unsigned code = 0;
-  for (char b : bytes) code = (code << 8) | static_cast<unsigned char>(b);
-  return code;
+  const std::uint16_t code = gbk_code(c);
+  if (code == no_code) return std::nullopt;
+  return code == no_bytes ? 0 : code;
 }
 
 std::string percent_decode_gbk(std::string_view text) {

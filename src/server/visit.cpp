@@ -41,7 +41,7 @@ Visit::Visit(const SiteServices& services, const HttpRequest& request, const Req
   context_->application = services.application;
   context_->request = build_request(request, target, client_peer(request, peer, services.trusted_proxies),
                                     {services.max_request_keys, over_tls_});
-  context_->response = std::make_shared<host::Response>(&sink);
+  context_->response = std::make_shared<host::Response>(&sink, host::KeptText::none);
   if (is_back_office_path(target.path)) {
     // Back-office pages show private data and act on plain links: no cache
     // keeps them, no other site frames them.

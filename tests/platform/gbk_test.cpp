@@ -1,5 +1,8 @@
 #include "platform/gbk.h"
 
+#include "platform/iconv_converter.h"
+#include "platform/vb_text.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -48,10 +51,29 @@ TEST(Gbk, EncodeWritesWhatGbkLacksAsCharacterReferences) {
       {"\xC2\xA0", "&#160;"},                            // no-break space
       {"\xE2\x80\x94", "\xA1\xAA"},                      // em dash
       {"\xFF" "a", "&#65533;a"},                         // not UTF-8 at all
+      {"\xE4\xB8" "a", "&#65533;&#65533;a"},             // cut off before ASCII
+      {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},      // a surrogate
+      {"\xC0\x80", "&#65533;&#65533;"},                   // overlong
   };
   for (const Case& c : cases) {
     EXPECT_EQ(encode_gbk(c.utf8), c.bytes) << c.utf8;
   }
+}
+
+TEST(Gbk, EncodeGivesIconvsBytesForEveryCharacter) {
+  IconvConverter iconv("GBK", "UTF-8");
+  std::string text, expected;
+  int differing = 0;
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const std::string utf8 = to_utf8(c);
+    std::string bytes;
+    if (iconv.convert(utf8, bytes) != utf8.size()) bytes = "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
+    if (encode_gbk(utf8) != bytes && ++differing <= 5) ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned long>(c);
+    text += utf8;
+    expected += bytes;
+  }
+  EXPECT_TRUE(encode_gbk(text) == expected) << "the characters encoded together differ from each alone";
 }
 
 TEST(Gbk, RoundTripKeepsGbkTextAndSpellsOutTheRest) {

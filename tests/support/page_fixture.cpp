@@ -2,8 +2,11 @@
 
 #include "frame/page_runner.h"
 #include "frame/registry.h"
+#include "platform/gbk.h"
 #include "platform/host/key_compare.h"
 #include "server/request_builder.h"
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -135,6 +138,10 @@ PageResult run_page_for_test(const std::string& connection_string, const std::ve
   const PageOutcome outcome = run_page(context, methods);
   PageResult result;
   result.body = context->response->body();
+  // The reply is encoded as it is written; its bytes must be the text's.
+  if (context->response->encoded_body() != encode_gbk(result.body)) {
+    ADD_FAILURE() << "the GBK bytes of the page differ from its text encoded whole";
+  }
   result.status = context->response->status();
   result.redirect = context->response->redirect_address();
   result.ended_early = outcome.ended_early;

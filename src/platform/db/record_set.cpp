@@ -3,16 +3,11 @@
 #include "platform/db/paged_query.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace lanteva::db {
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
-}
+unsigned char ascii_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
 
 std::string joined(const std::vector<std::string>& names) {
   std::string text;
@@ -23,10 +18,41 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
+std::size_t folded_hash(std::string_view name) {
+  std::size_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (unsigned char c : name) hash = (hash ^ ascii_lower(c)) * 1099511628211ULL;
+  return hash;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return ascii_lower(x) == ascii_lower(y);
+  });
+}
+
 }  // namespace
 
 RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+    : columns_(std::move(columns)), rows_(std::move(rows)) {
+  std::size_t slots = 4;
+  while (slots < 2 * columns_.size()) slots *= 2;
+  column_slots_.assign(slots, no_column);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (find_column(columns_[i]) != no_column) continue;
+    std::size_t slot = folded_hash(columns_[i]) & (slots - 1);
+    while (column_slots_[slot] != no_column) slot = (slot + 1) & (slots - 1);
+    column_slots_[slot] = i;
+  }
+}
+
+std::size_t RecordSet::find_column(std::string_view name) const {
+  if (column_slots_.empty()) return no_column;
+  const std::size_t mask = column_slots_.size() - 1;
+  for (std::size_t slot = folded_hash(name) & mask;; slot = (slot + 1) & mask) {
+    const std::size_t column = column_slots_[slot];
+    if (column == no_column || same_name(columns_[column], name)) return column;
+  }
+}
 
 RecordSet RecordSet::page_of(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows,
                              long total_rows, long page_size, long page) {
@@ -57,25 +83,26 @@ void RecordSet::move(long n) {
   position_ = std::max(target, 0L);
 }
 
-const Variant& RecordSet::field(std::string_view name) const {
-  const auto column = std::find_if(columns_.begin(), columns_.end(),
-                                   [&](const std::string& c) { return same_name(c, name); });
-  if (column == columns_.end()) {
+std::size_t RecordSet::column_index(std::string_view name) const {
+  const std::size_t column = find_column(name);
+  if (column == no_column) {
     throw VbError("the record set has no field \"" + std::string(name) + "\"; its fields are: " +
                   joined(columns_));
   }
+  return column;
+}
+
+const Variant& RecordSet::field(std::string_view name) const {
+  const std::size_t column = column_index(name);
   if (eof() || bof()) {
     throw VbError("no current row to read the field \"" + std::string(name) +
                   "\" from: the record set is at its " + (bof() ? "start" : "end") +
                   "; test eof() before reading");
   }
-  return rows_[static_cast<std::size_t>(position_)][static_cast<std::size_t>(column - columns_.begin())];
+  return rows_[static_cast<std::size_t>(position_)][column];
 }
 
-bool RecordSet::has_column(std::string_view name) const {
-  return std::any_of(columns_.begin(), columns_.end(),
-                     [&](const std::string& c) { return same_name(c, name); });
-}
+bool RecordSet::has_column(std::string_view name) const { return find_column(name) != no_column; }
 
 long RecordSet::record_count() const { return total_rows_ < 0 ? size() : total_rows_; }
 

@@ -4,7 +4,9 @@
 
 #include "platform/variant.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lanteva::db {
@@ -48,8 +50,16 @@ class RecordSet : public Object {
 
  private:
   long size() const;
+  std::size_t column_index(std::string_view name) const;
+
+  static constexpr std::size_t no_column = static_cast<std::size_t>(-1);
+  std::size_t find_column(std::string_view name) const;
 
   std::vector<std::string> columns_;
+  // Column indexes by a hash of the name without regard to ASCII case (open
+  // addressing, at most half full), made once per result: a list page reads
+  // every field of every row by name. Of two columns of one name, the first.
+  std::vector<std::size_t> column_slots_;
   std::vector<std::vector<Variant>> rows_;
   long position_ = 0;     // index into rows_; rows_.size() is eof
   bool before_first_ = false;

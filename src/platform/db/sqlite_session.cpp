@@ -96,11 +96,15 @@ Rows SqliteSession::fetch(std::string_view sql, const Params& params) {
   int rc = sqlite3_step(statement.get());
   Rows rows;
   const int columns = sqlite3_column_count(statement.get());
-  for (int c = 0; c < columns; ++c) rows.columns.emplace_back(sqlite3_column_name(statement.get(), c));
+  std::vector<bool> date_columns;
+  for (int c = 0; c < columns; ++c) {
+    rows.columns.emplace_back(sqlite3_column_name(statement.get(), c));
+    date_columns.push_back(is_date_column(statement.get(), c));
+  }
   for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.get())) {
     std::vector<Variant> row;
     row.reserve(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) row.push_back(column_value(statement.get(), c));
+    for (int c = 0; c < columns; ++c) row.push_back(column_value(statement.get(), c, date_columns[c]));
     rows.values.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) throw_sqlite_error(db_, sql);

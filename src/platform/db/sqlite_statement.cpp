@@ -39,15 +39,6 @@ void bind(sqlite3* db, sqlite3_stmt* statement, int index, const Variant& value,
   if (rc != SQLITE_OK) throw_sqlite_error(db, sql);
 }
 
-bool is_date_type(const char* declared) {
-  if (declared == nullptr) return false;
-  std::string type(declared);
-  type = type.substr(0, type.find('('));
-  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::toupper(c); });
-  while (!type.empty() && type.back() == ' ') type.pop_back();
-  return type == "DATETIME" || type == "DATE" || type == "TIMESTAMP";
-}
-
 std::string_view column_text(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
   return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
@@ -129,14 +120,24 @@ void run_to_end(sqlite3* db, sqlite3_stmt* statement, std::string_view sql) {
   if (rc != SQLITE_DONE) throw_sqlite_error(db, sql);
 }
 
-Variant column_value(sqlite3_stmt* statement, int column) {
+bool is_date_column(sqlite3_stmt* statement, int column) {
+  const char* declared = sqlite3_column_decltype(statement, column);
+  if (declared == nullptr) return false;
+  std::string type(declared);
+  type = type.substr(0, type.find('('));
+  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::toupper(c); });
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  return type == "DATETIME" || type == "DATE" || type == "TIMESTAMP";
+}
+
+Variant column_value(sqlite3_stmt* statement, int column, bool date_column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL: return Variant::null();
     case SQLITE_INTEGER: return whole_number_value(sqlite3_column_int64(statement, column));
     case SQLITE_FLOAT: return Variant(sqlite3_column_double(statement, column));
     case SQLITE_TEXT: {
       const std::string_view text = column_text(statement, column);
-      if (is_date_type(sqlite3_column_decltype(statement, column))) return date_or_text(text);
+      if (date_column) return date_or_text(text);
       return Variant(text);
     }
     default: {

@@ -69,8 +69,12 @@ void run_to_end(sqlite3* db, sqlite3_stmt* statement, std::string_view sql);
 // The engine's last error with the statement it came from.
 [[noreturn]] void throw_sqlite_error(sqlite3* db, std::string_view sql);
 
+// Whether a result column is declared DATETIME, DATE or TIMESTAMP. The same
+// for every row: asked once per statement.
+bool is_date_column(sqlite3_stmt* statement, int column);
+
 // A value of the current row: NULL as Null, whole numbers as Int32 (Double
-// when too large), text of a DATETIME, DATE or TIMESTAMP column as a date.
-Variant column_value(sqlite3_stmt* statement, int column);
+// when too large), text of a date column (is_date_column) as a date.
+Variant column_value(sqlite3_stmt* statement, int column, bool date_column);
 
 }  // namespace lanteva::db

@@ -2,39 +2,40 @@
 
 #include "platform/gbk.h"
 
+#include <stdexcept>
+
 namespace lanteva::host {
 
 void Response::Write(const Variant& value) {
   if (value.is_empty() || value.is_null()) return;
-  buffer_ += text_of(value);
+  if (value.is_string()) return Write(std::string_view(value.as_string()));
+  Write(std::string_view(text_of(value)));
 }
 
-void Response::Write(std::string_view text) { buffer_ += text; }
+void Response::Write(std::string_view text) {
+  append_gbk(encoded_, text);
+  if (keeps_text_) text_ += text;
+}
 
 void Response::Write(const EncodedText& text) {
-  encoded_.push_back({buffer_.size(), &text});
-  buffer_ += text.utf8();
+  encoded_ += text.gbk();
+  if (keeps_text_) text_ += text.utf8();
 }
 
-std::string Response::encoded_body() const {
-  if (encoded_.empty()) return encode_gbk(buffer_);
-  std::string out;
-  out.reserve(buffer_.size());
-  std::size_t at = 0;
-  for (const Encoded& part : encoded_) {
-    out += encode_gbk(std::string_view(buffer_).substr(at, part.at - at));
-    out += part.text->gbk();
-    at = part.at + part.text->utf8().size();
-  }
-  out += encode_gbk(std::string_view(buffer_).substr(at));
-  return out;
+const std::string& Response::body() const {
+  if (!keeps_text_) throw std::logic_error("this response keeps no UTF-8 text: make it with KeptText::utf8 to read body()");
+  return text_;
+}
+
+void Response::clear_body() {
+  encoded_.clear();
+  text_.clear();
 }
 
 void Response::Redirect(std::string_view address) {
   // Once the head is out a 302 can no longer reach the browser.
   if (flushed_) throw VbError("Response.Redirect after Response.Flush: the HTTP headers are already sent");
-  buffer_.clear();
-  encoded_.clear();
+  clear_body();
   status_ = 302;
   location_ = std::string(address);
   throw PageEnd{};
@@ -50,10 +51,9 @@ void Response::Flush() {
     sink_->send_head(status_, head);
     flushed_ = true;
   }
-  if (!buffer_.empty()) {
-    sink_->send_body_part(encoded_body());
-    buffer_.clear();
-    encoded_.clear();
+  if (!encoded_.empty()) {
+    sink_->send_body_part(encoded_);
+    clear_body();
   }
 }
 

@@ -1,5 +1,6 @@
 // The response of one page: buffered until Flush; Redirect drops what was
-// written and answers 302; End stops the page. Text goes out as GBK.
+// written and answers 302; End stops the page. Text goes out as GBK,
+// encoded as it is written.
 #pragma once
 
 #include "platform/gbk.h"
@@ -26,9 +27,14 @@ class ResponseSink {
   virtual bool connected() const = 0;
 };
 
+// Whether a response keeps the UTF-8 text written beside the GBK bytes it
+// sends: tests and `lanteva call` read the text (body()), the host does not.
+enum class KeptText { none, utf8 };
+
 class Response : public Object {
  public:
-  explicit Response(ResponseSink* sink = nullptr) : sink_(sink) {}
+  explicit Response(ResponseSink* sink = nullptr, KeptText kept = KeptText::utf8)
+      : sink_(sink), keeps_text_(kept == KeptText::utf8) {}
 
   // Null and Empty write nothing; other values as text_of gives them.
   void Write(const Variant& value);
@@ -49,23 +55,23 @@ class Response : public Object {
   // What the host sends when the page is over.
   int status() const { return status_; }
   void set_status(int status) { status_ = status; }
-  const std::string& body() const { return buffer_; }  // UTF-8, not yet sent
-  std::string encoded_body() const;                    // the same as GBK
+  // The UTF-8 text not yet sent; raises std::logic_error on a response that
+  // keeps none.
+  const std::string& body() const;
+  const std::string& encoded_body() const { return encoded_; }  // the same as GBK
   const std::string& redirect_address() const { return location_; }
   bool flushed() const { return flushed_; }
   const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
   std::string content_type = "text/html; charset=gb2312";
 
  private:
+  void clear_body();
+
   ResponseSink* sink_;
+  bool keeps_text_;
   int status_ = 200;
-  std::string buffer_;
-  // Where buffer_ holds an EncodedText's text, in order.
-  struct Encoded {
-    std::size_t at;
-    const EncodedText* text;
-  };
-  std::vector<Encoded> encoded_;
+  std::string encoded_;  // GBK
+  std::string text_;     // UTF-8, when kept
   std::string location_;
   bool flushed_ = false;
   std::vector<std::pair<std::string, std::string>> headers_;

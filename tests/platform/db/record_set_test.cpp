@@ -61,6 +61,30 @@ TEST(RecordSet, ReadingWithoutACurrentRowOrAnUnknownFieldNamesTheField) {
   }
 }
 
+TEST(RecordSet, FindsEveryColumnByNameWithoutRegardToCase) {
+  // Enough columns that names share slots of the lookup, one name twice.
+  std::vector<std::string> columns;
+  std::vector<Variant> row;
+  for (int n = 0; n < 40; ++n) {
+    columns.push_back("Col" + std::to_string(n));
+    row.emplace_back(n);
+  }
+  columns.push_back("COL7");
+  row.emplace_back(-1);
+  const RecordSet rows(columns, {row});
+
+  for (int n = 0; n < 40; ++n) {
+    const std::string name = "col" + std::to_string(n);
+    EXPECT_EQ(rows[name], Variant(n)) << name;
+    EXPECT_TRUE(rows.has_column("COL" + std::to_string(n))) << name;
+  }
+  EXPECT_EQ(rows["cOl7"], Variant(7)) << "of two columns of one name, the first";
+  EXPECT_FALSE(rows.has_column("col40"));
+  EXPECT_FALSE(rows.has_column("col"));
+  EXPECT_FALSE(rows.has_column(""));
+  EXPECT_FALSE(RecordSet().has_column("n"));
+}
+
 TEST(RecordSet, PagesRowsHeldInMemory) {
   RecordSet rows = numbers(25);
   rows.set_page_size(10);

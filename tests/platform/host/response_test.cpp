@@ -91,6 +91,29 @@ TEST(Response, TextEncodedBeforehandGoesOutAsTheSameBytesInItsPlace) {
                                                   encode_gbk("<option>上海</option>€")}));
 }
 
+TEST(Response, TheHostsResponseKeepsOnlyTheGbkBytes) {
+  static const EncodedText menu("<option>上海</option>");
+  RecordingSink sink;
+  Response response(&sink, KeptText::none);
+  response.Write("第一");
+  response.Write(Variant(std::int32_t{7}));
+  response.Write(menu);
+  response.Write("€😀");
+  EXPECT_EQ(response.encoded_body(), "\xB5\xDA\xD2\xBB" "7<option>\xC9\xCF\xBA\xA3</option>\x80&#128512;");
+  EXPECT_THROW((void)response.body(), std::logic_error);
+
+  response.Flush();
+  response.Write("later");
+  EXPECT_THROW(response.Redirect("/elsewhere"), VbError);
+  EXPECT_EQ(sink.parts, (std::vector<std::string>{
+                            "\xB5\xDA\xD2\xBB" "7<option>\xC9\xCF\xBA\xA3</option>\x80&#128512;"}));
+
+  Response redirected(&sink, KeptText::none);
+  redirected.Write("dropped");
+  EXPECT_THROW(redirected.Redirect("/elsewhere"), PageEnd);
+  EXPECT_EQ(redirected.encoded_body(), "");
+}
+
 TEST(Response, RedirectAfterFlushFailsBecauseTheHeadIsOut) {
   RecordingSink sink;
   Response response(&sink);
