@@ -2,9 +2,10 @@
 
 #include "activities/addresses.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/row_statements.h"
+#include "frame/ids.h"
 #include "frame/list_pager.h"
+#include "platform/vb_text.h"
 
 #include <cstdint>
 
@@ -97,7 +98,7 @@ void write_box(frame::Html& out, db::Database& database, const BookingBoxes& box
 }  // namespace
 
 void delete_booking(db::Database& database, const BookingBoxes& boxes, const Variant& id) {
-  const auto mail_id = parse_record_id(text_of(id));
+  const auto mail_id = frame::parse_id(Trim(text_of(id)));
   if (!mail_id) return;
   db::delete_rows(database, "j_mail", db::equal_to("mail_id", Variant(*mail_id)) && in_area(boxes));
 }

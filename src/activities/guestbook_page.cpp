@@ -2,8 +2,8 @@
 // page, and the delete of one after the browser's confirmation.
 #include "activities/addresses.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/row_statements.h"
+#include "frame/ids.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
@@ -67,7 +67,7 @@ void write_message_row(frame::Html& out, const db::RecordSet& message) {
 
 void setup::liuyan() {
   frame::Page page = frame::open_page(*this);
-  if (const auto message_id = activities::parse_record_id(text_of(page.request.QueryString("delid")))) {
+  if (const auto message_id = frame::parse_id(Trim(text_of(page.request.QueryString("delid"))))) {
     db::delete_rows(*page.database, "j_liuyan", db::equal_to("id", Variant(*message_id)));
   }
   const std::int32_t shown = frame::requested_page(page.request("page"));

@@ -2,12 +2,13 @@
 // first, twenty a page; approve, ban and delete the ticked ones.
 #include "activities/addresses.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/review_actions.h"
 #include "activities/review_list.h"
 #include "activities/row_statements.h"
+#include "frame/ids.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
+#include "platform/vb_text.h"
 
 #include <string>
 
@@ -28,7 +29,7 @@ constexpr activities::ReviewAlerts reply_alerts{
 // The edit link, with the first characters of the consultation's title;
 // nothing when the consultation is gone, since deleting one leaves its replies.
 void write_title_link(frame::Html& out, db::Database& database, const std::string& reply_id, const Variant& zx_id) {
-  const auto consultation = activities::parse_record_id(text_of(zx_id));
+  const auto consultation = frame::parse_id(Trim(text_of(zx_id)));
   if (!consultation) return;
   const db::RecordSet found =
       activities::query_where(database, "SELECT title FROM j_zx", db::equal_to("id", Variant(*consultation)));

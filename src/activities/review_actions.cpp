@@ -3,6 +3,8 @@
 #include "activities/record_ids.h"
 #include "activities/row_statements.h"
 #include "frame/alert.h"
+#include "frame/ids.h"
+#include "platform/vb_text.h"
 
 #include <cstdint>
 
@@ -34,7 +36,7 @@ std::string delete_ticked(db::Database& database, const ReviewedTable& table, co
 
 std::string set_review_state(db::Database& database, const ReviewedTable& table, const ReviewAlerts& alerts,
                              const Variant& id, bool approve) {
-  const auto key = parse_record_id(text_of(id));
+  const auto key = frame::parse_id(Trim(text_of(id)));
   if (!key) return frame::alert_and_go(bad_ids, alerts.list);
   const std::int16_t state = approve ? 1 : 0;
   const long changed =

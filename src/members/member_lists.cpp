@@ -1,6 +1,7 @@
 #include "members/member_lists.h"
 
 #include "frame/alert.h"
+#include "frame/ids.h"
 #include "frame/list_pager.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -14,10 +15,10 @@ std::int32_t members_of_kind(db::Database& database, int kind) {
 }
 
 bool restore_accounts(db::Database& database, const Variant& selected_ids) {
-  const std::string ids = text_of(selected_ids);
-  if (Trim(ids).empty()) return false;
-  for (const std::string& piece : Split(ids, ",")) {
-    db::update_rows(database, "j_user", {{"dldelet", "open"}}, db::equal_to("j_id", CLng(Variant(piece))));
+  const auto ids = frame::parse_ticked_ids(text_of(selected_ids));
+  if (!ids || ids->empty()) return false;
+  for (const std::int32_t id : *ids) {
+    db::update_rows(database, "j_user", {{"dldelet", "open"}}, db::equal_to("j_id", id));
   }
   return true;
 }

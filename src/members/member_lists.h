@@ -25,8 +25,8 @@ inline const db::KeptCount members_by_kind{"members_by_kind", "j_user", {}, {"j_
 std::int32_t members_of_kind(db::Database& database, int kind);
 
 // Sets dldelet to "open" on every member named; false when none was named.
-// The ids come from the list's check boxes as a SelectedIdList; a piece that
-// is not a whole number stops the request.
+// The ids come from the list's check boxes; one that is not an id restores
+// none of them.
 bool restore_accounts(db::Database& database, const Variant& selected_ids);
 
 // The "hfdel" action of a member list: the ticked accounts restored, and
