@@ -18,9 +18,13 @@ RecordSet run_list_page(const FetchRows& fetch, const ListQuery& list, const Lis
 
   std::int64_t rows_in_list = 0;
   if (total.kept != nullptr) {
-    const Condition read = kept_count_read(*total.kept, total.group);
-    const Rows counted = fetch(read.sql, read.params);
-    if (!counted.values.empty()) rows_in_list = whole_count(counted.values.front().front());
+    const auto add_group = [&](const Params& group) {
+      const Condition read = kept_count_read(*total.kept, group);
+      const Rows counted = fetch(read.sql, read.params);
+      if (!counted.values.empty()) rows_in_list += whole_count(counted.values.front().front());
+    };
+    add_group(total.group);
+    for (const Params& group : total.more_groups) add_group(group);
   } else {
     rows_in_list = whole_count(fetch("SELECT COUNT(*) FROM " + table + where, list.where.params).values.at(0).at(0));
   }
