@@ -1,6 +1,7 @@
 // The reply list "sh_xhhf.asp": every reply to a consultation, newest
 // first, twenty a page; approve, ban and delete the ticked ones.
 #include "activities/addresses.h"
+#include "activities/kept_counts.h"
 #include "activities/markup.h"
 #include "activities/review_actions.h"
 #include "activities/review_list.h"
@@ -49,9 +50,10 @@ void write_reply_row(frame::Html& out, db::Database& database, const db::RecordS
 
 const activities::ReviewList reply_list{
     .address = activities::address::reply_list,
-    .table = "j_zxh",
-    .rows_sql = "SELECT id, zx_id, zt_id, z_content, z_namezhen, z_open, z_htime FROM j_zxh "
-                "ORDER BY z_htime DESC, id DESC",
+    .rows = {.query = {"j_zxh", "id, zx_id, zt_id, z_content, z_namezhen, z_open, z_htime", {}, "id",
+                       "z_htime DESC, id DESC"},
+             .total = {&activities::replies_count, {}},
+             .page_size = activities::review_page_size},
     .write_title = activities::write_consultation_tabs,
     .heading = "<tr align=\"center\"><td width=\"9%\">查看信息</td><td width=\"19%\">标题</td>"
                "<td width=\"44%\">回复内容：</td><td width=\"10%\">发表者</td><td width=\"11%\">发布时间</td>"

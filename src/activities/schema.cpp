@@ -1,5 +1,7 @@
 #include "activities/subsystem.h"
 
+#include "activities/kept_counts.h"
+
 namespace lanteva::activities {
 
 // The public site creates offers, consultations and most replies; these
@@ -54,6 +56,14 @@ CREATE TABLE j_liuyan (
 );
 CREATE INDEX j_liuyan_ltime ON j_liuyan (ltime);
 )sql"},
+      // The review lists in their own order read from an index, their totals kept.
+      {.id = "activities.3",
+       .ddl = R"sql(
+CREATE INDEX j_xiaoban_list_order ON j_xiaoban (ftime DESC, x_id DESC);
+CREATE INDEX j_zx_list_order ON j_zx (addtime DESC, id DESC);
+CREATE INDEX j_zxh_list_order ON j_zxh (z_htime DESC, id DESC);
+)sql",
+       .counts = {offers_count, consultations_count, replies_count}},
   };
 }
 
