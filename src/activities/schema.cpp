@@ -64,6 +64,10 @@ CREATE INDEX j_zx_list_order ON j_zx (addtime DESC, id DESC);
 CREATE INDEX j_zxh_list_order ON j_zxh (z_htime DESC, id DESC);
 )sql",
        .counts = {offers_count, consultations_count, replies_count}},
+      // The guestbook newest first from an index, ties newest message first.
+      {.id = "activities.4",
+       .ddl = "CREATE INDEX j_liuyan_list_order ON j_liuyan (ltime DESC, id DESC);",
+       .counts = {guestbook_count}},
   };
 }
 
