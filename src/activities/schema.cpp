@@ -68,6 +68,11 @@ CREATE INDEX j_zxh_list_order ON j_zxh (z_htime DESC, id DESC);
       {.id = "activities.4",
        .ddl = "CREATE INDEX j_liuyan_list_order ON j_liuyan (ltime DESC, id DESC);",
        .counts = {guestbook_count}},
+      // Each booking box's totals kept; an agent's area box from an index.
+      {.id = "activities.5",
+       .ddl = "CREATE INDEX j_mail_area ON j_mail (chshi, chqy, mail_id);",
+       .counts = {bookings_from_teachers, bookings_from_teachers_by_area, bookings_from_students,
+                  bookings_from_students_by_area}},
   };
 }
 
