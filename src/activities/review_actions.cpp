@@ -2,6 +2,7 @@
 
 #include "activities/record_ids.h"
 #include "activities/row_statements.h"
+#include "frame/action_table.h"
 #include "frame/alert.h"
 #include "frame/ids.h"
 #include "platform/vb_text.h"
@@ -14,14 +15,14 @@ namespace {
 
 constexpr std::string_view bad_ids = "所选编号不是整数，没有修改任何记录！";
 
+const frame::ActionTable<ReviewAction> review_actions = {
+    {"del", ReviewAction::remove}, {"open", ReviewAction::approve}, {"close", ReviewAction::ban}};
+
 }  // namespace
 
 ReviewAction review_action(const Variant& action) {
-  const std::string name = text_of(action);
-  if (name == "del") return ReviewAction::remove;
-  if (name == "open") return ReviewAction::approve;
-  if (name == "close") return ReviewAction::ban;
-  return ReviewAction::none;
+  const ReviewAction* found = review_actions.find(text_of(action));
+  return found ? *found : ReviewAction::none;
 }
 
 std::string delete_ticked(db::Database& database, const ReviewedTable& table, const ReviewAlerts& alerts,
