@@ -1,10 +1,13 @@
 #include "activities/booking_boxes.h"
 
 #include "activities/addresses.h"
+#include "activities/kept_counts.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/row_statements.h"
+#include "frame/ids.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "platform/vb_text.h"
 
 #include <cstdint>
 
@@ -23,20 +26,26 @@ struct BoxKind {
   const char* receiver_record;
   const char* page_key;
   const char* heading;
+  const db::KeptCount& everywhere;
+  const db::KeptCount& by_area;
 };
 
-constexpr BoxKind teachers_box{
+const BoxKind teachers_box{
     "teacher_from", "teacher_from <> 0", address::teacher_record, "student_receive", address::student_record, "pageA",
     "<tr bgcolor=\"#E0E0E0\" align=\"center\"><td width=\"14%\"><span class=\"STYLE6\">教员ID</span></td>"
     "<td width=\"13%\"><span class=\"STYLE7\">学员ID</span></td><td width=\"29%\">学员反应</td>"
     "<td width=\"36%\">发出时间</td><td width=\"8%\">管理</td></tr>\r\n",
+    bookings_from_teachers,
+    bookings_from_teachers_by_area,
 };
 
-constexpr BoxKind students_box{
+const BoxKind students_box{
     "student_from", "student_from <> 0", address::student_record, "teacher_receive", address::teacher_record, "pageB",
     "<tr bgcolor=\"#E0E0E0\" align=\"center\"><td width=\"14%\"><span class=\"STYLE7\">学员ID</span></td>"
     "<td width=\"16%\"><span class=\"STYLE6\">教员ID</span></td><td width=\"28%\">教员反应</td>"
     "<td width=\"34%\">发出时间</td><td width=\"8%\">管理</td></tr>\r\n",
+    bookings_from_students,
+    bookings_from_students_by_area,
 };
 
 // Every booking, or those of the area when one is set.
@@ -66,16 +75,15 @@ void write_member(frame::Html& out, const char* record, const Variant& member) {
 void write_box(frame::Html& out, db::Database& database, const BookingBoxes& boxes, const BoxKind& kind,
                const Variant& page_value) {
   const std::int32_t page = frame::requested_page(page_value);
-  const db::Condition where = db::Condition(kind.sent) && in_area(boxes);
-  db::Params row_params = where.params;
-  row_params.push_back(Variant(box_size));
-  row_params.push_back(Variant(static_cast<std::int32_t>(box_size * (page - 1))));
-
-  const std::int32_t total = CLng(database.scalar("SELECT COUNT(*) FROM j_mail WHERE " + where.sql, where.params));
-  db::RecordSet rows = database.query(
-      "SELECT mail_id, " + kind.sender_column.quoted() + ", " + kind.receiver_column.quoted() +
-          ", agree, sendtime FROM j_mail WHERE " + where.sql + " ORDER BY mail_id DESC LIMIT ? OFFSET ?",
-      row_params);
+  frame::ListDeclaration bookings{
+      .query = {"j_mail",
+                "mail_id, " + kind.sender_column.quoted() + ", " + kind.receiver_column.quoted() + ", agree, sendtime",
+                db::Condition(kind.sent) && in_area(boxes), "mail_id"},
+      .total = {&kind.everywhere, {}},
+      .page_size = box_size};
+  if (boxes.area) bookings.total = {&kind.by_area, {Variant(boxes.area->city), Variant(boxes.area->district)}};
+  frame::ListShown shown = frame::show_list(database, bookings, page);
+  db::RecordSet& rows = shown.rows;
 
   out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n");
   out.raw(kind.heading);
@@ -91,14 +99,14 @@ void write_box(frame::Html& out, db::Database& database, const BookingBoxes& box
   const frame::ListPager pager{.address = "", .page_key = kind.page_key, .page_size = box_size, .window = 4};
   out.raw("<table width=\"100%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
           "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\"><font color=\"#FFFFFF\">")
-      .raw(pager.footer(total, page))
+      .raw(pager.footer(static_cast<std::int32_t>(shown.total), page))
       .raw("</font></td></tr>\r\n</table>\r\n");
 }
 
 }  // namespace
 
 void delete_booking(db::Database& database, const BookingBoxes& boxes, const Variant& id) {
-  const auto mail_id = parse_record_id(text_of(id));
+  const auto mail_id = frame::parse_id(Trim(text_of(id)));
   if (!mail_id) return;
   db::delete_rows(database, "j_mail", db::equal_to("mail_id", Variant(*mail_id)) && in_area(boxes));
 }

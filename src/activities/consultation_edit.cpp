@@ -3,9 +3,9 @@
 // it in the head office's name. Both send the browser back to the list.
 #include "activities/addresses.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/row_statements.h"
 #include "frame/alert.h"
+#include "frame/ids.h"
 #include "frame/page.h"
 #include "platform/date_time.h"
 #include "platform/vb_text.h"
@@ -94,7 +94,7 @@ void write_consultation_form(frame::Html& out, db::Database& database, std::int3
 
 void setup::sh_zxedit() {
   frame::Page page = frame::open_page(*this);
-  const auto posted_id = activities::parse_record_id(text_of(page.request.Form("id")));
+  const auto posted_id = frame::parse_id(Trim(text_of(page.request.Form("id"))));
 
   if (Trim(text_of(page.request.Form("edit"))) == save_caption) {
     if (!posted_id) {
@@ -126,7 +126,7 @@ void setup::sh_zxedit() {
 
   frame::Html out(page.response);
   out.raw(edit_head);
-  const auto shown_id = activities::parse_record_id(text_of(page.request.QueryString("id")));
+  const auto shown_id = frame::parse_id(Trim(text_of(page.request.QueryString("id"))));
   if (!shown_id) {
     out.raw(frame::alert_back("咨询编号不正确！"));
   } else {

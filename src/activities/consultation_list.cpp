@@ -2,6 +2,7 @@
 // page; approve, ban and delete the ticked ones. Deleting a consultation
 // leaves its replies.
 #include "activities/addresses.h"
+#include "activities/kept_counts.h"
 #include "activities/markup.h"
 #include "activities/review_actions.h"
 #include "activities/review_list.h"
@@ -34,8 +35,9 @@ void write_consultation_row(frame::Html& out, db::Database&, const db::RecordSet
 
 const activities::ReviewList consultation_list{
     .address = activities::address::consultation_list,
-    .table = "j_zx",
-    .rows_sql = "SELECT id, title, x_open, content, j_id, name, addtime FROM j_zx ORDER BY addtime DESC, id DESC",
+    .rows = {.query = {"j_zx", "id, title, x_open, content, j_id, name, addtime", {}, "id", "addtime DESC, id DESC"},
+             .total = {&activities::consultations_count, {}},
+             .page_size = activities::review_page_size},
     .write_title = activities::write_consultation_tabs,
     .heading = "<tr align=\"center\"><td>查看信息</td><td>标题</td><td>咨询内容：</td>"
                "<td>发表者</td><td> 发布时间</td><td>选 择</td></tr>\r\n",

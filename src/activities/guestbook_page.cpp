@@ -1,9 +1,11 @@
 // The guestbook page "liuyan.asp": every message, newest first, twenty a
 // page, and the delete of one after the browser's confirmation.
 #include "activities/addresses.h"
+#include "activities/kept_counts.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/row_statements.h"
+#include "frame/ids.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
@@ -15,6 +17,11 @@ namespace lanteva {
 namespace {
 
 constexpr std::int32_t page_size = 20;
+
+const frame::ListDeclaration guestbook{
+    .query = {"j_liuyan", "id, j_id, lname, liuyan, email, lip, ltime", {}, "id", "ltime DESC, id DESC"},
+    .total = {&activities::guestbook_count, {}},
+    .page_size = page_size};
 
 const char* const guestbook_head =
     "<html>\r\n<head>\r\n"
@@ -67,20 +74,18 @@ void write_message_row(frame::Html& out, const db::RecordSet& message) {
 
 void setup::liuyan() {
   frame::Page page = frame::open_page(*this);
-  if (const auto message_id = activities::parse_record_id(text_of(page.request.QueryString("delid")))) {
+  if (const auto message_id = frame::parse_id(Trim(text_of(page.request.QueryString("delid"))))) {
     db::delete_rows(*page.database, "j_liuyan", db::equal_to("id", Variant(*message_id)));
   }
   const std::int32_t shown = frame::requested_page(page.request("page"));
-  const std::int32_t total = CLng(page.database->scalar("SELECT COUNT(*) FROM j_liuyan"));
-  db::RecordSet messages = page.database->query("SELECT * FROM j_liuyan ORDER BY ltime DESC LIMIT ? OFFSET ?",
-                                                {Variant(page_size), Variant(page_size * (shown - 1))});
+  frame::ListShown messages = frame::show_list(*page.database, guestbook, shown);
 
   frame::Html out(page.response);
   out.raw(guestbook_head);
-  for (; !messages.eof(); messages.move_next()) write_message_row(out, messages);
+  for (; !messages.rows.eof(); messages.rows.move_next()) write_message_row(out, messages.rows);
   const frame::ListPager pager{.address = "", .page_size = page_size};
   out.raw("<tr><td colspan=\"6\" background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\">")
-      .raw(pager.footer(total, shown))
+      .raw(pager.footer(static_cast<std::int32_t>(messages.total), shown))
       .raw("</td></tr>\r\n</table>\r\n</td></tr>\r\n</table>\r\n")
       .raw(activities::page_tail);
 }

@@ -2,10 +2,11 @@
 // state; it changes nothing, not even the view count.
 #include "activities/addresses.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/row_statements.h"
 #include "frame/alert.h"
+#include "frame/ids.h"
 #include "frame/page.h"
+#include "platform/vb_text.h"
 
 #include <string>
 
@@ -86,7 +87,7 @@ void write_offer_table(frame::Html& out, const db::RecordSet& offer) {
 
 void setup::xbshow() {
   frame::Page page = frame::open_page(*this);
-  const auto offer_id = activities::parse_record_id(text_of(page.request.QueryString("id")));
+  const auto offer_id = frame::parse_id(Trim(text_of(page.request.QueryString("id"))));
 
   frame::Html out(page.response);
   out.raw(offer_head);

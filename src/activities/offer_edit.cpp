@@ -3,9 +3,9 @@
 #include "activities/addresses.h"
 #include "activities/edit_form.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/row_statements.h"
 #include "frame/alert.h"
+#include "frame/ids.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
 
@@ -37,7 +37,7 @@ void write_edit_form(frame::Html& out, std::int32_t offer_id, const db::RecordSe
 void setup::xbedit() {
   frame::Page page = frame::open_page(*this);
   id = page.request.QueryString("id");
-  const auto offer_id = activities::parse_record_id(text_of(id));
+  const auto offer_id = frame::parse_id(Trim(text_of(id)));
 
   if (text_of(page.request.QueryString("action")) == "save") {
     if (!offer_id) {

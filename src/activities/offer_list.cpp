@@ -2,6 +2,7 @@
 // twenty a page; approve, ban and delete the ticked ones. An action's alert
 // stands ahead of the page, and the whole list follows it.
 #include "activities/addresses.h"
+#include "activities/kept_counts.h"
 #include "activities/markup.h"
 #include "activities/review_actions.h"
 #include "activities/review_list.h"
@@ -38,8 +39,9 @@ void write_offer_row(frame::Html& out, db::Database&, const db::RecordSet& offer
 
 const activities::ReviewList offer_list{
     .address = activities::address::offer_list,
-    .table = "j_xiaoban",
-    .rows_sql = "SELECT x_id, titel, xz_open, kuojs, j_name, ftime FROM j_xiaoban ORDER BY ftime DESC, x_id DESC",
+    .rows = {.query = {"j_xiaoban", "x_id, titel, xz_open, kuojs, j_name, ftime", {}, "x_id", "ftime DESC, x_id DESC"},
+             .total = {&activities::offers_count, {}},
+             .page_size = activities::review_page_size},
     .write_title = [](frame::Html& out) { out.raw("<span class=\"STYLE1\">  小班管理 </span>"); },
     .heading = "<tr align=\"center\"><td>查看信息</td><td>标题</td><td colspan=\"2\">课程介绍：</td>"
                "<td>发表者</td><td> 发布时间</td><td>选 择</td></tr>\r\n",

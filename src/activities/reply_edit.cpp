@@ -3,9 +3,9 @@
 #include "activities/addresses.h"
 #include "activities/edit_form.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/row_statements.h"
 #include "frame/alert.h"
+#include "frame/ids.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
 
@@ -34,7 +34,7 @@ void write_edit_form(frame::Html& out, std::int32_t reply_id, const db::RecordSe
 void setup::sh_hfedit() {
   frame::Page page = frame::open_page(*this);
   id = page.request.QueryString("id");
-  const auto reply_id = activities::parse_record_id(text_of(id));
+  const auto reply_id = frame::parse_id(Trim(text_of(id)));
 
   frame::Html out(page.response);
   activities::write_edit_head(out);

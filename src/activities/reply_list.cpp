@@ -1,13 +1,15 @@
 // The reply list "sh_xhhf.asp": every reply to a consultation, newest
 // first, twenty a page; approve, ban and delete the ticked ones.
 #include "activities/addresses.h"
+#include "activities/kept_counts.h"
 #include "activities/markup.h"
-#include "activities/record_ids.h"
 #include "activities/review_actions.h"
 #include "activities/review_list.h"
 #include "activities/row_statements.h"
+#include "frame/ids.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
+#include "platform/vb_text.h"
 
 #include <string>
 
@@ -28,7 +30,7 @@ constexpr activities::ReviewAlerts reply_alerts{
 // The edit link, with the first characters of the consultation's title;
 // nothing when the consultation is gone, since deleting one leaves its replies.
 void write_title_link(frame::Html& out, db::Database& database, const std::string& reply_id, const Variant& zx_id) {
-  const auto consultation = activities::parse_record_id(text_of(zx_id));
+  const auto consultation = frame::parse_id(Trim(text_of(zx_id)));
   if (!consultation) return;
   const db::RecordSet found =
       activities::query_where(database, "SELECT title FROM j_zx", db::equal_to("id", Variant(*consultation)));
@@ -48,9 +50,10 @@ void write_reply_row(frame::Html& out, db::Database& database, const db::RecordS
 
 const activities::ReviewList reply_list{
     .address = activities::address::reply_list,
-    .table = "j_zxh",
-    .rows_sql = "SELECT id, zx_id, zt_id, z_content, z_namezhen, z_open, z_htime FROM j_zxh "
-                "ORDER BY z_htime DESC, id DESC",
+    .rows = {.query = {"j_zxh", "id, zx_id, zt_id, z_content, z_namezhen, z_open, z_htime", {}, "id",
+                       "z_htime DESC, id DESC"},
+             .total = {&activities::replies_count, {}},
+             .page_size = activities::review_page_size},
     .write_title = activities::write_consultation_tabs,
     .heading = "<tr align=\"center\"><td width=\"9%\">查看信息</td><td width=\"19%\">标题</td>"
                "<td width=\"44%\">回复内容：</td><td width=\"10%\">发表者</td><td width=\"11%\">发布时间</td>"

@@ -2,7 +2,10 @@
 
 #include "activities/record_ids.h"
 #include "activities/row_statements.h"
+#include "frame/action_table.h"
 #include "frame/alert.h"
+#include "frame/ids.h"
+#include "platform/vb_text.h"
 
 #include <cstdint>
 
@@ -12,14 +15,14 @@ namespace {
 
 constexpr std::string_view bad_ids = "所选编号不是整数，没有修改任何记录！";
 
+const frame::ActionTable<ReviewAction> review_actions = {
+    {"del", ReviewAction::remove}, {"open", ReviewAction::approve}, {"close", ReviewAction::ban}};
+
 }  // namespace
 
 ReviewAction review_action(const Variant& action) {
-  const std::string name = text_of(action);
-  if (name == "del") return ReviewAction::remove;
-  if (name == "open") return ReviewAction::approve;
-  if (name == "close") return ReviewAction::ban;
-  return ReviewAction::none;
+  const ReviewAction* found = review_actions.find(text_of(action));
+  return found ? *found : ReviewAction::none;
 }
 
 std::string delete_ticked(db::Database& database, const ReviewedTable& table, const ReviewAlerts& alerts,
@@ -34,7 +37,7 @@ std::string delete_ticked(db::Database& database, const ReviewedTable& table, co
 
 std::string set_review_state(db::Database& database, const ReviewedTable& table, const ReviewAlerts& alerts,
                              const Variant& id, bool approve) {
-  const auto key = parse_record_id(text_of(id));
+  const auto key = frame::parse_id(Trim(text_of(id)));
   if (!key) return frame::alert_and_go(bad_ids, alerts.list);
   const std::int16_t state = approve ? 1 : 0;
   const long changed =

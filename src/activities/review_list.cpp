@@ -46,9 +46,7 @@ constexpr std::string_view select_all_script =
     "</script>\r\n";
 
 // The form with the rows of one page and its delete row.
-void write_rows(frame::Html& out, db::Database& database, const ReviewList& list, std::int32_t page) {
-  db::RecordSet rows = database.query(std::string(list.rows_sql) + " LIMIT ? OFFSET ?",
-                                      {Variant(review_page_size), Variant(review_page_size * (page - 1))});
+void write_rows(frame::Html& out, db::Database& database, const ReviewList& list, db::RecordSet& rows) {
   out.raw("<form name=\"form1\" method=\"post\" action=\"").href({list.address, {{"action", "del"}}}).raw("\">\r\n");
   out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"2\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n")
       .raw(list.heading);
@@ -69,14 +67,15 @@ void write_review_list(setup& component, frame::Page& page, const ReviewList& li
   list.write_title(out);
   out.raw("</td></tr>\r\n<tr><td>\r\n");
   const std::int32_t requested = list.requested_page(page.request("page"));
-  const std::int32_t total = CLng(page.database->scalar("SELECT COUNT(*) FROM " + list.table.quoted()));
-  if (total == 0) {
+  frame::ListShown shown = frame::show_list(*page.database, list.rows, requested, [](long asked, long total) {
+    return total == 0 ? 1L : static_cast<long>(shown_review_page(static_cast<std::int32_t>(asked), total));
+  });
+  if (shown.total == 0) {
     out.raw(list.empty);
   } else {
-    const std::int32_t shown = shown_review_page(requested, total);
-    write_rows(out, *page.database, list, shown);
-    component.currentPage = shown;
-    Variant totalnumber(total), per_page(review_page_size), filename(list.address);
+    write_rows(out, *page.database, list, shown.rows);
+    component.currentPage = static_cast<std::int32_t>(shown.page);
+    Variant totalnumber(static_cast<std::int32_t>(shown.total)), per_page(review_page_size), filename(list.address);
     component.showpage(totalnumber, per_page, filename);
   }
   out.raw("</td></tr>\r\n</table>\r\n").raw(list.after_frame);

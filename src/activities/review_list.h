@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/variant.h"
@@ -18,8 +19,7 @@ inline constexpr std::int32_t review_page_size = 20;
 // One review list as its page writes it.
 struct ReviewList {
   const char* address;  // the list's own page: its form and paging bar lead there
-  db::SqlName table;
-  std::string_view rows_sql;          // every row in list order, without LIMIT
+  frame::ListDeclaration rows;        // every row in list order, its total kept
   void (*write_title)(frame::Html&);  // inside the bar above the list
   std::string_view heading;           // the row of column heads
   int columns;

@@ -1,5 +1,7 @@
 #include "activities/subsystem.h"
 
+#include "activities/kept_counts.h"
+
 namespace lanteva::activities {
 
 // The public site creates offers, consultations and most replies; these
@@ -54,6 +56,23 @@ CREATE TABLE j_liuyan (
 );
 CREATE INDEX j_liuyan_ltime ON j_liuyan (ltime);
 )sql"},
+      // The review lists in their own order read from an index, their totals kept.
+      {.id = "activities.3",
+       .ddl = R"sql(
+CREATE INDEX j_xiaoban_list_order ON j_xiaoban (ftime DESC, x_id DESC);
+CREATE INDEX j_zx_list_order ON j_zx (addtime DESC, id DESC);
+CREATE INDEX j_zxh_list_order ON j_zxh (z_htime DESC, id DESC);
+)sql",
+       .counts = {offers_count, consultations_count, replies_count}},
+      // The guestbook newest first from an index, ties newest message first.
+      {.id = "activities.4",
+       .ddl = "CREATE INDEX j_liuyan_list_order ON j_liuyan (ltime DESC, id DESC);",
+       .counts = {guestbook_count}},
+      // Each booking box's totals kept; an agent's area box from an index.
+      {.id = "activities.5",
+       .ddl = "CREATE INDEX j_mail_area ON j_mail (chshi, chqy, mail_id);",
+       .counts = {bookings_from_teachers, bookings_from_teachers_by_area, bookings_from_students,
+                  bookings_from_students_by_area}},
   };
 }
 

@@ -15,4 +15,13 @@ ListShown show_list(db::Database& database, const ListDeclaration& list, long pa
   return shown;
 }
 
+ListShown show_list(db::Database& database, const ListDeclaration& list, long page, ShownPage shown_page) {
+  ListShown shown = show_list(database, list, page);
+  if (const long moved = shown_page(page, shown.total); moved != shown.page) {
+    shown.page = moved;
+    shown.rows = database.list_page(list.query, list.total, list.page_size, moved);
+  }
+  return shown;
+}
+
 }  // namespace lanteva::frame

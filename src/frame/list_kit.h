@@ -35,4 +35,10 @@ struct ListShown {
 ListShown show_list(db::Database& database, const ListDeclaration& list, long page,
                     PastTheLast past = PastTheLast::no_rows);
 
+// A list's own rule for the page it shows when `asked` is out of its range,
+// given the list's total.
+using ShownPage = long (*)(long asked, long total);
+
+ListShown show_list(db::Database& database, const ListDeclaration& list, long page, ShownPage shown_page);
+
 }  // namespace lanteva::frame

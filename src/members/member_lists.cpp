@@ -1,6 +1,7 @@
 #include "members/member_lists.h"
 
 #include "frame/alert.h"
+#include "frame/ids.h"
 #include "frame/list_pager.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -14,10 +15,10 @@ std::int32_t members_of_kind(db::Database& database, int kind) {
 }
 
 bool restore_accounts(db::Database& database, const Variant& selected_ids) {
-  const std::string ids = text_of(selected_ids);
-  if (Trim(ids).empty()) return false;
-  for (const std::string& piece : Split(ids, ",")) {
-    db::update_rows(database, "j_user", {{"dldelet", "open"}}, db::equal_to("j_id", CLng(Variant(piece))));
+  const auto ids = frame::parse_ticked_ids(text_of(selected_ids));
+  if (!ids || ids->empty()) return false;
+  for (const std::int32_t id : *ids) {
+    db::update_rows(database, "j_user", {{"dldelet", "open"}}, db::equal_to("j_id", id));
   }
   return true;
 }
@@ -27,9 +28,10 @@ void restore_ticked_accounts(host::Response& response, db::Database& database, s
   if (action == "hfdel" && restore_accounts(database, selected_ids)) response.Write(frame::alert_script("恢复成功！"));
 }
 
-db::RecordSet members_page(db::Database& database, std::string_view columns, int kind, std::int16_t page) {
-  return database.query("SELECT " + std::string(columns) + " FROM j_user WHERE j_f_s = ? ORDER BY j_id DESC LIMIT ? OFFSET ?",
-                        {kind, list_page_size, static_cast<std::int32_t>((page - 1) * list_page_size)});
+frame::ListDeclaration members_of_kind_list(int kind, std::string_view columns) {
+  return {.query = {"j_user", std::string(columns), db::equal_to("j_f_s", Variant(kind)), "j_id"},
+          .total = {&members_by_kind, {Variant(kind)}},
+          .page_size = list_page_size};
 }
 
 std::string list_footer(std::string_view address, std::int32_t record_count, std::int16_t page) {
@@ -43,11 +45,10 @@ void write_members_of_kind(host::Response& response, db::Database& database, con
                        const std::function<void(frame::Html&, const db::RecordSet&)>& write_row) {
   frame::Html out(response);
   out.raw(list.head);
-  for (db::RecordSet row = members_page(database, list.columns, list.kind, page); !row.eof(); row.move_next()) {
-    write_row(out, row);
-  }
+  frame::ListShown shown = frame::show_list(database, list.members, page);
+  for (; !shown.rows.eof(); shown.rows.move_next()) write_row(out, shown.rows);
   out.raw(restore_button_row);
-  out.raw(list_footer(list.address, members_of_kind(database, list.kind), page));
+  out.raw(list_footer(list.address, static_cast<std::int32_t>(shown.total), page));
 }
 
 const std::string_view restore_button_row =

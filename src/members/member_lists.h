@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "platform/db/database.h"
 #include "platform/db/kept_count.h"
 
@@ -25,8 +26,8 @@ inline const db::KeptCount members_by_kind{"members_by_kind", "j_user", {}, {"j_
 std::int32_t members_of_kind(db::Database& database, int kind);
 
 // Sets dldelet to "open" on every member named; false when none was named.
-// The ids come from the list's check boxes as a SelectedIdList; a piece that
-// is not a whole number stops the request.
+// The ids come from the list's check boxes; one that is not an id restores
+// none of them.
 bool restore_accounts(db::Database& database, const Variant& selected_ids);
 
 // The "hfdel" action of a member list: the ticked accounts restored, and
@@ -34,13 +35,13 @@ bool restore_accounts(db::Database& database, const Variant& selected_ids);
 void restore_ticked_accounts(host::Response& response, db::Database& database, std::string_view action,
                              const Variant& selected_ids);
 
-// The rows of one page of a member list of that kind, newest first.
-db::RecordSet members_page(db::Database& database, std::string_view columns, int kind, std::int16_t page);
+// The members of one kind (1 teachers, 2 students), newest first, with the
+// columns a row shows; the total from members_by_kind.
+frame::ListDeclaration members_of_kind_list(int kind, std::string_view columns);
 
 // One kind of member as its list shows it.
 struct MemberList {
-  int kind;                  // 1 teachers, 2 students
-  std::string_view columns;  // what a row shows
+  frame::ListDeclaration members;
   std::string_view head;     // the page up to the first row
   std::string_view address;  // the list's own, for the pager
 };

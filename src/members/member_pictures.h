@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/kept_count.h"
 #include "platform/host/server_utility.h"
 
 #include <cstdint>
@@ -13,6 +14,11 @@
 #include <string_view>
 
 namespace lanteva::members {
+
+// Members with a photo, and with a second picture, as the galleries list them.
+inline const db::KeptCount members_with_photo{"members_with_photo", "j_user", {db::not_empty("pic")}, {}};
+inline const db::KeptCount members_with_second_picture{
+    "members_with_second_picture", "j_user", {db::not_empty("jl")}, {}};
 
 enum class PictureRemoval { none, photo, second_picture, whole_member };
 

@@ -2,11 +2,13 @@
 // page; read only. fs chooses the id column the first cell shows: 2 the
 // teacher's, 1 the student's, the reverse of j_f_s.
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_lists.h"
 #include "platform/db/database.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <string>
@@ -45,14 +47,14 @@ void write_movement_row(frame::Html& out, const db::RecordSet& row, const Moveme
 }
 
 void write_movements(host::Response& response, db::Database& database, const MovementsRequest& request) {
-  const db::Params member = {request.member, request.member};
-  const std::int32_t listed =
-      CLng(database.scalar("SELECT COUNT(*) FROM j_xiaofei WHERE j_te_id = ? OR j_st_id = ?", member));
-  const db::RecordSet rows = database.query(
-      "SELECT j_te_id, j_st_id, use_time, yush, leibie, xf, \"use\", zong FROM j_xiaofei "
-      "WHERE j_te_id = ? OR j_st_id = ? ORDER BY xiaofei_id DESC LIMIT ? OFFSET ?",
-      {request.member, request.member, list_page_size,
-       static_cast<std::int32_t>((request.page - 1) * list_page_size)});
+  // A member's movements on either side: no kept count holds the two
+  // columns at once, so the total is counted, over their two indexes.
+  const Variant member(request.member);
+  const frame::ListDeclaration movements{
+      .query = {"j_xiaofei", "j_te_id, j_st_id, use_time, yush, leibie, xf, \"use\", zong",
+                db::equal_to("j_te_id", member) || db::equal_to("j_st_id", member), "xiaofei_id"},
+      .page_size = list_page_size};
+  frame::ListShown shown = frame::show_list(database, movements, request.page);
 
   frame::Html out(response);
   out.raw(
@@ -67,12 +69,13 @@ void write_movements(host::Response& response, db::Database& database, const Mov
       "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" bordercolor=\"#CCCCCC\">\r\n"
       "<tr align=\"center\"><td>会员id</td><td>时间</td><td>VIP时间</td><td>类型</td><td>消费</td>"
       "<td>消费金额</td><td>剩余金额</td></tr>\r\n");
-  for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_movement_row(out, row, request);
+  for (; !shown.rows.eof(); shown.rows.move_next()) write_movement_row(out, shown.rows, request);
   out.raw("</table>\r\n");
 
   const frame::ListPager pager{
       .link_keys = {{"xfid", request.member}, {"fs", request.shown_id}, {"j_name", request.name}}};
-  response.Write("<table width=\"100%\" border=\"0\"><tr><td align=\"center\">" + pager.footer(listed, request.page) +
+  response.Write("<table width=\"100%\" border=\"0\"><tr><td align=\"center\">" +
+                 pager.footer(static_cast<std::int32_t>(shown.total), request.page) +
                  "</td></tr></table>\r\n</body>\r\n</html>\r\n");
 }
 

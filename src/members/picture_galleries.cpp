@@ -4,6 +4,7 @@
 // id, with the removal of one picture. Twins but for the column.
 #include "frame/escape.h"
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
@@ -22,12 +23,14 @@ namespace {
 
 struct Gallery {
   std::string_view address;
-  std::string_view column;  // a constant of the code, never from the request
-  std::string_view lpic;    // what the delete link sends
+  db::SqlName column;           // a constant of the code, never from the request
+  db::SqlLiteral has_picture;   // the rows whose column is not empty
+  std::string_view lpic;        // what the delete link sends
+  const db::KeptCount& listed;  // the members with this picture
 };
 
-constexpr Gallery photos{"admin_pics.asp", "pic", "ppic"};
-constexpr Gallery second_pictures{"admin_picslj.asp", "jl", "lp"};
+const Gallery photos{"admin_pics.asp", "pic", "pic <> ''", "ppic", members_with_photo};
+const Gallery second_pictures{"admin_picslj.asp", "jl", "jl <> ''", "lp", members_with_second_picture};
 
 constexpr std::int32_t pictures_per_page = 25;
 constexpr int pictures_per_row = 5;
@@ -65,7 +68,7 @@ void write_picture_cell(frame::Html& out, const db::RecordSet& row, const Galler
   const std::string question = "您确定要删除<< " + name + "上传的图片 >>";
   out.raw("<div align=\"center\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"
           "<tr><td width=\"120\" height=\"120\"><img src=\"");
-  out.text(row[gallery.column]).raw("\" width=\"120\" height=\"140\" border=\"0\"></td></tr>");
+  out.text(row[gallery.column.text()]).raw("\" width=\"120\" height=\"140\" border=\"0\"></td></tr>");
   out.raw("<tr><td align=\"center\"><a href=\"ls_list.asp?id=").raw(id).raw("\">[").text(name).raw("]</a> ");
   out.raw("<a href=\"").raw(gallery.address).raw("?action=delphoto&amp;page=").raw(std::to_string(page));
   out.raw("&amp;id=").raw(id).raw("&amp;lpic=").raw(gallery.lpic).raw("\" onclick=\"return confirm('");
@@ -83,26 +86,24 @@ void write_gallery(setup& component, db::Database& database, const Gallery& gall
 
   const std::string keyname = Trim(text_of(request("keyname")));
   const std::string select = text_of(request("select"));
-  std::string where = "WHERE " + std::string(gallery.column) + " <> ''";
-  const db::Condition search = search_condition(select, keyname);
-  if (!search.sql.empty()) where += " AND (" + search.sql + ")";
-  const db::Params& params = search.params;
-
-  const std::int32_t count = CLng(database.scalar("SELECT COUNT(*) FROM j_user " + where, params));
-  const std::int32_t pages = frame::page_count(count, pictures_per_page);
-  if (page > pages) page = pages;
-  if (page < 1) page = 1;
+  frame::ListDeclaration pictures{
+      .query = {"j_user", "j_id, j_name, " + gallery.column.quoted(),
+                db::Condition(gallery.has_picture), "j_id"},
+      .total = {&gallery.listed, {}},
+      .page_size = pictures_per_page};
+  if (const db::Condition search = search_condition(select, keyname); !search.sql.empty()) {
+    pictures.query.where = pictures.query.where && search;
+    pictures.total = {};
+  }
+  frame::ListShown shown = frame::show_list(database, pictures, page, frame::PastTheLast::last_page);
+  // An empty gallery is on page 1 whatever was asked.
+  page = shown.total == 0 ? 1 : static_cast<std::int32_t>(shown.page);
 
   response.Write("<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\">\r\n");
-  if (pages == 0) {
+  if (shown.total == 0) {
     response.Write("<tr><td align=\"center\">找不到任何图片 </td></tr>\r\n");
   } else {
-    db::Params page_params = params;
-    page_params.push_back(pictures_per_page);
-    page_params.push_back((page - 1) * pictures_per_page);
-    db::RecordSet rows = database.query("SELECT j_id, j_name, " + std::string(gallery.column) + " FROM j_user " +
-                                            where + " ORDER BY j_id DESC LIMIT ? OFFSET ?",
-                                        page_params);
+    db::RecordSet& rows = shown.rows;
     frame::Html out(response);
     while (!rows.eof()) {
       response.Write("<tr>");
@@ -121,7 +122,8 @@ void write_gallery(setup& component, db::Database& database, const Gallery& gall
   response.Write(
       "<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" "
       "background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#F1F3F5\">\r\n<tr><td height=\"28\">" +
-      group_pager(pages, page, gallery.address) + "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
+      group_pager(frame::page_count(static_cast<std::int32_t>(shown.total), pictures_per_page), page,
+                  gallery.address) + "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
 }
 
 // The removal of the delete link. The page passes the picture named by lpic,

@@ -1,5 +1,6 @@
 #include "members/member_credit.h"
 #include "members/member_lists.h"
+#include "members/member_pictures.h"
 #include "members/subsystem.h"
 
 namespace lanteva::members {
@@ -52,6 +53,8 @@ CREATE INDEX j_xiaofei_student ON j_xiaofei (j_st_id, xiaofei_id);
       {.id = "members.3", .ddl = "", .counts = {members_by_kind}},
       // Balances and movements exact to four decimals, so sums never drift.
       {.id = "members.4", .ddl = "", .exact_money = {member_balance, {"j_xiaofei", "use"}, {"j_xiaofei", "zong"}}},
+      // The picture galleries' totals kept.
+      {.id = "members.5", .ddl = "", .counts = {members_with_photo, members_with_second_picture}},
   };
 }
 

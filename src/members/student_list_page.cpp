@@ -84,8 +84,8 @@ std::string student_row(const db::RecordSet& row) {
 }
 
 const MemberList students = {
-    .kind = 2,
-    .columns = "j_id, j_namezhen, chenshi, addr, mobile, FirstJob, student_nj, writer, dateandtime, dldelet",
+    .members = members_of_kind_list(
+        2, "j_id, j_namezhen, chenshi, addr, mobile, FirstJob, student_nj, writer, dateandtime, dldelet"),
     .head = page_head,
     .address = addresses::student_list,
 };

@@ -108,8 +108,8 @@ void write_teacher_row(frame::Html& out, const db::RecordSet& row) {
 }
 
 const MemberList teachers = {
-    .kind = 1,
-    .columns = "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet",
+    .members = members_of_kind_list(
+        1, "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet"),
     .head = page_head,
     .address = addresses::teacher_list,
 };

@@ -4,6 +4,7 @@
 // is followed by the whole page.
 #include "frame/alert.h"
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
@@ -148,30 +149,26 @@ void write_member_row(frame::Html& out, const db::RecordSet& row) {
 }
 
 void write_member_list(host::Response& response, db::Database& database, const TopUpRequest& request) {
-  constexpr std::string_view columns = "SELECT j_id, j_name, j_f_s, zj, dateandtime, sex FROM j_user ";
-  const db::Condition filter =
-      request.search ? db::Condition{"j_f_s <> 0", {}} && db::contains_text("j_name", request.name_filter)
-                     : db::Condition{"j_f_s IN (1, 2)", {}};
-  const std::string where = "WHERE " + filter.sql + " ";
-  const std::int32_t listed = request.search
-                                  ? CLng(database.scalar("SELECT COUNT(*) FROM j_user " + where, filter.params))
-                                  : members_of_kind(database, 1) + members_of_kind(database, 2);
-
-  db::Params page_params = filter.params;
-  page_params.push_back(list_page_size);
-  page_params.push_back(static_cast<std::int32_t>((request.page - 1) * list_page_size));
-  const db::RecordSet rows =
-      database.query(std::string(columns) + where + "ORDER BY j_id DESC LIMIT ? OFFSET ?", page_params);
+  frame::ListDeclaration members{
+      .query = {"j_user", "j_id, j_name, j_f_s, zj, dateandtime, sex", db::Condition{"j_f_s IN (1, 2)", {}}, "j_id"},
+      .total = {&members_by_kind, {Variant(1)}, {{Variant(2)}}},
+      .page_size = list_page_size};
+  if (request.search) {
+    members.query.where = db::Condition{"j_f_s <> 0", {}} && db::contains_text("j_name", request.name_filter);
+    members.total = {};
+  }
+  frame::ListShown shown = frame::show_list(database, members, request.page);
 
   frame::Html out(response);
   out.raw(list_head);
-  for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_member_row(out, row);
+  for (; !shown.rows.eof(); shown.rows.move_next()) write_member_row(out, shown.rows);
   response.Write("</table>\r\n");
 
   frame::ListPager pager;
   if (request.search) pager.link_keys = {{"huyan", "搜索"}, {"jname", request.name_filter}};
   response.Write("<table width=\"100%\" border=\"0\"><tr><td align=\"center\">" +
-                 pager.footer(listed, request.page) + "</td></tr></table>\r\n</body>\r\n</html>\r\n");
+                 pager.footer(static_cast<std::int32_t>(shown.total), request.page) +
+                 "</td></tr></table>\r\n</body>\r\n</html>\r\n");
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST_P(BookingPageTest, AnAreaShowsAndDeletesOnlyItsOwnBookings) {
   const activities::BookingBoxes area{.page_address = "yuyuedl.asp", .area = activities::BookingArea{"上海", "浦东"}};
   const std::string markup = activities::booking_boxes(db(), area, Variant(), Variant());
   EXPECT_EQ(occurrences(markup, "yuyuedl.asp?del=delet&amp;id="), 3);
+  EXPECT_NE(markup.find("记录总数:3 "), std::string::npos);
 
   const Variant elsewhere = db().scalar("SELECT MIN(mail_id) FROM j_mail WHERE chqy = '徐汇'");
   activities::delete_booking(db(), area, elsewhere);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace lanteva::test_support {
@@ -119,6 +120,22 @@ TEST_P(OfferPagesTest, TheListShowsThePageTheClampGivesAndItsBarSaysSo) {
     EXPECT_EQ(bar_readout(page.body), paging.readout);
     EXPECT_EQ(static_cast<int>(ticked_values(page.body).size()), paging.rows);
   }
+}
+
+TEST_P(OfferPagesTest, DeepPagesKeepTheOrderWithTiesNewestIdFirstAndTheTotalFollowsADelete) {
+  // Two offers a minute; 221 offers: page 12 starts past 200 rows.
+  std::vector<std::string> expected;
+  for (int n = 0; n < 221; ++n) expected.push_back(std::to_string(add_offer("o", n / 2)));
+  std::reverse(expected.begin(), expected.end());
+  EXPECT_EQ(ticked_values(get("xiaoban", {{"page", "12"}}).body),
+            std::vector<std::string>(expected.begin() + 220, expected.end()));
+  EXPECT_EQ(ticked_values(get("xiaoban", {{"page", "11"}}).body),
+            std::vector<std::string>(expected.begin() + 200, expected.begin() + 220));
+
+  delete_ticked({{"selectdel", expected.back()}});
+  EXPECT_EQ(bar_readout(get("xiaoban", {{"page", "11"}}).body), "11/11");
+  EXPECT_EQ(ticked_values(get("xiaoban", {{"page", "12"}}).body),
+            std::vector<std::string>(expected.begin(), expected.begin() + 20));
 }
 
 TEST_P(OfferPagesTest, TheBarOfTheLastPageLinksBackOnly) {

@@ -5,6 +5,7 @@
 #include "collection/items/item_cache.h"
 #include "collection/return_address.h"
 #include "frame/page.h"
+#include "frame/ids.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -22,8 +23,8 @@ constexpr std::string_view wrong_parameters = "请选择正确的系统参数！
 void setup::DeleteItem() {
   const std::string requested = text_of(GGG("emID"));
   if (requested.empty()) return collection::write_notice(*Response, wrong_parameters);
-  const auto ids = collection::item_ids(requested);
-  if (!ids) return showmain();  // a piece that is no id: nothing is deleted
+  const auto ids = frame::parse_ticked_ids(requested);
+  if (!ids || ids->empty()) return showmain();  // a piece that is no id: nothing is deleted
 
   collection::delete_items(*frame::open_database(*this), *ids);
   for (std::int32_t id : *ids) {

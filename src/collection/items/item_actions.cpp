@@ -6,19 +6,6 @@
 
 namespace lanteva::collection {
 
-std::optional<std::vector<std::int32_t>> item_ids(std::string_view text) {
-  std::vector<std::int32_t> ids;
-  for (const std::string& piece : Split(text, ",")) {
-    const std::string digits = Trim(piece);
-    if (!is_digits(digits)) return std::nullopt;
-    const auto id = TryCLng(Variant(digits));
-    if (!id) return std::nullopt;
-    ids.push_back(*id);
-  }
-  if (ids.empty()) return std::nullopt;
-  return ids;
-}
-
 void delete_items(db::Database& database, const std::vector<std::int32_t>& ids) {
   database.transaction([&](db::Session& session) {
     for (std::int32_t id : ids) db::delete_rows(session, "J_NC_NewsItem", db::equal_to("ItemID", id));

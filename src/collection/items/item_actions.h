@@ -10,10 +10,6 @@
 
 namespace lanteva::collection {
 
-// The ids of "emID": one, or several joined by commas with blanks around
-// them allowed. Nothing when a piece is not an id.
-std::optional<std::vector<std::int32_t>> item_ids(std::string_view text);
-
 // Both in one transaction: all the items go, or none.
 void delete_items(db::Database& database, const std::vector<std::int32_t>& ids);
 

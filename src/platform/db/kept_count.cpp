@@ -20,7 +20,10 @@ std::string tests_of(const KeptCount& count, std::string_view row) {
   std::string sql;
   for (const ColumnTest& test : count.where) {
     if (!sql.empty()) sql += " AND ";
-    sql += std::string(row) + "." + test.column.quoted() + (test.equal ? " = " : " <> ") + text_literal(test.value);
+    // As text: SQLite gives NEW and OLD no column affinity, so a whole
+    // number would never equal the constant there.
+    sql += "CAST(" + std::string(row) + "." + test.column.quoted() + " AS TEXT)" + (test.equal ? " = " : " <> ") +
+           text_literal(test.value);
   }
   return "(" + sql + ")";
 }

@@ -18,7 +18,17 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
 
   Statement count;
   if (total.kept != nullptr) {
-    const Condition read = kept_count_read(*total.kept, total.group);
+    Condition read = kept_count_read(*total.kept, total.group);
+    // Several groups are summed in the one statement; a group never
+    // counted has no row.
+    if (!total.more_groups.empty()) {
+      read.sql = "SELECT COALESCE((" + read.sql + "), 0)";
+      for (const Params& group : total.more_groups) {
+        const Condition more = kept_count_read(*total.kept, group);
+        read.sql += " + COALESCE((" + more.sql + "), 0)";
+        read.params.insert(read.params.end(), more.params.begin(), more.params.end());
+      }
+    }
     count = {read.sql, read.params};
   } else {
     count = {"SELECT COUNT(*) FROM " + table + where, list.where.params};

@@ -24,6 +24,9 @@ struct ListQuery {
 struct ListTotal {
   const KeptCount* kept = nullptr;
   Params group;
+  // Further groups of the same count whose rows the list also holds, as a
+  // list of two kinds of a column: their counts are added.
+  std::vector<Params> more_groups = {};
 };
 
 // From deep_page_rows rows before the page on, the keys are read first.

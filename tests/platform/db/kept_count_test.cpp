@@ -14,6 +14,7 @@ using test_support::EngineTest;
 
 const KeptCount named_by_kind_and_level{"test_named", "entry", {not_empty("name")}, {"kind", "level"}};
 const KeptCount named_of_kind_a{"test_named_a", "entry", {not_empty("name"), {"kind", true, "a"}}, {}};
+const KeptCount above_level_0{"test_above_level_0", "entry", {{"level", false, "0"}}, {}};
 
 class KeptCounts : public EngineTest {
  protected:
@@ -32,7 +33,8 @@ TEST_P(KeptCounts, StartFromTheRowsThereAndFollowEveryWriteMadeOutsideTheProgram
   db().execute(
       "INSERT INTO entry (id, kind, level, name) VALUES "
       "(1, 'a', 1, 'x'), (2, 'a', 1, ''), (3, NULL, 1, 'y'), (4, '', 1, 'z'), (5, 'a', 2, 'w')");
-  migrate(db(), {SchemaStep{.id = "test.1", .ddl = "", .counts = {named_by_kind_and_level, named_of_kind_a}}});
+  migrate(db(),
+          {SchemaStep{.id = "test.1", .ddl = "", .counts = {named_by_kind_and_level, named_of_kind_a, above_level_0}}});
 
   EXPECT_EQ(named("a", 1), 1);
   EXPECT_EQ(named("a", 2), 1);
@@ -41,7 +43,7 @@ TEST_P(KeptCounts, StartFromTheRowsThereAndFollowEveryWriteMadeOutsideTheProgram
   EXPECT_EQ(named("b", 1), 0) << "a group never seen";
   EXPECT_EQ(lease_count(named_of_kind_a, {}), 2);
 
-  db().execute("INSERT INTO entry (id, kind, level, name) VALUES (6, 'b', 1, 'v')");
+  db().execute("INSERT INTO entry (id, kind, level, name) VALUES (6, 'b', 1, 'v'), (7, 'b', 0, '')");
   db().execute("UPDATE entry SET kind = 'b' WHERE id = 1");  // moves between groups
   db().execute("UPDATE entry SET name = 'u' WHERE id = 2");  // starts to count
   db().execute("UPDATE entry SET name = '' WHERE id = 5");   // stops counting
@@ -52,6 +54,7 @@ TEST_P(KeptCounts, StartFromTheRowsThereAndFollowEveryWriteMadeOutsideTheProgram
   EXPECT_EQ(named(Variant::null(), 1), 0);
   EXPECT_EQ(named("", 1), 1);
   EXPECT_EQ(lease_count(named_of_kind_a, {}), 1);
+  EXPECT_EQ(lease_count(above_level_0, {}), 5) << "a whole-number column tested against its constant";
 
   db().execute(pick("DELETE FROM entry", "TRUNCATE entry"));
   EXPECT_EQ(named("b", 1), 0);
