@@ -24,6 +24,10 @@ struct ListQuery {
 struct ListTotal {
   const KeptCount* kept = nullptr;
   Params group;
+  // The list's rows kept by blocks of its key, with the list's own tests and
+  // the same group: deep pages of a list newest first by its key find their
+  // first key by summing blocks rather than walking the rows before it.
+  const KeptCount* blocks = nullptr;
 };
 
 // From this many rows before the page on, the keys are read first.
