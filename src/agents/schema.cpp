@@ -85,6 +85,9 @@ CREATE INDEX j_pmonjc_qxtime ON j_pmonjc (qxtime);
       {.id = "agents.5",
        .ddl = "CREATE INDEX j_admin_agent_order ON j_admin (dj, (adtime IS NULL), adtime DESC, id DESC);",
        .counts = {agents_count, agents_by_opening_count}},
+      // The money view's agent grid, newest first, kept by blocks of ids
+      // so that its deep pages start without walking the rows before them.
+      {.id = "agents.6", .ddl = "", .counts = {agents_in_blocks_count}},
   };
 }
 
