@@ -1,6 +1,7 @@
 #include "agents/subsystem.h"
 
 #include "agents/agent_list.h"
+#include "agents/kept_counts.h"
 
 namespace lanteva::agents {
 
@@ -88,6 +89,11 @@ CREATE INDEX j_pmonjc_qxtime ON j_pmonjc (qxtime);
       // The money view's agent grid, newest first, kept by blocks of ids
       // so that its deep pages start without walking the rows before them.
       {.id = "agents.6", .ddl = "", .counts = {agents_in_blocks_count}},
+      // The withdrawal desk's order, oldest first, from an index, and its
+      // total kept.
+      {.id = "agents.7",
+       .ddl = "CREATE INDEX j_tian_list_order ON j_tian (tiantime, id);",
+       .counts = {withdrawals_count}},
   };
 }
 
