@@ -94,6 +94,16 @@ CREATE INDEX j_pmonjc_qxtime ON j_pmonjc (qxtime);
       {.id = "agents.7",
        .ddl = "CREATE INDEX j_tian_list_order ON j_tian (tiantime, id);",
        .counts = {withdrawals_count}},
+      // The sub-site directory newest first by region from indexes, its
+      // totals kept, and the whole directory kept by blocks of ids.
+      {.id = "agents.8",
+       .ddl = R"sql(
+CREATE INDEX j_web_by_province ON j_web (webdlsheng, webid);
+CREATE INDEX j_web_by_city ON j_web (webdlsheng, webdlshi, webid);
+CREATE INDEX j_web_by_district ON j_web (webdlsheng, webdlshi, webdlqy, webid);
+)sql",
+       .counts = {sub_sites_by_province_count, sub_sites_by_city_count, sub_sites_by_district_count,
+                  sub_sites_placed_count, sub_sites_placed_in_blocks_count}},
   };
 }
 
