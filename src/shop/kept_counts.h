@@ -18,5 +18,7 @@ inline const db::KeptCount messages_by_sender_count{
     "shop_messages_by_sender", "j_pmessage", {db::not_empty("subject")}, {"user_id"}};
 inline const db::KeptCount messages_by_receiver_count{
     "shop_messages_by_receiver", "j_pmessage", {db::not_empty("subject")}, {"to_user"}};
+inline const db::KeptCount reviews_count{"shop_reviews", "j_pvote", {}, {}};
+inline const db::KeptCount reviews_in_blocks_count{"shop_reviews_in_blocks", "j_pvote", {}, {}, db::SqlName("id")};
 
 }  // namespace lanteva::shop

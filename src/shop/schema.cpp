@@ -107,6 +107,8 @@ CREATE INDEX j_pmessage_sender_order ON j_pmessage (user_id, id);
 CREATE INDEX j_pmessage_receiver_order ON j_pmessage (to_user, id);
 )sql",
        .counts = {messages_count, messages_in_blocks_count, messages_by_sender_count, messages_by_receiver_count}},
+      // The reviews newest first: their total kept, and kept by blocks of ids.
+      {.id = "shop.7", .ddl = "", .counts = {reviews_count, reviews_in_blocks_count}},
   };
 }
 
