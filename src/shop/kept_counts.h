@@ -20,5 +20,8 @@ inline const db::KeptCount messages_by_receiver_count{
     "shop_messages_by_receiver", "j_pmessage", {db::not_empty("subject")}, {"to_user"}};
 inline const db::KeptCount reviews_count{"shop_reviews", "j_pvote", {}, {}};
 inline const db::KeptCount reviews_in_blocks_count{"shop_reviews_in_blocks", "j_pvote", {}, {}, db::SqlName("id")};
+inline const db::KeptCount pictures_count{"shop_pictures", "j_product", {db::not_empty("pic")}, {}};
+inline const db::KeptCount pictures_in_blocks_count{
+    "shop_pictures_in_blocks", "j_product", {db::not_empty("pic")}, {}, db::SqlName("id")};
 
 }  // namespace lanteva::shop

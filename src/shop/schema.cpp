@@ -109,6 +109,9 @@ CREATE INDEX j_pmessage_receiver_order ON j_pmessage (to_user, id);
        .counts = {messages_count, messages_in_blocks_count, messages_by_sender_count, messages_by_receiver_count}},
       // The reviews newest first: their total kept, and kept by blocks of ids.
       {.id = "shop.7", .ddl = "", .counts = {reviews_count, reviews_in_blocks_count}},
+      // The product pictures newest first: their total kept, and kept by
+      // blocks of ids.
+      {.id = "shop.8", .ddl = "", .counts = {pictures_count, pictures_in_blocks_count}},
   };
 }
 
