@@ -112,6 +112,8 @@ CREATE INDEX j_pmessage_receiver_order ON j_pmessage (to_user, id);
       // The product pictures newest first: their total kept, and kept by
       // blocks of ids.
       {.id = "shop.8", .ddl = "", .counts = {pictures_count, pictures_in_blocks_count}},
+      // The whole order list kept by blocks of ids, for its deep pages.
+      {.id = "shop.9", .ddl = "", .counts = {orders_in_blocks_count}},
   };
 }
 
