@@ -3,8 +3,10 @@
 // sent. The mark moves no money: the agent back office took it off the
 // balance when the request was filed.
 #include "agents/addresses.h"
+#include "agents/kept_counts.h"
 #include "frame/html.h"
 #include "frame/ids.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
@@ -28,14 +30,8 @@ void mark_remitted(db::Database& database, std::int32_t request_id) {
                    {Variant(request_id)});
 }
 
-// The page asked for, within 1 to the page count (0 with no requests); a
-// page that is not a number shows the first.
-std::int32_t shown_page(const Variant& asked, std::int32_t pages) {
-  std::int32_t page = 1;
-  if (!is_blank(asked)) page = TryCLng(asked).value_or(1);
-  if (page < 1) page = 1;
-  return page > pages ? pages : page;
-}
+// The page asked for; one that is not a number shows the first.
+std::int32_t asked_page(const Variant& asked) { return is_blank(asked) ? 1 : TryCLng(asked).value_or(1); }
 
 constexpr const char* withdrawal_head = R"html(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
 <html xmlns="http://www.w3.org/1999/xhtml">
@@ -83,17 +79,23 @@ void setup::admin_dltian() {
   frame::Html out(page.response);
   out.raw(withdrawal_head);
   MaxPerPage = Variant(requests_a_page);
-  const auto count = static_cast<std::int32_t>(CLng(page.database->scalar("SELECT COUNT(*) FROM j_tian")));
-  const std::int32_t pages = frame::page_count(count, requests_a_page);
-  const std::int32_t shown = shown_page(request.page, pages);
+  // Oldest first, each with its agent's name (none once the agent is deleted).
+  frame::ListDeclaration withdrawals{
+      .query = {"j_tian",
+                "id, dl_id, kaihuhang, zhanghao, xianjin, tian, "
+                "(SELECT adname FROM j_admin WHERE j_admin.id = j_tian.dl_id) AS adname",
+                {}, "id"},
+      .total = {&agents::withdrawals_count, {}},
+      .page_size = requests_a_page};
+  withdrawals.query.order = "tiantime, id";
+  const frame::ListShown shown =
+      frame::show_list(*page.database, withdrawals, asked_page(request.page), frame::PastTheLast::last_page);
+  const auto count = static_cast<std::int32_t>(shown.total);
   totalnumber = Variant(count);
-  Pcount = Variant(pages);
-  currentPage = Variant(shown);
+  Pcount = Variant(frame::page_count(count, requests_a_page));
+  currentPage = Variant(count == 0 ? 0 : static_cast<std::int32_t>(shown.page));
 
-  const db::RecordSet rows = page.database->query_page(
-      "SELECT j_tian.id, j_tian.dl_id, kaihuhang, zhanghao, xianjin, tian, adname FROM j_tian "
-      "LEFT JOIN j_admin ON j_admin.id = j_tian.dl_id ORDER BY tiantime, j_tian.id",
-      {}, requests_a_page, shown);
+  const db::RecordSet& rows = shown.rows;
   if (count == 0) out.raw("<tr><td colspan=\"5\" align=\"center\">还没有提现请求！</td></tr>\n");
   for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_request_row(out, row);
   out.raw("<tr><td colspan=\"5\" height=\"24\" align=\"right\" nowrap=\"nowrap\">");

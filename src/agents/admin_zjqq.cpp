@@ -4,9 +4,11 @@
 // totals. The page writes nothing but its request's day totals.
 #include "agents/addresses.h"
 #include "agents/agent_account.h"
+#include "agents/agent_list.h"
 #include "agents/day_totals.h"
 #include "agents/ledger_filter.h"
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
@@ -49,8 +51,11 @@ MoneyViewRequest read_money_view_request(setup& component, host::Request& reques
 }
 
 // A page past the last shows the first.
-std::int32_t page_within(std::int32_t asked, std::int32_t record_count, std::int32_t page_size) {
-  return asked > frame::page_count(record_count, page_size) ? 1 : asked;
+frame::ListShown shown_within(db::Database& database, const frame::ListDeclaration& list, std::int32_t asked) {
+  frame::ListShown shown = frame::show_list(database, list, asked);
+  const std::int32_t pages =
+      frame::page_count(static_cast<std::int32_t>(shown.total), static_cast<std::int32_t>(list.page_size));
+  return shown.page > pages ? frame::show_list(database, list, 1) : shown;
 }
 
 std::string number_text(double value) { return text_of(Variant(value)); }
@@ -143,16 +148,20 @@ void write_agent_cell(frame::Html& out, const db::RecordSet& agent) {
 }
 
 void write_agent_grid(frame::Html& out, db::Database& database, const MoneyViewRequest& request) {
-  const std::string agents_sql = "SELECT id, adname, adsheng, adqdl, adqy FROM j_admin WHERE dj = 'yes' ORDER BY id DESC";
-  const auto count = static_cast<std::int32_t>(CLng(database.scalar("SELECT COUNT(*) FROM j_admin WHERE dj = 'yes'")));
+  const frame::ListDeclaration agents{
+      .query = {"j_admin", "id, adname, adsheng, adqdl, adqy", db::equal_to("dj", Variant("yes")), "id"},
+      .total = {.kept = &agents::agents_count, .group = {}, .more_groups = {}, .blocks = &agents::agents_in_blocks_count},
+      .page_size = agents_a_page};
+  frame::ListShown shown = shown_within(database, agents, request.page);
+  const auto count = static_cast<std::int32_t>(shown.total);
   if (count == 0) {
     out.raw("<p align=\"center\">暂无代理！</p>\n");
     return;
   }
-  const std::int32_t page = page_within(request.page, count, agents_a_page);
+  const auto page = static_cast<std::int32_t>(shown.page);
   out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\" bgcolor=\"#CCFFCC\">\n<tr>");
   int in_row = 0;
-  for (db::RecordSet agent = database.query_page(agents_sql, {}, agents_a_page, page); !agent.eof(); agent.move_next()) {
+  for (db::RecordSet& agent = shown.rows; !agent.eof(); agent.move_next()) {
     if (in_row == 4) {
       out.raw("</tr>\n<tr>");
       in_row = 0;
@@ -220,18 +229,20 @@ void write_ledger(frame::Html& out, db::Database& database, const MoneyViewReque
   out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\n"
           "<tr bgcolor=\"#6699CC\" align=\"center\"><td width=\"10%\" height=\"25\">ID</td><td width=\"10%\">代理ID</td>"
           "<td width=\"10%\">类别</td><td width=\"8%\">金额</td><td width=\"50%\">收支详细</td><td width=\"12%\">日期</td></tr>\n");
-  const db::Condition where = agents::ledger_condition(filter, Now());
-  const std::string select = "SELECT id, dlid, money, jc, qiangshi, rq FROM j_pmoney WHERE " + where.sql;
-  const auto count = static_cast<std::int32_t>(CLng(database.scalar("SELECT COUNT(*) FROM j_pmoney WHERE " + where.sql,
-                                                                    where.params)));
+  // Oldest first; a span of days no kept count holds, so it is counted.
+  frame::ListDeclaration entries{
+      .query = {"j_pmoney", "id, dlid, money, jc, qiangshi, rq", agents::ledger_condition(filter, Now()), "id"},
+      .page_size = entries_a_page};
+  entries.query.order = "id";
+  frame::ListShown shown = shown_within(database, entries, request.page);
+  const auto count = static_cast<std::int32_t>(shown.total);
   if (count == 0) {
     out.raw("<tr><td colspan=\"6\" height=\"50\" align=\"center\"><span class=\"STYLE1\">你至今没有任何收支信息！</span>"
             "</td></tr>\n</table>\n");
     return;
   }
-  const std::int32_t page = page_within(request.page, count, entries_a_page);
-  for (db::RecordSet entry = database.query_page(select + " ORDER BY id", where.params, entries_a_page, page);
-       !entry.eof(); entry.move_next()) {
+  const auto page = static_cast<std::int32_t>(shown.page);
+  for (db::RecordSet& entry = shown.rows; !entry.eof(); entry.move_next()) {
     write_entry(out, entry);
   }
   out.raw("<tr><td colspan=\"6\" height=\"25\" align=\"center\">合计：<span class=\"td_rivelmot\">进账：")

@@ -19,6 +19,8 @@ struct AgentListFilter {
 // Agents are the rows of j_admin with dj "yes"; addlkey 1 marks the opened.
 inline const db::KeptCount agents_count{"agents", "j_admin", {{"dj", true, "yes"}}, {}};
 inline const db::KeptCount agents_by_opening_count{"agents_by_opening", "j_admin", {{"dj", true, "yes"}}, {"addlkey"}};
+inline const db::KeptCount agents_in_blocks_count{
+    "agents_in_blocks", "j_admin", {{"dj", true, "yes"}}, {}, db::SqlName("id")};
 
 db::RecordSet agents_listed(db::Database& database, const AgentListFilter& filter, std::int32_t page,
                               std::int32_t page_size);

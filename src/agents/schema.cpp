@@ -1,6 +1,7 @@
 #include "agents/subsystem.h"
 
 #include "agents/agent_list.h"
+#include "agents/kept_counts.h"
 
 namespace lanteva::agents {
 
@@ -85,6 +86,24 @@ CREATE INDEX j_pmonjc_qxtime ON j_pmonjc (qxtime);
       {.id = "agents.5",
        .ddl = "CREATE INDEX j_admin_agent_order ON j_admin (dj, (adtime IS NULL), adtime DESC, id DESC);",
        .counts = {agents_count, agents_by_opening_count}},
+      // The money view's agent grid, newest first, kept by blocks of ids
+      // so that its deep pages start without walking the rows before them.
+      {.id = "agents.6", .ddl = "", .counts = {agents_in_blocks_count}},
+      // The withdrawal desk's order, oldest first, from an index, and its
+      // total kept.
+      {.id = "agents.7",
+       .ddl = "CREATE INDEX j_tian_list_order ON j_tian (tiantime, id);",
+       .counts = {withdrawals_count}},
+      // The sub-site directory newest first by region from indexes, its
+      // totals kept, and the whole directory kept by blocks of ids.
+      {.id = "agents.8",
+       .ddl = R"sql(
+CREATE INDEX j_web_by_province ON j_web (webdlsheng, webid);
+CREATE INDEX j_web_by_city ON j_web (webdlsheng, webdlshi, webid);
+CREATE INDEX j_web_by_district ON j_web (webdlsheng, webdlshi, webdlqy, webid);
+)sql",
+       .counts = {sub_sites_by_province_count, sub_sites_by_city_count, sub_sites_by_district_count,
+                  sub_sites_placed_count, sub_sites_placed_in_blocks_count}},
   };
 }
 

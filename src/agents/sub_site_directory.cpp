@@ -1,5 +1,7 @@
 #include "agents/sub_site_directory.h"
 
+#include "agents/kept_counts.h"
+#include "frame/list_kit.h"
 #include "platform/db/sql_writer.h"
 
 #include <array>
@@ -19,27 +21,40 @@ db::Condition search(const std::string& text) {
   return any;
 }
 
-db::Condition chosen(const DirectoryFilter& f) {
+// The rows chosen, with the kept count of their total where one holds it.
+struct Chosen {
+  db::Condition where;
+  db::ListTotal total;
+};
+
+Chosen chosen(const DirectoryFilter& f) {
   if (!f.sheng.empty() && !f.cty.empty() && !f.addr.empty()) {
-    return sub_site_rows() && db::all_equal({{"webdlsheng", Variant(f.sheng)},
-                                             {"webdlshi", Variant(f.cty)},
-                                             {"webdlqy", Variant(f.addr)}});
+    return {sub_site_rows() && db::all_equal({{"webdlsheng", Variant(f.sheng)},
+                                              {"webdlshi", Variant(f.cty)},
+                                              {"webdlqy", Variant(f.addr)}}),
+            {&sub_sites_by_district_count, {Variant(f.sheng), Variant(f.cty), Variant(f.addr)}}};
   }
   if (!f.cty.empty() && !f.sheng.empty()) {
-    return sub_site_rows() && db::all_equal({{"webdlshi", Variant(f.cty)}, {"webdlsheng", Variant(f.sheng)}});
+    return {sub_site_rows() && db::all_equal({{"webdlshi", Variant(f.cty)}, {"webdlsheng", Variant(f.sheng)}}),
+            {&sub_sites_by_city_count, {Variant(f.sheng), Variant(f.cty)}}};
   }
-  if (!f.sheng.empty()) return sub_site_rows() && db::equal_to("webdlsheng", Variant(f.sheng));
-  if (!f.soso.empty()) return search(f.soso);
-  return {"webdlid <> '' AND webdlshi <> '' AND webdlqy <> ''", {}};
+  if (!f.sheng.empty()) {
+    return {sub_site_rows() && db::equal_to("webdlsheng", Variant(f.sheng)),
+            {&sub_sites_by_province_count, {Variant(f.sheng)}}};
+  }
+  if (!f.soso.empty()) return {search(f.soso), {}};
+  return {{"webdlid <> '' AND webdlshi <> '' AND webdlqy <> ''", {}},
+          {.kept = &sub_sites_placed_count, .group = {}, .more_groups = {}, .blocks = &sub_sites_placed_in_blocks_count}};
 }
 
 }  // namespace
 
 db::RecordSet sub_sites_listed(db::Database& database, const DirectoryFilter& filter, std::int32_t page,
                                std::int32_t page_size) {
-  const db::Condition where = chosen(filter);
-  return database.query_page("SELECT * FROM j_web WHERE " + where.sql + " ORDER BY webid DESC", where.params,
-                             page_size, page);
+  Chosen rows = chosen(filter);
+  const frame::ListDeclaration sub_sites{
+      .query = {"j_web", "*", std::move(rows.where), "webid"}, .total = std::move(rows.total), .page_size = page_size};
+  return frame::show_list(database, sub_sites, page).rows;
 }
 
 std::vector<std::string> districts_of_city(db::Database& database, const std::string& city) {

@@ -155,7 +155,7 @@ Reply Site::serve_page(const Route& route, const HttpRequest& request, const Req
     // stays, the report follows, and the cause goes to the log only.
     log_line("error: " + target.raw_path + ": " + error.what());
     host::Response& response = visit.response();
-    if (response.body().empty() && !response.flushed()) return error_reply(http::status::internal_server_error);
+    if (response.encoded_body().empty() && !response.flushed()) return error_reply(http::status::internal_server_error);
     response.set_status(500);
     response.Write(page_error_report);
   }

@@ -3,9 +3,11 @@
 // form (opening it marks it read), the reply, and deletion.
 #include "frame/html.h"
 #include "frame/ids.h"
+#include "frame/list_kit.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
+#include "shop/kept_counts.h"
 #include "shop/product_form.h"
 #include "shop/shop_footer.h"
 
@@ -79,6 +81,16 @@ std::string date_part(const Variant& stored) {
   return text.substr(0, text.find(' '));
 }
 
+// The list's kept total: of all messages, or of one sender's or receiver's;
+// other filters are counted.
+db::ListTotal messages_total(const MessagesRequest& request) {
+  const bool by_sender = !request.user_id.empty(), by_receiver = !request.to_user.empty();
+  if (!request.order_number.empty() || !request.subject.empty() || (by_sender && by_receiver)) return {};
+  if (by_sender) return {&shop::messages_by_sender_count, {Variant(request.user_id)}};
+  if (by_receiver) return {&shop::messages_by_receiver_count, {Variant(request.to_user)}};
+  return {.kept = &shop::messages_count, .group = {}, .more_groups = {}, .blocks = &shop::messages_in_blocks_count};
+}
+
 void write_list(frame::Html& out, db::Database& database, const MessagesRequest& request) {
   out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\">\r\n"
           "<tr bgcolor=\"#B0CBE6\"><td width=\"18%\" bgcolor=\"#6699CC\">订单号</td><td width=\"10%\" bgcolor=\"#6699CC\">发信帐号</td>"
@@ -90,16 +102,16 @@ void write_list(frame::Html& out, db::Database& database, const MessagesRequest&
   if (!request.user_id.empty()) where = where && db::equal_to("user_id", request.user_id);
   if (!request.to_user.empty()) where = where && db::equal_to("to_user", request.to_user);
   if (!request.subject.empty()) where = where && db::equal_to("subject", request.subject);
-  const std::string select = "SELECT id, order_number, user_id, to_user, subject, idate, ifview, ifre FROM j_pmessage WHERE " +
-                             where.sql + " ORDER BY id DESC";
-  long page = request.page < 1 ? 1 : request.page;
-  db::RecordSet rows = database.query_page(select, where.params, page_size, page);
-  const long total = rows.record_count();
+  const frame::ListDeclaration messages{
+      .query = {"j_pmessage", "id, order_number, user_id, to_user, subject, idate, ifview, ifre", std::move(where),
+                "id"},
+      .total = messages_total(request),
+      .page_size = page_size};
+  frame::ListShown shown = frame::show_list(database, messages, request.page, frame::PastTheLast::last_page);
+  db::RecordSet& rows = shown.rows;
+  const long total = shown.total;
+  const long page = shown.page;
   const long pages = total / page_size + (total % page_size != 0 ? 1 : 0);
-  if (pages > 0 && page > pages) {
-    page = pages;
-    rows = database.query_page(select, where.params, page_size, page);
-  }
   const frame::Link list = filtered_list(request);
   for (; !rows.eof(); rows.move_next()) {
     const std::string id = text_of(rows["id"]);

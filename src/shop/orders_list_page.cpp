@@ -124,7 +124,7 @@ void write_orders_list(frame::Html& out, db::Database& database, const OrdersLis
                 "id, order_number, summoney, dlid, paymenttype, order_time, dianqn, dianun, order_zf, order_zt, "
                 "order_cw, product_qn, errmsg",
                 {"user_id <> ''", {}}, "id"},
-      .total = {&shop::orders_count, {}},
+      .total = {.kept = &shop::orders_count, .group = {}, .more_groups = {}, .blocks = &shop::orders_in_blocks_count},
       .page_size = page_size};
   if (!request.user_id.empty()) {
     lines.query.where = lines.query.where && db::equal_to("user_id", request.user_id);

@@ -3,11 +3,13 @@
 // columns, deletion through DelProduct, and a pager in groups of ten.
 #include "frame/escape.h"
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 #include "shop/addresses.h"
+#include "shop/kept_counts.h"
 
 #include <array>
 #include <optional>
@@ -143,17 +145,17 @@ void write_pager(frame::Html& out, long page, long pages, std::string_view key) 
 
 void write_gallery(frame::Html& out, db::Database& database, const GalleryRequest& request) {
   out.raw("<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"5\" cellspacing=\"0\" class=\"tabletd3\">\r\n");
-  db::Condition where{"pic <> ''", {}};
+  frame::ListDeclaration pictures{.query = {"j_product", "id, pic, product_name, dlid", {"pic <> ''", {}}, "id"},
+                                   .total = {.kept = &shop::pictures_count, .group = {}, .more_groups = {}, .blocks = &shop::pictures_in_blocks_count},
+                                   .page_size = page_size};
   if (!request.keyword.empty() && request.column != nullptr) {
-    where = where && db::contains_pattern(request.column->column, request.keyword);
+    pictures.query.where = pictures.query.where && db::contains_pattern(request.column->column, request.keyword);
+    pictures.total = {};
   }
-  const std::string select = "SELECT id, pic, product_name, dlid FROM j_product WHERE " + where.sql + " ORDER BY id DESC";
-  db::RecordSet rows = database.query_page(select, where.params, page_size, request.page);
-  const long pages = frame::page_count(static_cast<std::int32_t>(rows.record_count()), page_size);
-  long page = request.page;
-  if (page > pages) page = pages;
-  if (page < 1) page = 1;
-  if (page != request.page) rows = database.query_page(select, where.params, page_size, page);
+  frame::ListShown shown = frame::show_list(database, pictures, request.page, frame::PastTheLast::last_page);
+  db::RecordSet& rows = shown.rows;
+  const long pages = frame::page_count(static_cast<std::int32_t>(shown.total), page_size);
+  const long page = pages == 0 ? 1 : shown.page;
 
   if (pages == 0) {
     out.raw("<tr><td>找不到任何图片 </td></tr>\r\n");

@@ -2,9 +2,11 @@
 // page, an optional search in their text, and the deletion of the ticked
 // ones through deleteannounce.
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
+#include "shop/kept_counts.h"
 
 #include <string>
 
@@ -93,22 +95,26 @@ void setup::admin_product_bbs() {
           "value=\"删 除\"></td></tr>\r\n"
           "<tr bgcolor=\"#F9FCFD\"><td colspan=\"5\" height=\"20\" bgcolor=\"#A9C6E2\">");
 
-  db::Condition where{"1 = 1", {}};
-  if (request.searches) where = db::contains_pattern("content", request.search);
-  const long count = TryCLng(page.database->scalar("SELECT COUNT(*) FROM j_pvote WHERE " + where.sql, where.params))
-                         .value_or(0);
+  frame::ListDeclaration reviews{.query = {"j_pvote", "id, content, user_id, downid", {}, "id"},
+                                  .total = {.kept = &shop::reviews_count, .group = {}, .more_groups = {}, .blocks = &shop::reviews_in_blocks_count},
+                                  .page_size = page_size};
+  if (request.searches) {
+    reviews.query.where = db::contains_pattern("content", request.search);
+    reviews.total = {};
+  }
+  frame::ListShown shown = frame::show_list(*page.database, reviews, request.page);
+  const long count = shown.total;
   if (count == 0) {
     out.raw("<p align='center'> 还 没 有 任 何 评 论 </p>");
   } else {
-    const long shown = normalised_page(request.page, count);
-    currentPage = Variant(static_cast<std::int32_t>(shown));
+    if (const long normalised = normalised_page(request.page, count); normalised != shown.page) {
+      shown = frame::show_list(*page.database, reviews, normalised);
+    }
+    currentPage = Variant(static_cast<std::int32_t>(shown.page));
     Variant total(static_cast<std::int32_t>(count)), per_page(static_cast<std::int32_t>(page_size)), file(own_address);
     showpage(total, per_page, file);
     out.raw("</td></tr>\r\n");
-    const db::RecordSet rows = page.database->query_page(
-        "SELECT id, content, user_id, downid FROM j_pvote WHERE " + where.sql + " ORDER BY id DESC", where.params,
-        page_size, shown);
-    for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_review_row(out, *this, row);
+    for (db::RecordSet& row = shown.rows; !row.eof(); row.move_next()) write_review_row(out, *this, row);
     out.raw("<tr bgcolor=\"#F1F8FA\"><td colspan=\"5\" height=\"20\" background=\"Image/lan1.gif\" bgcolor=\"#A9C6E2\">");
     showpage(total, per_page, file);
   }

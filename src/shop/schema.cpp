@@ -99,6 +99,21 @@ CREATE INDEX j_product_buys_order ON j_product (buys DESC, id DESC);
        .counts = {products_count, products_by_category_count}},
       // The order list's totals kept.
       {.id = "shop.5", .ddl = "", .counts = {orders_count, orders_by_user_count}},
+      // The message list newest first, by sender or receiver from indexes;
+      // its totals kept, and all messages kept by blocks of ids.
+      {.id = "shop.6",
+       .ddl = R"sql(
+CREATE INDEX j_pmessage_sender_order ON j_pmessage (user_id, id);
+CREATE INDEX j_pmessage_receiver_order ON j_pmessage (to_user, id);
+)sql",
+       .counts = {messages_count, messages_in_blocks_count, messages_by_sender_count, messages_by_receiver_count}},
+      // The reviews newest first: their total kept, and kept by blocks of ids.
+      {.id = "shop.7", .ddl = "", .counts = {reviews_count, reviews_in_blocks_count}},
+      // The product pictures newest first: their total kept, and kept by
+      // blocks of ids.
+      {.id = "shop.8", .ddl = "", .counts = {pictures_count, pictures_in_blocks_count}},
+      // The whole order list kept by blocks of ids, for its deep pages.
+      {.id = "shop.9", .ddl = "", .counts = {orders_in_blocks_count}},
   };
 }
 

@@ -1,5 +1,7 @@
 #include "platform/db/kept_count.h"
 
+#include "platform/db/stored_values.h"
+
 namespace lanteva::db {
 namespace {
 
@@ -29,7 +31,8 @@ std::string tests_of(const KeptCount& count, std::string_view row) {
 }
 
 // The group's key columns g1..g3: "=" and the value as text, "" for NULL
-// and for unused slots, so that NULL and "" stay apart.
+// and for unused slots, so that NULL and "" stay apart; then, for a count by
+// blocks, the block of the row's key.
 std::vector<std::string> keys_of(const KeptCount& count, std::string_view row) {
   if (count.group_by.size() > group_slots) {
     throw DbError("the kept count " + std::string(count.name.text()) + " groups by more than three columns");
@@ -39,29 +42,70 @@ std::vector<std::string> keys_of(const KeptCount& count, std::string_view row) {
     keys.push_back("COALESCE('=' || CAST(" + std::string(row) + "." + column.quoted() + " AS TEXT), '')");
   }
   while (keys.size() < group_slots) keys.emplace_back("''");
+  if (count.blocks_of) {
+    keys.push_back("(" + std::string(row) + "." + count.blocks_of->quoted() + " / " + std::to_string(keys_a_block) +
+                   ")");
+  }
   return keys;
 }
 
+// Where the count's rows are kept, and the columns that name one of them.
+std::string store_of(const KeptCount& count) { return count.blocks_of ? "kept_blocks" : "kept_counts"; }
+
+constexpr const char* slot_names[] = {"g1", "g2", "g3", "block"};
+
+std::string slots_of(const KeptCount& count) {
+  return count.blocks_of ? "counter, g1, g2, g3, block" : "counter, g1, g2, g3";
+}
+
+// The slot columns of the store's row `stored` ("c", or "" for unqualified).
+std::vector<std::string> slots_named(const KeptCount& count, std::string_view stored) {
+  const std::string prefix = stored.empty() ? "" : std::string(stored) + ".";
+  std::vector<std::string> slots;
+  for (std::size_t i = 0; i < group_slots + (count.blocks_of ? 1 : 0); ++i) slots.push_back(prefix + slot_names[i]);
+  return slots;
+}
+
+std::string joined(const std::vector<std::string>& keys) {
+  std::string out;
+  for (const std::string& key : keys) out += ", " + key;
+  return out;
+}
+
+// " AND slot = key" for each slot and its key.
+std::string same_slots(const std::vector<std::string>& slots, const std::vector<std::string>& keys) {
+  std::string out;
+  for (std::size_t i = 0; i < keys.size(); ++i) out += " AND " + slots[i] + " = " + keys[i];
+  return out;
+}
+
 std::string add_one(const KeptCount& count, std::string_view row) {
-  const std::vector<std::string> k = keys_of(count, row);
-  return "INSERT INTO kept_counts (counter, g1, g2, g3, n) SELECT " + text_literal(count.name.text()) + ", " +
-         k[0] + ", " + k[1] + ", " + k[2] + ", 1 WHERE " + tests_of(count, row) +
-         " ON CONFLICT (counter, g1, g2, g3) DO UPDATE SET n = kept_counts.n + 1";
+  const std::string store = store_of(count);
+  return "INSERT INTO " + store + " (" + slots_of(count) + ", n) SELECT " + text_literal(count.name.text()) +
+         joined(keys_of(count, row)) + ", 1 WHERE " + tests_of(count, row) + " ON CONFLICT (" + slots_of(count) +
+         ") DO UPDATE SET n = " + store + ".n + 1";
 }
 
 std::string take_one(const KeptCount& count, std::string_view row) {
-  const std::vector<std::string> k = keys_of(count, row);
-  return "UPDATE kept_counts SET n = n - 1 WHERE counter = " + text_literal(count.name.text()) +
-         " AND g1 = " + k[0] + " AND g2 = " + k[1] + " AND g3 = " + k[2] + " AND " + tests_of(count, row);
+  return "UPDATE " + store_of(count) + " SET n = n - 1 WHERE counter = " + text_literal(count.name.text()) +
+         same_slots(slots_named(count, ""), keys_of(count, row)) + " AND " + tests_of(count, row);
+}
+
+// GROUP BY the key columns after the counter: "2, 3, 4" or "2, 3, 4, 5".
+std::string key_positions(const KeptCount& count, std::size_t first) {
+  std::string out;
+  const std::size_t slots = slots_named(count, "").size();
+  for (std::size_t i = 0; i < slots; ++i) out += (i == 0 ? "" : ", ") + std::to_string(first + i);
+  return out;
 }
 
 std::string fill(const KeptCount& count) {
   const std::string table = count.table.quoted();
-  const std::vector<std::string> k = keys_of(count, table);
-  return "DELETE FROM kept_counts WHERE counter = " + text_literal(count.name.text()) +
-         ";\nINSERT INTO kept_counts (counter, g1, g2, g3, n) SELECT " + text_literal(count.name.text()) + ", " +
-         k[0] + ", " + k[1] + ", " + k[2] + ", COUNT(*) FROM " + table + " WHERE " + tests_of(count, table) +
-         " GROUP BY 2, 3, 4;\n";
+  const std::string store = store_of(count);
+  return "DELETE FROM " + store + " WHERE counter = " + text_literal(count.name.text()) + ";\nINSERT INTO " + store +
+         " (" + slots_of(count) + ", n) SELECT " + text_literal(count.name.text()) + joined(keys_of(count, table)) +
+         ", COUNT(*) FROM " + table + " WHERE " + tests_of(count, table) + " GROUP BY " + key_positions(count, 2) +
+         ";\n";
 }
 
 std::string sqlite_ddl(const KeptCount& count) {
@@ -76,6 +120,14 @@ std::string sqlite_ddl(const KeptCount& count) {
          "; END;\n" + fill(count);
 }
 
+// The key columns of a statement's changes as d's columns g1, g2, g3 (block).
+std::string changes_of(const KeptCount& count, std::string_view rows) {
+  const std::vector<std::string> keys = keys_of(count, rows);
+  std::string out;
+  for (std::size_t i = 0; i < keys.size(); ++i) out += (i == 0 ? "" : ", ") + keys[i] + " AS " + slot_names[i];
+  return out;
+}
+
 // Statement triggers over the transition tables: one change of the count's
 // row per group and statement, so a statement writing many rows does not
 // stack versions of the same count row.
@@ -83,19 +135,19 @@ std::string postgres_ddl(const KeptCount& count) {
   const std::string name = "kept_" + std::string(count.name.text());
   const std::string table = count.table.quoted();
   const std::string counter = text_literal(count.name.text());
-  const std::vector<std::string> old_keys = keys_of(count, "old_rows");
-  const std::vector<std::string> new_keys = keys_of(count, "new_rows");
+  const std::string store = store_of(count);
   return "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n"
          "  IF TG_OP <> 'INSERT' THEN\n"
-         "    UPDATE kept_counts AS c SET n = c.n - d.n FROM (SELECT " + old_keys[0] + " AS g1, " + old_keys[1] +
-         " AS g2, " + old_keys[2] + " AS g3, COUNT(*) AS n FROM old_rows WHERE " + tests_of(count, "old_rows") +
-         " GROUP BY 1, 2, 3) AS d WHERE c.counter = " + counter +
-         " AND c.g1 = d.g1 AND c.g2 = d.g2 AND c.g3 = d.g3;\n"
+         "    UPDATE " + store + " AS c SET n = c.n - d.n FROM (SELECT " + changes_of(count, "old_rows") +
+         ", COUNT(*) AS n FROM old_rows WHERE " + tests_of(count, "old_rows") + " GROUP BY " +
+         key_positions(count, 1) + ") AS d WHERE c.counter = " + counter +
+         same_slots(slots_named(count, "c"), slots_named(count, "d")) + ";\n"
          "  END IF;\n"
          "  IF TG_OP <> 'DELETE' THEN\n"
-         "    INSERT INTO kept_counts (counter, g1, g2, g3, n) SELECT " + counter + ", " + new_keys[0] + ", " +
-         new_keys[1] + ", " + new_keys[2] + ", COUNT(*) FROM new_rows WHERE " + tests_of(count, "new_rows") +
-         " GROUP BY 2, 3, 4 ON CONFLICT (counter, g1, g2, g3) DO UPDATE SET n = kept_counts.n + EXCLUDED.n;\n"
+         "    INSERT INTO " + store + " (" + slots_of(count) + ", n) SELECT " + counter +
+         joined(keys_of(count, "new_rows")) + ", COUNT(*) FROM new_rows WHERE " + tests_of(count, "new_rows") +
+         " GROUP BY " + key_positions(count, 2) + " ON CONFLICT (" + slots_of(count) + ") DO UPDATE SET n = " +
+         store + ".n + EXCLUDED.n;\n"
          "  END IF;\n"
          "  RETURN NULL;\nEND\n$kept$;\n" +
          "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table +
@@ -107,7 +159,7 @@ std::string postgres_ddl(const KeptCount& count) {
          " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name + "();\n" +
          // TRUNCATE passes no rows.
          "CREATE FUNCTION " + name + "_clear() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n"
-         "  DELETE FROM kept_counts WHERE counter = " + counter + ";\n"
+         "  DELETE FROM " + store + " WHERE counter = " + counter + ";\n"
          "  RETURN NULL;\nEND\n$kept$;\n" +
          "CREATE TRIGGER " + name + "_truncate AFTER TRUNCATE ON " + table +
          " FOR EACH STATEMENT EXECUTE FUNCTION " + name + "_clear();\n" + fill(count);
@@ -125,25 +177,49 @@ Variant group_key(const KeptCount& count, const Variant& value) {
   }
 }
 
+Params group_keys(const KeptCount& count, const Params& group) {
+  if (group.size() != count.group_by.size()) {
+    throw DbError("the kept count " + std::string(count.name.text()) + " is read with " +
+                  std::to_string(count.group_by.size()) + " group values, not " + std::to_string(group.size()));
+  }
+  Params keys{Variant(std::string(count.name.text()))};
+  for (const Variant& value : group) keys.push_back(group_key(count, value));
+  while (keys.size() < 1 + group_slots) keys.emplace_back(std::string());
+  return keys;
+}
+
 }  // namespace
 
 const std::string_view kept_counts_table_ddl =
     "CREATE TABLE IF NOT EXISTS kept_counts (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
-    "g3 TEXT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3))";
+    "g3 TEXT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3));\n"
+    "CREATE TABLE IF NOT EXISTS kept_blocks (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
+    "g3 TEXT NOT NULL, block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, block))";
 
 std::string kept_count_ddl(const KeptCount& count, Engine engine) {
   return engine == Engine::sqlite ? sqlite_ddl(count) : postgres_ddl(count);
 }
 
 Condition kept_count_read(const KeptCount& count, const Params& group) {
-  if (group.size() != count.group_by.size()) {
-    throw DbError("the kept count " + std::string(count.name.text()) + " is read with " +
-                  std::to_string(count.group_by.size()) + " group values, not " + std::to_string(group.size()));
+  return {"SELECT n FROM kept_counts WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", group_keys(count, group)};
+}
+
+// The group's blocks from the highest down, each with the rows above it:
+// the block where those reach past rows_before holds the row. The sum runs
+// over the group's block counts, a thousandth of its rows.
+Condition kept_block_read(const KeptCount& count, const Params& group, std::int64_t rows_before) {
+  if (!count.blocks_of) {
+    throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by blocks of keys");
   }
-  Condition read{"SELECT n FROM kept_counts WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ?",
-                 {Variant(std::string(count.name.text()))}};
-  for (const Variant& value : group) read.params.push_back(group_key(count, value));
-  while (read.params.size() < 1 + group_slots) read.params.emplace_back(std::string());
+  Condition read{"SELECT (block + 1) * ?, rows_over FROM (SELECT block, n, "
+                 "CAST(SUM(n) OVER (ORDER BY block DESC) AS BIGINT) - n AS rows_over FROM kept_blocks "
+                 "WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ? AND n > 0) AS blocks "
+                 "WHERE rows_over <= ? AND rows_over + n > ?",
+                 {whole_number_value(keys_a_block)}};
+  const Params keys = group_keys(count, group);
+  read.params.insert(read.params.end(), keys.begin(), keys.end());
+  read.params.push_back(whole_number_value(rows_before));
+  read.params.push_back(whole_number_value(rows_before));
   return read;
 }
 

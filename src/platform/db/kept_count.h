@@ -12,6 +12,7 @@
 #include "platform/db/sql_writer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,16 @@ struct KeptCount {
   SqlName table;
   std::vector<ColumnTest> where;  // a row is counted when every test holds
   std::vector<SqlName> group_by;  // at most three text or whole-number columns
+  // A whole-number key: the count is kept per group and per block of
+  // keys_a_block keys, so that the row at any place of the list, newest
+  // first, is found by summing blocks instead of walking rows.
+  std::optional<SqlName> blocks_of = std::nullopt;
 };
 
-// Every count's rows; created with the table of applied schema steps.
+inline constexpr std::int64_t keys_a_block = 1024;
+
+// Every count's rows, and the block counts' rows; created with the table of
+// applied schema steps.
 extern const std::string_view kept_counts_table_ddl;
 
 // What creates the count's triggers and fills it from the rows already in
@@ -43,6 +51,12 @@ std::string kept_count_ddl(const KeptCount& count, Engine engine);
 // The statement that reads one group's count: group holds one value per
 // group_by column, in order (Null counts apart from "").
 Condition kept_count_read(const KeptCount& count, const Params& group);
+
+// The statement that finds where the row `rows_before` rows from the top of
+// a block count's group lies: one row of the bound its key is below (its
+// block's end) and the group's rows from that bound up; no row when the
+// group holds no more rows than rows_before.
+Condition kept_block_read(const KeptCount& count, const Params& group, std::int64_t rows_before);
 
 // Rows of the table that the count holds for the group.
 std::int64_t kept_count(Session& session, const KeptCount& count, const Params& group = {});

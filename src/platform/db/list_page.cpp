@@ -6,6 +6,37 @@
 
 namespace lanteva::db {
 
+namespace {
+
+// The statement for the keys of a deep page: the list's own, or, where its
+// rows are kept by blocks and it runs newest first by its key, one that
+// starts inside the block holding the page's first row, so the walk is
+// under a block long whatever the page.
+Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTotal& total,
+                         std::int64_t rows_before, long page_size) {
+  const std::string key = list.key.quoted();
+  const std::string in_order = " ORDER BY " + (list.order.empty() ? key + " DESC" : list.order);
+  Condition chosen = list.where;
+  std::int64_t walked = rows_before;
+  if (total.blocks != nullptr && list.order.empty()) {
+    const Condition find = kept_block_read(*total.blocks, total.group, rows_before);
+    const Rows found = source.fetch(find.sql, find.params);
+    if (!found.values.empty()) {
+      const Condition below = less_than(list.key, whole_number_value(whole_count(found.values.front().at(0))));
+      chosen = chosen.sql.empty() ? below : std::move(chosen) && below;
+      walked = rows_before - whole_count(found.values.front().at(1));
+    }
+  }
+  Statement keys{"SELECT " + key + " FROM " + list.table.quoted() + (chosen.sql.empty() ? "" : " WHERE " + chosen.sql) +
+                     in_order + " LIMIT ? OFFSET ?",
+                 std::move(chosen.params)};
+  keys.params.push_back(whole_number_value(page_size));
+  keys.params.push_back(whole_number_value(walked));
+  return keys;
+}
+
+}  // namespace
+
 RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTotal& total,
                         long page_size, long page) {
   const std::string table = list.table.quoted();
@@ -60,8 +91,8 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
     // Past the last page: no rows to look for, only the columns.
     rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
   } else {
-    const Rows keys = source.fetch("SELECT " + key + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
-                                   page_params(wanted_offset));
+    const Statement deep = deep_page_keys(source, list, total, wanted_offset, page_size);
+    const Rows keys = source.fetch(deep.sql, deep.params);
     Params page_keys;
     for (const auto& found : keys.values) page_keys.push_back(found.front());
     // The list's own test again: a row may have changed since its key was read.

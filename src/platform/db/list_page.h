@@ -27,6 +27,10 @@ struct ListTotal {
   // Further groups of the same count whose rows the list also holds, as a
   // list of two kinds of a column: their counts are added.
   std::vector<Params> more_groups = {};
+  // The list's rows kept by blocks of its key, with the list's own tests and
+  // the same group: deep pages of a list newest first by its key find their
+  // first key by summing blocks rather than walking the rows before it.
+  const KeptCount* blocks = nullptr;
 };
 
 // From deep_page_rows rows before the page on, the keys are read first.

@@ -63,6 +63,10 @@ Condition equal_to(SqlName column, Variant value) {
   return ConditionWriter::written(column.quoted() + " = ?", {std::move(value)});
 }
 
+Condition less_than(SqlName column, Variant value) {
+  return ConditionWriter::written(column.quoted() + " < ?", {std::move(value)});
+}
+
 Condition one_of(SqlName column, Params values) {
   if (values.empty()) return Condition("1 = 0");
   std::string listed;

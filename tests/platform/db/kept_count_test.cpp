@@ -63,16 +63,21 @@ TEST_P(KeptCounts, StartFromTheRowsThereAndFollowEveryWriteMadeOutsideTheProgram
   EXPECT_THROW(lease_count(named_by_kind_and_level, {"a"}), DbError) << "one value for each group column";
 }
 
+// The listed table, its list's order from an index, and the counts given.
+void make_items(Database& database, std::vector<KeptCount> counts) {
+  migrate(database, {SchemaStep{.id = "test.1",
+                                .ddl = "CREATE TABLE item (id {key}, kind TEXT NOT NULL, label TEXT NOT NULL);"
+                                       "CREATE INDEX item_by_kind ON item (kind, id)",
+                                .counts = std::move(counts)}});
+}
+
 // 450 rows, a third of them outside the list: 300 in it, 15 pages of 20.
 class ListPages : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     if (IsSkipped()) return;
-    migrate(db(), {SchemaStep{.id = "test.1",
-                              .ddl = "CREATE TABLE item (id {key}, kind TEXT NOT NULL, label TEXT NOT NULL);"
-                                     "CREATE INDEX item_by_kind ON item (kind, id)",
-                              .counts = {by_kind}}});
+    make_items(db(), {by_kind});
     db().transaction([](Session& session) {
       for (int n = 1; n <= 450; ++n) {
         session.execute("INSERT INTO item (kind, label) VALUES (?, ?)",
@@ -131,8 +136,57 @@ TEST_P(ListPages, KeepTheirOwnOrderOnShallowAndDeepPages) {
   }
 }
 
+// 10,000 rows over ten blocks of keys, a third outside the list; the list's
+// total and its blocks kept.
+class BlockKeptListPages : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
+    make_items(db(), {by_kind, by_kind_in_blocks});
+    db().execute(
+        "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "INSERT INTO item (kind, label) SELECT CASE WHEN i % 3 = 0 THEN 'other' ELSE 'list' END, 'item ' || i FROM n");
+  }
+
+  std::vector<int> kept_page(long number) {
+    const ListQuery list{"item", "id, label", equal_to("kind", "list"), "id"};
+    return ids(db().list_page(list, ListTotal{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks}, 20, number));
+  }
+
+  std::vector<int> offset_page(long number) {
+    return ids(db().query("SELECT id FROM item WHERE kind = 'list' ORDER BY id DESC LIMIT 20 OFFSET ?",
+                          {Variant(static_cast<std::int32_t>((number - 1) * 20))}));
+  }
+
+  void expect_pages_as_the_offset_walk_shows(const std::vector<long>& numbers) {
+    for (const long number : numbers) {
+      SCOPED_TRACE("page " + std::to_string(number));
+      EXPECT_EQ(kept_page(number), offset_page(number));
+    }
+  }
+
+  const KeptCount by_kind{"test_items_by_kind", "item", {}, {"kind"}};
+  const KeptCount by_kind_in_blocks{"test_items_by_kind_in_blocks", "item", {}, {"kind"}, SqlName("id")};
+};
+
+TEST_P(BlockKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
+  // The first deep page, pages across a block's edge, the last two and one past.
+  const std::vector<long> pages = {11, 52, 103, 104, 205, 333, 334, 335};
+  expect_pages_as_the_offset_walk_shows(pages);
+
+  // Rows leave the list in the blocks before the deep pages: deleted, moved
+  // out, and a whole block gone.
+  db().execute("DELETE FROM item WHERE id BETWEEN 9100 AND 9400");
+  db().execute("UPDATE item SET kind = 'other' WHERE id % 7 = 0 AND id > 5000");
+  db().execute("DELETE FROM item WHERE id >= 7168 AND id < 8192");
+  expect_pages_as_the_offset_walk_shows(pages);
+  EXPECT_TRUE(kept_page(10000).empty()) << "far past the last page";
+}
+
 LANTEVA_ON_BOTH_ENGINES(KeptCounts);
 LANTEVA_ON_BOTH_ENGINES(ListPages);
+LANTEVA_ON_BOTH_ENGINES(BlockKeptListPages);
 
 }  // namespace
 }  // namespace lanteva::db
