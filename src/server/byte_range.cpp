@@ -26,10 +26,10 @@ RangeAsked requested_range(std::string_view range, std::uint64_t size) {
   constexpr std::string_view unit = "bytes=";
   range = trim_blanks(range);
   if (!starts_with_nocase(range, unit)) return {};
-  std::string_view spec = trim_blanks(range.substr(unit.size()));
-  auto dash = spec.find('-');
-  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return {};
-  auto first = spec.substr(0, dash), last = spec.substr(dash + 1);
+  std::string_view bounds = trim_blanks(range.substr(unit.size()));
+  auto dash = bounds.find('-');
+  if (dash == std::string_view::npos || bounds.find(',') != std::string_view::npos) return {};
+  auto first = bounds.substr(0, dash), last = bounds.substr(dash + 1);
 
   if (first.empty()) {  // the last n bytes
     auto count = offset_of(last);
