@@ -63,7 +63,8 @@ std::string file_withdrawal(db::Database& database, std::int32_t agent, const Wi
 void confirm_receipt(db::Database& database, std::int32_t agent, std::string_view request_id) {
   const std::optional<std::int32_t> id = TryCLng(Variant(std::string(request_id)));
   if (!id) return;
-  database.execute("DELETE FROM j_tian WHERE id = ? AND dl_id = ? AND tian <> 'no'", {Variant(*id), Variant(agent)});
+  db::delete_rows(database, "j_tian",
+                  db::all_equal({{"id", Variant(*id)}, {"dl_id", Variant(agent)}}) && db::Condition("tian <> 'no'"));
 }
 
 std::optional<db::RecordSet> withdrawal_of(db::Database& database, std::int32_t agent) {

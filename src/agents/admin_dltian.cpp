@@ -9,6 +9,7 @@
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
+#include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <optional>
@@ -26,8 +27,8 @@ struct WithdrawalRequestPage {
 
 // A request is remitted once: the update only changes one still pending.
 void mark_remitted(db::Database& database, std::int32_t request_id) {
-  database.execute("UPDATE j_tian SET tian = 'yes' WHERE id = ? AND (tian IS NULL OR tian <> 'yes')",
-                   {Variant(request_id)});
+  db::update_rows(database, "j_tian", {{"tian", Variant("yes")}},
+                  db::equal_to("id", Variant(request_id)) && db::Condition("tian IS NULL OR tian <> 'yes'"));
 }
 
 // The page asked for; one that is not a number shows the first.

@@ -45,7 +45,7 @@ std::string new_day_totals_key() {
 
 void fill_day_totals(db::Database& database, const std::string& key, const LedgerFilter& filter) {
   const DateTime now = Now();
-  database.execute("DELETE FROM j_pmonjc WHERE qxtime < ?", {Variant(DateAdd("h", -stale_after_hours, now))});
+  db::delete_rows(database, "j_pmonjc", db::less_than("qxtime", Variant(DateAdd("h", -stale_after_hours, now))));
 
   const db::Condition where = ledger_condition(filter, now);
   std::vector<DayRow> days;
@@ -88,7 +88,7 @@ std::vector<DayTotal> read_day_totals(db::Database& database, const std::string&
 }
 
 void clear_day_totals(db::Database& database, const std::string& key) {
-  database.execute("DELETE FROM j_pmonjc WHERE qxkey = ?", {Variant(key)});
+  db::delete_rows(database, "j_pmonjc", db::equal_to("qxkey", Variant(key)));
 }
 
 }  // namespace agents

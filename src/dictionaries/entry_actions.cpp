@@ -1,5 +1,7 @@
 #include "dictionaries/entry_actions.h"
 
+#include "platform/db/sql_writer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -65,7 +67,7 @@ std::optional<std::int32_t> whole_number(std::string_view text) {
 
 void delete_entry(db::Database& database, std::string_view add_id) {
   if (const auto id = whole_number(add_id)) {
-    database.execute("DELETE FROM j_addr WHERE add_id = ?", {*id});
+    db::delete_rows(database, "j_addr", db::equal_to("add_id", *id));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "members/member_credit.h"
 
 #include "platform/date_time.h"
+#include "platform/db/sql_writer.h"
 
 #include <string>
 
@@ -17,12 +18,16 @@ Credit credit_member(db::Session& session, std::int32_t member, db::Money amount
   // A member of neither kind gets a movement that names no member, as the
   // movement lists only look for teachers' and students' ids.
   const Variant id_text(std::to_string(member));
-  session.insert(
-      "INSERT INTO j_xiaofei (j_te_id, j_st_id, \"use\", zong, leibie, reason, xf, use_time) "
-      "VALUES (?, ?, ?, ?, 2, 1, ?, ?)",
-      {kind == 1 ? id_text : Variant::null(), kind == 2 ? id_text : Variant::null(), amount, balance,
-       std::string(description), Now()},
-      "xiaofei_id");
+  db::insert_row(session, "j_xiaofei",
+                 {{"j_te_id", kind == 1 ? id_text : Variant::null()},
+                  {"j_st_id", kind == 2 ? id_text : Variant::null()},
+                  {"use", amount},
+                  {"zong", balance},
+                  {"leibie", 2},
+                  {"reason", 1},
+                  {"xf", std::string(description)},
+                  {"use_time", Now()}},
+                 "xiaofei_id");
   return {change, balance};
 }
 

@@ -96,7 +96,7 @@ void remove_pictures(db::Database& database, const host::ServerUtility& server, 
     case PictureRemoval::whole_member:
       delete_files(server, row["pic"], addresses::photo_folder);
       delete_files(server, row["jl"], addresses::second_picture_folder);
-      database.execute("DELETE FROM j_user WHERE j_id = ?", {member});
+      db::delete_rows(database, "j_user", db::equal_to("j_id", member));
       break;
     case PictureRemoval::none:
       break;

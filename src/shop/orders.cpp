@@ -7,18 +7,19 @@
 namespace lanteva::shop {
 namespace {
 
-constexpr const char* without_hold =
-    " AND NOT EXISTS (SELECT 1 FROM j_pordercha WHERE j_pordercha.order_number = j_porders.order_number)";
+// A line whose order is held for a refund stays.
+const db::Condition not_held("NOT EXISTS (SELECT 1 FROM j_pordercha WHERE j_pordercha.order_number = "
+                             "j_porders.order_number)");
 
 }  // namespace
 
 void delete_invalid_lines(db::Database& database) {
-  database.execute(std::string("DELETE FROM j_porders WHERE ((dianqn = 'yes' AND dianun = 'ope') OR order_cw = 1)") +
-                   without_hold);
+  db::delete_rows(database, "j_porders",
+                  db::Condition("(dianqn = 'yes' AND dianun = 'ope') OR order_cw = 1") && not_held);
 }
 
 void delete_settled_lines(db::Database& database) {
-  database.execute(std::string("DELETE FROM j_porders WHERE product_qn = 1") + without_hold);
+  db::delete_rows(database, "j_porders", db::equal_to("product_qn", 1) && not_held);
 }
 
 std::string remark_as_typed(const std::string& stored) { return Replace(Replace(stored, "''", "'"), "<br>", "\r"); }
