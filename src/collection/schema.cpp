@@ -82,6 +82,7 @@ CREATE INDEX j_new_title ON j_new (title);
 )sql"},
       // The item list's total, kept.
       {.id = "collection.4", .ddl = "", .counts = {items_count}},
+      {.id = "collection.5", .ddl = "", .counts = {items_in_blocks_count}},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "dictionaries/dictionary_view.h"
 
+#include "dictionaries/kept_counts.h"
 #include "frame/list_pager.h"
 #include "platform/db/list_page.h"
 
@@ -26,8 +27,9 @@ void close_list(const ViewContext& view) { view.out.raw("</table>\n"); }
 db::RecordSet read_list_page(const ViewContext& view, std::string columns, db::Condition where,
                              const db::KeptCount& count, db::Params group) {
   const db::ListQuery list{"j_addr", std::move(columns), std::move(where), "add_id"};
-  return view.database.list_page(list, db::ListTotal{&count, std::move(group)}, list_page_size,
-                                 view.request.page);
+  return view.database.list_page(
+      list, db::ListTotal{.kept = &count, .group = std::move(group), .more_groups = {}, .blocks = blocks_of_count(count)},
+      list_page_size, view.request.page);
 }
 
 void write_delete_link(const ViewContext& view, std::vector<std::pair<std::string, std::string>> keys,

@@ -44,6 +44,7 @@ CREATE INDEX j_addr_zzmm ON j_addr (add_id) WHERE j_zzmm <> '';
 CREATE INDEX j_addr_waiyutc ON j_addr (add_id) WHERE j_waiyutc <> '';
 )sql",
        .counts = all_kept_counts()},
+      {.id = "dictionaries.3", .ddl = "", .counts = all_block_counts()},
   };
 }
 

@@ -30,7 +30,7 @@ void restore_ticked_accounts(host::Response& response, db::Database& database, s
 
 frame::ListDeclaration members_of_kind_list(int kind, std::string_view columns) {
   return {.query = {"j_user", std::string(columns), db::equal_to("j_f_s", Variant(kind)), "j_id"},
-          .total = {&members_by_kind, {Variant(kind)}},
+          .total = {.kept = &members_by_kind, .group = {Variant(kind)}, .more_groups = {}, .blocks = &members_by_kind_in_blocks},
           .page_size = list_page_size};
 }
 

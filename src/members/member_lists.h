@@ -20,6 +20,9 @@ inline constexpr std::int32_t list_page_size = 20;
 // Members by kind, counted by the database on every insert, delete and
 // change of kind, also by the registration outside the component.
 inline const db::KeptCount members_by_kind{"members_by_kind", "j_user", {}, {"j_f_s"}};
+// The same by blocks of j_id, for deep pages of the lists newest first.
+inline const db::KeptCount members_by_kind_in_blocks{
+    "members_by_kind_in_blocks", "j_user", {}, {"j_f_s"}, db::SqlName("j_id")};
 
 // Members of one kind (1 teachers, 2 students), from that count, so a
 // list's total costs the same at any size.

@@ -19,6 +19,11 @@ namespace lanteva::members {
 inline const db::KeptCount members_with_photo{"members_with_photo", "j_user", {db::not_empty("pic")}, {}};
 inline const db::KeptCount members_with_second_picture{
     "members_with_second_picture", "j_user", {db::not_empty("jl")}, {}};
+// The same by blocks of j_id, for the galleries' deep pages.
+inline const db::KeptCount members_with_photo_in_blocks{
+    "members_with_photo_in_blocks", "j_user", {db::not_empty("pic")}, {}, db::SqlName("j_id")};
+inline const db::KeptCount members_with_second_picture_in_blocks{
+    "members_with_second_picture_in_blocks", "j_user", {db::not_empty("jl")}, {}, db::SqlName("j_id")};
 
 enum class PictureRemoval { none, photo, second_picture, whole_member };
 

@@ -7,6 +7,7 @@
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_lists.h"
+#include "members/movement_counts.h"
 #include "platform/db/database.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -47,12 +48,18 @@ void write_movement_row(frame::Html& out, const db::RecordSet& row, const Moveme
 }
 
 void write_movements(host::Response& response, db::Database& database, const MovementsRequest& request) {
-  // A member's movements on either side: no kept count holds the two
-  // columns at once, so the total is counted, over their two indexes.
+  // A member's movements on either side: each side's kept count, less the
+  // rows naming the member on both.
   const Variant member(request.member);
   const frame::ListDeclaration movements{
       .query = {"j_xiaofei", "j_te_id, j_st_id, use_time, yush, leibie, xf, \"use\", zong",
                 db::equal_to("j_te_id", member) || db::equal_to("j_st_id", member), "xiaofei_id"},
+      .total = {.kept = &movements_by_teacher,
+                .group = {member},
+                .more_groups = {},
+                .blocks = nullptr,
+                .also = {{&movements_by_student, {member}}},
+                .counted_twice = {{&movements_by_both, {member, member}}}},
       .page_size = list_page_size};
   frame::ListShown shown = frame::show_list(database, movements, request.page);
 

@@ -27,10 +27,12 @@ struct Gallery {
   db::SqlLiteral has_picture;   // the rows whose column is not empty
   std::string_view lpic;        // what the delete link sends
   const db::KeptCount& listed;  // the members with this picture
+  const db::KeptCount& listed_in_blocks;
 };
 
-const Gallery photos{"admin_pics.asp", "pic", "pic <> ''", "ppic", members_with_photo};
-const Gallery second_pictures{"admin_picslj.asp", "jl", "jl <> ''", "lp", members_with_second_picture};
+const Gallery photos{"admin_pics.asp", "pic", "pic <> ''", "ppic", members_with_photo, members_with_photo_in_blocks};
+const Gallery second_pictures{"admin_picslj.asp", "jl", "jl <> ''", "lp", members_with_second_picture,
+                              members_with_second_picture_in_blocks};
 
 constexpr std::int32_t pictures_per_page = 25;
 constexpr int pictures_per_row = 5;
@@ -89,7 +91,7 @@ void write_gallery(setup& component, db::Database& database, const Gallery& gall
   frame::ListDeclaration pictures{
       .query = {"j_user", "j_id, j_name, " + gallery.column.quoted(),
                 db::Condition(gallery.has_picture), "j_id"},
-      .total = {&gallery.listed, {}},
+      .total = {.kept = &gallery.listed, .group = {}, .more_groups = {}, .blocks = &gallery.listed_in_blocks},
       .page_size = pictures_per_page};
   if (const db::Condition search = search_condition(select, keyname); !search.sql.empty()) {
     pictures.query.where = pictures.query.where && search;

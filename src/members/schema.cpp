@@ -1,5 +1,6 @@
 #include "members/member_credit.h"
 #include "members/member_lists.h"
+#include "members/movement_counts.h"
 #include "members/member_pictures.h"
 #include "members/subsystem.h"
 
@@ -55,6 +56,12 @@ CREATE INDEX j_xiaofei_student ON j_xiaofei (j_st_id, xiaofei_id);
       {.id = "members.4", .ddl = "", .exact_money = {member_balance, {"j_xiaofei", "use"}, {"j_xiaofei", "zong"}}},
       // The picture galleries' totals kept.
       {.id = "members.5", .ddl = "", .counts = {members_with_photo, members_with_second_picture}},
+      // Deep pages of the lists by j_id start from blocks kept of them; a
+      // member's movements are counted by side.
+      {.id = "members.6",
+       .ddl = "",
+       .counts = {members_by_kind_in_blocks, members_with_photo_in_blocks, members_with_second_picture_in_blocks,
+                  movements_by_teacher, movements_by_student, movements_by_both}},
   };
 }
 

@@ -151,7 +151,7 @@ void write_member_row(frame::Html& out, const db::RecordSet& row) {
 void write_member_list(host::Response& response, db::Database& database, const TopUpRequest& request) {
   frame::ListDeclaration members{
       .query = {"j_user", "j_id, j_name, j_f_s, zj, dateandtime, sex", db::Condition{"j_f_s IN (1, 2)", {}}, "j_id"},
-      .total = {&members_by_kind, {Variant(1)}, {{Variant(2)}}},
+      .total = {.kept = &members_by_kind, .group = {Variant(1)}, .more_groups = {{Variant(2)}}, .blocks = &members_by_kind_in_blocks},
       .page_size = list_page_size};
   if (request.search) {
     members.query.where = db::Condition{"j_f_s <> 0", {}} && db::contains_text("j_name", request.name_filter);

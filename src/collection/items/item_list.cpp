@@ -109,7 +109,7 @@ ItemListing write_item_list(frame::Html& out, db::Database& database, const Vari
   }
   frame::ListDeclaration list{
       .query = {"J_NC_NewsItem", "ItemID, ItemName, ChannelID, ClassID, StopItem, lastime", {}, "ItemID"},
-      .total = {&items_count, {}},
+      .total = {.kept = &items_count, .group = {}, .more_groups = {}, .blocks = &items_in_blocks_count},
       .page_size = items_per_page};
   list.query.order = "ItemID";  // oldest first
   const db::RecordSet items = frame::show_list(database, list, listing.page).rows;

@@ -19,6 +19,8 @@ inline constexpr long items_per_page = 30;
 
 // Every collection item: the list's total, kept by the database.
 inline const db::KeptCount items_count{"collection_items", "J_NC_NewsItem", {}, {}};
+// The same by blocks of ItemID, for the list's deep pages.
+inline const db::KeptCount items_in_blocks_count{"collection_items_in_blocks", "J_NC_NewsItem", {}, {}, db::SqlName("ItemID")};
 
 struct ItemListRequest {
   Variant page;  // GGG("page")

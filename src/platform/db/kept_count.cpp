@@ -204,20 +204,29 @@ Condition kept_count_read(const KeptCount& count, const Params& group) {
   return {"SELECT n FROM kept_counts WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", group_keys(count, group)};
 }
 
-// The group's blocks from the highest down, each with the rows above it:
-// the block where those reach past rows_before holds the row. The sum runs
-// over the group's block counts, a thousandth of its rows.
-Condition kept_block_read(const KeptCount& count, const Params& group, std::int64_t rows_before) {
+// The groups' blocks in the list's order, each with the rows before it: the
+// block where those reach past rows_before holds the row. The sum runs over
+// the groups' block counts, a thousandth of their rows.
+Condition kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
+                          KeyOrder order) {
   if (!count.blocks_of) {
     throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by blocks of keys");
   }
-  Condition read{"SELECT (block + 1) * ?, rows_over FROM (SELECT block, n, "
-                 "CAST(SUM(n) OVER (ORDER BY block DESC) AS BIGINT) - n AS rows_over FROM kept_blocks "
-                 "WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ? AND n > 0) AS blocks "
-                 "WHERE rows_over <= ? AND rows_over + n > ?",
-                 {whole_number_value(keys_a_block)}};
-  const Params keys = group_keys(count, group);
-  read.params.insert(read.params.end(), keys.begin(), keys.end());
+  if (groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
+  const bool highest_first = order == KeyOrder::highest_first;
+  Condition read;
+  read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
+             ", rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
+             (highest_first ? "DESC" : "ASC") +
+             ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM kept_blocks "
+             "WHERE counter = ? AND (";
+  read.params = {whole_number_value(keys_a_block), Variant(std::string(count.name.text()))};
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    read.sql += (i == 0 ? "" : " OR ") + std::string("(g1 = ? AND g2 = ? AND g3 = ?)");
+    const Params keys = group_keys(count, groups[i]);
+    read.params.insert(read.params.end(), keys.begin() + 1, keys.end());
+  }
+  read.sql += ") GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= ? AND rows_over + n > ?";
   read.params.push_back(whole_number_value(rows_before));
   read.params.push_back(whole_number_value(rows_before));
   return read;

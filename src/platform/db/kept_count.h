@@ -52,11 +52,16 @@ std::string kept_count_ddl(const KeptCount& count, Engine engine);
 // group_by column, in order (Null counts apart from "").
 Condition kept_count_read(const KeptCount& count, const Params& group);
 
+// Which end of a list by its key the list starts from.
+enum class KeyOrder { highest_first, lowest_first };
+
 // The statement that finds where the row `rows_before` rows from the top of
-// a block count's group lies: one row of the bound its key is below (its
-// block's end) and the group's rows from that bound up; no row when the
-// group holds no more rows than rows_before.
-Condition kept_block_read(const KeptCount& count, const Params& group, std::int64_t rows_before);
+// a block count's groups (their rows added up) lies, in the list's key
+// order: one row of the bound of its block (keys below it, highest first;
+// from it on, lowest first) and the rows before that bound; no row when the
+// groups hold no more rows than rows_before.
+Condition kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
+                          KeyOrder order = KeyOrder::highest_first);
 
 // Rows of the table that the count holds for the group.
 std::int64_t kept_count(Session& session, const KeptCount& count, const Params& group = {});

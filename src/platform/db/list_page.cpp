@@ -3,27 +3,39 @@
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace lanteva::db {
 
 namespace {
 
+// A list by its key alone, in either order; none for another order.
+std::optional<KeyOrder> key_order_of(const ListQuery& list) {
+  if (list.order.empty()) return KeyOrder::highest_first;
+  if (list.order == list.key.text() || list.order == list.key.quoted()) return KeyOrder::lowest_first;
+  return std::nullopt;
+}
+
 // The statement for the keys of a deep page: the list's own, or, where its
-// rows are kept by blocks and it runs newest first by its key, one that
-// starts inside the block holding the page's first row, so the walk is
-// under a block long whatever the page.
+// rows are kept by blocks and it runs by its key alone, one that starts
+// inside the block holding the page's first row, so the walk is under a
+// block long whatever the page.
 Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTotal& total,
                          std::int64_t rows_before, long page_size) {
   const std::string key = list.key.quoted();
   const std::string in_order = " ORDER BY " + (list.order.empty() ? key + " DESC" : list.order);
   Condition chosen = list.where;
   std::int64_t walked = rows_before;
-  if (total.blocks != nullptr && list.order.empty()) {
-    const Condition find = kept_block_read(*total.blocks, total.group, rows_before);
+  if (const std::optional<KeyOrder> order = key_order_of(list); total.blocks != nullptr && order) {
+    std::vector<Params> groups{total.group};
+    groups.insert(groups.end(), total.more_groups.begin(), total.more_groups.end());
+    const Condition find = kept_block_read(*total.blocks, groups, rows_before, *order);
     const Rows found = source.fetch(find.sql, find.params);
     if (!found.values.empty()) {
-      const Condition below = less_than(list.key, whole_number_value(whole_count(found.values.front().at(0))));
-      chosen = chosen.sql.empty() ? below : std::move(chosen) && below;
+      const Variant bound = whole_number_value(whole_count(found.values.front().at(0)));
+      const Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
+                                                                 : at_least(list.key, bound);
+      chosen = chosen.sql.empty() ? inside : std::move(chosen) && inside;
       walked = rows_before - whole_count(found.values.front().at(1));
     }
   }
@@ -33,6 +45,24 @@ Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTot
   keys.params.push_back(whole_number_value(page_size));
   keys.params.push_back(whole_number_value(walked));
   return keys;
+}
+
+// The kept count's read: one group, or several groups and counts added up
+// (and the rows counted twice taken away) in the one statement; a group
+// never counted has no row.
+Statement kept_total_read(const ListTotal& total) {
+  Condition read = kept_count_read(*total.kept, total.group);
+  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return {read.sql, read.params};
+  read.sql = "SELECT COALESCE((" + read.sql + "), 0)";
+  const auto add = [&](const KeptGroup& part, std::string_view sign) {
+    const Condition more = kept_count_read(*part.kept, part.group);
+    read.sql += std::string(sign) + "COALESCE((" + more.sql + "), 0)";
+    read.params.insert(read.params.end(), more.params.begin(), more.params.end());
+  };
+  for (const Params& group : total.more_groups) add({total.kept, group}, " + ");
+  for (const KeptGroup& part : total.also) add(part, " + ");
+  for (const KeptGroup& part : total.counted_twice) add(part, " - ");
+  return {read.sql, read.params};
 }
 
 }  // namespace
@@ -47,23 +77,9 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
   if (page < 1) page = 1;
   const std::string where = list.where.sql.empty() ? "" : " WHERE " + list.where.sql;
 
-  Statement count;
-  if (total.kept != nullptr) {
-    Condition read = kept_count_read(*total.kept, total.group);
-    // Several groups are summed in the one statement; a group never
-    // counted has no row.
-    if (!total.more_groups.empty()) {
-      read.sql = "SELECT COALESCE((" + read.sql + "), 0)";
-      for (const Params& group : total.more_groups) {
-        const Condition more = kept_count_read(*total.kept, group);
-        read.sql += " + COALESCE((" + more.sql + "), 0)";
-        read.params.insert(read.params.end(), more.params.begin(), more.params.end());
-      }
-    }
-    count = {read.sql, read.params};
-  } else {
-    count = {"SELECT COUNT(*) FROM " + table + where, list.where.params};
-  }
+  const Statement count = total.kept != nullptr
+                              ? kept_total_read(total)
+                              : Statement{"SELECT COUNT(*) FROM " + table + where, list.where.params};
   // A kept count has no row for a group that never had one.
   const auto counted = [](const Rows& rows) -> std::int64_t {
     return rows.values.empty() ? 0 : whole_count(rows.values.front().front());

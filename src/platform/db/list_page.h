@@ -19,6 +19,12 @@ struct ListQuery {
   std::string order = {};
 };
 
+// One group of a kept count.
+struct KeptGroup {
+  const KeptCount* kept;
+  Params group;
+};
+
 // The list's total: the kept count's group, or (no count) a COUNT of the
 // list, for filters no count can hold, such as free-text searches.
 struct ListTotal {
@@ -28,9 +34,14 @@ struct ListTotal {
   // list of two kinds of a column: their counts are added.
   std::vector<Params> more_groups = {};
   // The list's rows kept by blocks of its key, with the list's own tests and
-  // the same group: deep pages of a list newest first by its key find their
-  // first key by summing blocks rather than walking the rows before it.
+  // the same groups: deep pages of a list by its key alone (highest first,
+  // or lowest first) find their first key by summing blocks rather than
+  // walking the rows before it.
   const KeptCount* blocks = nullptr;
+  // A list of rows that pass either of two tests: the other test's count is
+  // added and the count of rows passing both taken away.
+  std::vector<KeptGroup> also = {};
+  std::vector<KeptGroup> counted_twice = {};
 };
 
 // From deep_page_rows rows before the page on, the keys are read first.

@@ -67,6 +67,10 @@ Condition less_than(SqlName column, Variant value) {
   return ConditionWriter::written(column.quoted() + " < ?", {std::move(value)});
 }
 
+Condition at_least(SqlName column, Variant value) {
+  return ConditionWriter::written(column.quoted() + " >= ?", {std::move(value)});
+}
+
 Condition one_of(SqlName column, Params values) {
   if (values.empty()) return Condition("1 = 0");
   std::string listed;

@@ -54,6 +54,7 @@ struct Condition {
 
 Condition equal_to(SqlName column, Variant value);
 Condition less_than(SqlName column, Variant value);
+Condition at_least(SqlName column, Variant value);
 // The column equals one of the values; no values: false.
 Condition one_of(SqlName column, Params values);
 // Every column equal to its value; no columns: true.

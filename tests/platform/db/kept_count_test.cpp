@@ -136,8 +136,8 @@ TEST_P(ListPages, KeepTheirOwnOrderOnShallowAndDeepPages) {
   }
 }
 
-// 10,000 rows over ten blocks of keys, a third outside the list; the list's
-// total and its blocks kept.
+// 10,000 rows over ten blocks of keys, a third outside the list and some
+// of another kind; the list's total and its blocks kept.
 class BlockKeptListPages : public EngineTest {
  protected:
   void SetUp() override {
@@ -146,42 +146,105 @@ class BlockKeptListPages : public EngineTest {
     make_items(db(), {by_kind, by_kind_in_blocks});
     db().execute(
         "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-        "INSERT INTO item (kind, label) SELECT CASE WHEN i % 3 = 0 THEN 'other' ELSE 'list' END, 'item ' || i FROM n");
+        "INSERT INTO item (kind, label) SELECT CASE WHEN i % 3 = 0 THEN 'other' WHEN i % 11 = 0 THEN 'more' "
+        "ELSE 'list' END, 'item ' || i FROM n");
   }
 
-  std::vector<int> kept_page(long number) {
-    const ListQuery list{"item", "id, label", equal_to("kind", "list"), "id"};
-    return ids(db().list_page(list, ListTotal{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks}, 20, number));
+  // A list by the key, highest or lowest first, of one kind or of two.
+  struct Shape {
+    const char* name;
+    bool lowest_first;
+    bool two_kinds;
+  };
+
+  std::vector<int> kept_page(const Shape& shape, long number) {
+    ListQuery list{"item", "id, label",
+                   shape.two_kinds ? Condition{"kind IN ('list', 'more')", {}} : equal_to("kind", "list"), "id"};
+    if (shape.lowest_first) list.order = "id";
+    ListTotal total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
+    if (shape.two_kinds) total.more_groups = {{"more"}};
+    return ids(db().list_page(list, total, 20, number));
   }
 
-  std::vector<int> offset_page(long number) {
-    return ids(db().query("SELECT id FROM item WHERE kind = 'list' ORDER BY id DESC LIMIT 20 OFFSET ?",
+  std::vector<int> offset_page(const Shape& shape, long number) {
+    return ids(db().query(std::string("SELECT id FROM item WHERE kind ") +
+                              (shape.two_kinds ? "IN ('list', 'more')" : "= 'list'") + " ORDER BY id " +
+                              (shape.lowest_first ? "" : "DESC") + " LIMIT 20 OFFSET ?",
                           {Variant(static_cast<std::int32_t>((number - 1) * 20))}));
   }
 
   void expect_pages_as_the_offset_walk_shows(const std::vector<long>& numbers) {
-    for (const long number : numbers) {
-      SCOPED_TRACE("page " + std::to_string(number));
-      EXPECT_EQ(kept_page(number), offset_page(number));
+    for (const Shape& shape : shapes) {
+      for (const long number : numbers) {
+        SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(number));
+        EXPECT_EQ(kept_page(shape, number), offset_page(shape, number));
+      }
     }
   }
 
+  const Shape shapes[4] = {{"highest first", false, false},
+                           {"lowest first", true, false},
+                           {"two kinds, highest first", false, true},
+                           {"two kinds, lowest first", true, true}};
   const KeptCount by_kind{"test_items_by_kind", "item", {}, {"kind"}};
   const KeptCount by_kind_in_blocks{"test_items_by_kind_in_blocks", "item", {}, {"kind"}, SqlName("id")};
 };
 
 TEST_P(BlockKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
-  // The first deep page, pages across a block's edge, the last two and one past.
-  const std::vector<long> pages = {11, 52, 103, 104, 205, 333, 334, 335};
+  // The first deep page, pages across a block's edge, the last ones and past.
+  const std::vector<long> pages = {11, 52, 103, 104, 205, 300, 301, 333, 334, 335};
   expect_pages_as_the_offset_walk_shows(pages);
 
-  // Rows leave the list in the blocks before the deep pages: deleted, moved
-  // out, and a whole block gone.
+  // Rows leave the list and join it in the blocks before the deep pages:
+  // deleted, moved between kinds, a whole block gone, new rows at the top.
   db().execute("DELETE FROM item WHERE id BETWEEN 9100 AND 9400");
   db().execute("UPDATE item SET kind = 'other' WHERE id % 7 = 0 AND id > 5000");
+  db().execute("UPDATE item SET kind = 'more' WHERE id % 13 = 0 AND id < 3000");
+  db().execute("UPDATE item SET kind = 'list' WHERE id % 17 = 0 AND kind = 'other'");
   db().execute("DELETE FROM item WHERE id >= 7168 AND id < 8192");
+  db().execute("INSERT INTO item (kind, label) SELECT kind, label FROM item WHERE id < 1500");
   expect_pages_as_the_offset_walk_shows(pages);
-  EXPECT_TRUE(kept_page(10000).empty()) << "far past the last page";
+  for (const Shape& shape : shapes) EXPECT_TRUE(kept_page(shape, 10000).empty()) << shape.name << ": far past the last page";
+}
+
+// Rows naming a member on either of two columns: each column's count, less
+// the rows naming the member on both, kept through every kind of write.
+TEST_P(KeptCounts, AListOfEitherOfTwoTestsTotalsEachSideLessBoth) {
+  const KeptCount by_first{"test_by_first", "pair", {}, {"first"}};
+  const KeptCount by_second{"test_by_second", "pair", {}, {"second"}};
+  const KeptCount by_both{"test_by_both", "pair", {}, {"first", "second"}};
+  migrate(db(), {SchemaStep{.id = "test.1",
+                            .ddl = "CREATE TABLE pair (id {key}, first TEXT, second TEXT)",
+                            .counts = {by_first, by_second, by_both}}});
+  const auto total = [&](const std::string& member) {
+    const ListQuery list{"pair", "id", equal_to("first", member) || equal_to("second", member), "id"};
+    const ListTotal kept{.kept = &by_first,
+                         .group = {member},
+                         .more_groups = {},
+                         .blocks = nullptr,
+                         .also = {{&by_second, {member}}},
+                         .counted_twice = {{&by_both, {member, member}}}};
+    const long counted = db().list_page(list, {}, 5, 1).record_count();
+    EXPECT_EQ(db().list_page(list, kept, 5, 1).record_count(), counted) << member;
+    return counted;
+  };
+  struct Write {
+    const char* sql;
+    long of_a, of_b;
+  };
+  const Write writes[] = {
+      {"INSERT INTO pair (first, second) VALUES ('a', ''), ('', 'a'), ('a', 'a'), ('b', 'a'), (NULL, 'b')", 4, 2},
+      {"UPDATE pair SET second = 'b' WHERE first = 'a' AND second = 'a'", 4, 3},
+      {"UPDATE pair SET first = 'a' WHERE first IS NULL", 5, 3},
+      {"DELETE FROM pair WHERE first = 'b'", 4, 2},
+      {"DELETE FROM pair", 0, 0},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.sql);
+    db().execute(write.sql);
+    EXPECT_EQ(total("a"), write.of_a);
+    EXPECT_EQ(total("b"), write.of_b);
+  }
 }
 
 LANTEVA_ON_BOTH_ENGINES(KeptCounts);

@@ -1,0 +1,14 @@
+// A member's account movements are the rows naming the member as teacher
+// or as student: the count of each side, less the rows naming the member on
+// both, kept by the database.
+#pragma once
+
+#include "platform/db/kept_count.h"
+
+namespace lanteva::members {
+
+inline const db::KeptCount movements_by_teacher{"movements_by_teacher", "j_xiaofei", {}, {"j_te_id"}};
+inline const db::KeptCount movements_by_student{"movements_by_student", "j_xiaofei", {}, {"j_st_id"}};
+inline const db::KeptCount movements_by_both{"movements_by_both", "j_xiaofei", {}, {"j_te_id", "j_st_id"}};
+
+}  // namespace lanteva::members
