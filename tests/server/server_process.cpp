@@ -49,7 +49,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& settings, std::stri
       pid_ = -1;
       throw std::runtime_error("lanteva serve ended before serving: " + written);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill();
   throw std::runtime_error("lanteva serve did not start in time: " + log());

@@ -26,6 +26,7 @@ FixtureHttpServer::FixtureHttpServer() {
 
 FixtureHttpServer::~FixtureHttpServer() {
   stopping_ = true;
+  ::shutdown(listener_, SHUT_RDWR);  // wakes the thread's wait for a connection at once
   thread_.join();
   ::close(listener_);
 }

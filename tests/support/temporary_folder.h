@@ -1,6 +1,7 @@
 // A folder of the temporary folder that one test owns: made on
 // construction, removed with everything in it on destruction, so a test
-// that fails or throws leaves nothing behind.
+// that fails or throws leaves nothing behind. The test program's temporary
+// folder is /dev/shm when TMPDIR is unset and it has room.
 #pragma once
 
 #include <filesystem>
