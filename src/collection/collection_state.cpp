@@ -39,6 +39,13 @@ CollectionState StateEdge::read(const setup& component) {
   state.cache = CacheSelection{component.SelectedCacheName_, component.SelectedCacheEntry_};
   state.item_data = component.CacheItemData;
   state.last_item = component.itemend;
+  state.source = component.HTTPHtmlCode;
+  state.pictures_found = component.PictureExist;
+  state.saved_files = component.PathFileName;
+  state.max_file_size = component.MaxFileSize_;
+  state.file_extensions = component.AllowFileExt_;
+  state.per_page = component.MaxPerPage;
+  state.marquee = component.TableMarquee;
   return state;
 }
 
@@ -51,6 +58,13 @@ void StateEdge::write(setup& component, const CollectionState& state) {
   component.SelectedCacheEntry_ = state.cache.entry;
   component.CacheItemData = state.item_data;
   component.itemend = state.last_item;
+  component.HTTPHtmlCode = state.source;
+  component.PictureExist = state.pictures_found;
+  component.PathFileName = state.saved_files;
+  component.MaxFileSize_ = state.max_file_size;
+  component.AllowFileExt_ = state.file_extensions;
+  component.MaxPerPage = state.per_page;
+  component.TableMarquee = state.marquee;
 }
 
 void at_edge(setup& component, const std::function<void(CollectionPage&)>& handler) {
