@@ -60,6 +60,14 @@ struct CollectionState {
 struct StateEdge {
   static CollectionState read(const setup& component);
   static void write(setup& component, const CollectionState& state);
+
+ private:
+  struct Pair {
+    Variant setup::*property;
+    Variant CollectionState::*field;
+  };
+  // The state's own Variants beside the properties that hold them.
+  static const std::array<Pair, 9> variant_pairs;
 };
 
 // A page of the collection: what open_page gives, and the shared state.
