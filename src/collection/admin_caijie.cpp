@@ -1,19 +1,23 @@
 // The collection page "admin_caijie.asp": every view passes through
-// admin_caijie, which reads the keys every view shares, writes the head and
-// the menu, and lets ShowCollection run the one handler the action names.
+// admin_caijie, which reads the keys every view shares into the state,
+// writes the head and the menu, and lets show_collection run the one
+// handler the action names.
+#include "collection/collection_handlers.h"
 #include "collection/collection_page.h"
 
+#include "frame/action_table.h"
 #include "frame/html.h"
-#include "frame/page.h"
+#include "frame/request_helpers.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
 #include "platform/host/server_utility.h"
 #include "platform/vb_text.h"
 
-#include <array>
 #include <string_view>
 
 namespace lanteva {
+
+namespace collection {
 
 namespace {
 constexpr long collection_script_timeout = 18000;  // seconds: a run fetches remote pages inline
@@ -40,65 +44,63 @@ constexpr std::string_view page_closing = "\r\n</body>\r\n</html>\r\n\r\n";
 constexpr std::string_view delete_button_caption = "删除所选";
 constexpr std::string_view collect_button_caption = "采集所选";
 
-struct Handler {
-  std::string_view action;
-  void (setup::*run)();
+void edit_item(CollectionPage& page) {
+  if (page.state.item_id == 0) return write_notice(page.response, "请选择正确的项目ID!");
+  page.state.mode = "edit";
+  collection_item(page, Variant(page.state.mode));
+}
+
+void add_item(CollectionPage& page) {
+  page.state.mode = "add";
+  collection_item(page, Variant(page.state.mode));
+}
+
+void remove_all_cache(CollectionPage& page) { remove_all_entries(page.application, page.response); }
+
+// "edit" and "add" go to the first wizard step with their mode.
+const frame::ActionTable<void (*)(CollectionPage&)> handlers = {
+    {"copy", copy_new_item}, {"del", delete_item},     {"save", save_item},         {"step2", item_step2},
+    {"step3", item_step3},   {"step4", item_step4},    {"step5", item_step5},       {"demo", item_step5},
+    {"begin", caijie},       {"dateitem", date_item},  {"savenew", data_collection}, {"remove", remove_all_cache},
+    {"edit", edit_item},     {"add", add_item},
 };
 
-// Tried from the top; "edit" and "add" go to the first wizard step with
-// their mode.
-constexpr std::array<Handler, 12> handlers = {{
-    {"copy", &setup::CopyNewItem},
-    {"del", &setup::DeleteItem},
-    {"save", &setup::saveitem},
-    {"step2", &setup::ItemStep2},
-    {"step3", &setup::ItemStep3},
-    {"step4", &setup::ItemStep4},
-    {"step5", &setup::ItemStep5},
-    {"demo", &setup::ItemStep5},
-    {"begin", &setup::Caijie},
-    {"dateitem", &setup::dateitem},
-    {"savenew", &setup::DataCollection},
-    {"remove", &setup::RemoveAllCache},
-}};
+// The keys every view shares; a button of the list names its action by
+// its caption.
+void read_request(const host::Request& request, CollectionState& state) {
+  state.mode = text_of(frame::ggg(request, "isEdit"));
+  state.action = text_of(frame::ggg(request, "action"));
+  // An id outside 16 bits names no item, like one that is not a number.
+  state.item_id = TryCInt(Variant(frame::chk_num(frame::ggg(request, "ItemID")))).value_or(0);
+
+  if (Trim(text_of(request.Form("Del"))) == delete_button_caption) {
+    state.action = "del";
+  } else if (Trim(text_of(request.Form("caij"))) == collect_button_caption) {
+    state.action = "begin";
+  }
+}
 
 }  // namespace
 
-void setup::admin_caijie() {
-  Server->ScriptTimeout = collection_script_timeout;
-  isEdit = text_of(GGG("isEdit"));
-  Action = text_of(GGG("action"));
-  // An id outside 16 bits names no item, like one that is not a number.
-  ItemID = TryCInt(Variant(ChkNum(GGG("ItemID")))).value_or(0);
+void admin_caijie(CollectionPage& page) {
+  page.server.ScriptTimeout = collection_script_timeout;
+  read_request(page.request, page.state);
 
-  if (Trim(text_of(Request->Form("Del"))) == delete_button_caption) {
-    Action = "del";
-  } else if (Trim(text_of(Request->Form("caij"))) == collect_button_caption) {
-    Action = "begin";
-  }
-
-  frame::Html out(*Response);
+  frame::Html out(page.response);
   out.raw(page_head).raw(page_menu);
-  ShowCollection();
+  show_collection(page);
   out.raw(page_closing);
 }
 
-void setup::ShowCollection() {
-  for (const Handler& handler : handlers) {
-    if (Action == handler.action) return (this->*handler.run)();
-  }
-  if (Action == "edit") {
-    if (ItemID == 0) return collection::write_notice(*Response, "请选择正确的项目ID!");
-    isEdit = "edit";
-    Variant mode(isEdit);
-    return CollectionItem(mode);
-  }
-  if (Action == "add") {
-    isEdit = "add";
-    Variant mode(isEdit);
-    return CollectionItem(mode);
-  }
-  showmain();
+void show_collection(CollectionPage& page) {
+  if (const auto* handler = handlers.find(page.state.action)) return (*handler)(page);
+  show_main(page);
 }
+
+}  // namespace collection
+
+void setup::admin_caijie() { collection::at_edge(*this, collection::admin_caijie); }
+
+void setup::ShowCollection() { collection::at_edge(*this, collection::show_collection); }
 
 }  // namespace lanteva

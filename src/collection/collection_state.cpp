@@ -30,6 +30,18 @@ class WriteBack {
 
 }  // namespace
 
+const std::array<StateEdge::Pair, 9> StateEdge::variant_pairs = {{
+    {&setup::CacheItemData, &CollectionState::item_data},
+    {&setup::itemend, &CollectionState::last_item},
+    {&setup::HTTPHtmlCode, &CollectionState::source},
+    {&setup::PictureExist, &CollectionState::pictures_found},
+    {&setup::PathFileName, &CollectionState::saved_files},
+    {&setup::MaxFileSize_, &CollectionState::max_file_size},
+    {&setup::AllowFileExt_, &CollectionState::file_extensions},
+    {&setup::MaxPerPage, &CollectionState::per_page},
+    {&setup::TableMarquee, &CollectionState::marquee},
+}};
+
 CollectionState StateEdge::read(const setup& component) {
   CollectionState state;
   state.action = component.Action;
@@ -37,8 +49,7 @@ CollectionState StateEdge::read(const setup& component) {
   state.item_id = component.ItemID;
   for (std::size_t k = 0; k < cached_column_count; ++k) state.item.*item_fields[k] = component.*item_properties[k];
   state.cache = CacheSelection{component.SelectedCacheName_, component.SelectedCacheEntry_};
-  state.item_data = component.CacheItemData;
-  state.last_item = component.itemend;
+  for (const Pair& pair : variant_pairs) state.*pair.field = component.*pair.property;
   return state;
 }
 
@@ -49,8 +60,7 @@ void StateEdge::write(setup& component, const CollectionState& state) {
   for (std::size_t k = 0; k < cached_column_count; ++k) component.*item_properties[k] = state.item.*item_fields[k];
   component.SelectedCacheName_ = state.cache.name;
   component.SelectedCacheEntry_ = state.cache.entry;
-  component.CacheItemData = state.item_data;
-  component.itemend = state.last_item;
+  for (const Pair& pair : variant_pairs) component.*pair.property = state.*pair.field;
 }
 
 void at_edge(setup& component, const std::function<void(CollectionPage&)>& handler) {

@@ -1,8 +1,10 @@
 // What the collection's handlers share while a page works: the view the
-// request asks for, the item in hand and the cache entry it came from. The
-// handlers pass it to one another; the component's properties see it only
-// where a member of the interface is entered and left (at_edge), so a
-// caller by name and `lanteva call` find the values the handlers left.
+// request asks for, the item in hand and the cache entry it came from, the
+// last remote page and what its pictures left. The handlers are plain
+// functions over a CollectionPage that pass it to one another; the
+// component's properties see it only where a member of the interface is
+// entered and left (at_edge), so a caller by name and `lanteva call` find
+// the values the handlers left.
 #pragma once
 
 #include "collection/items/item_cache.h"
@@ -44,6 +46,13 @@ struct CollectionState {
   CacheSelection cache;      // the entry Name chose
   Variant item_data;         // CacheItemData: that entry's value
   Variant last_item;         // itemend: "ok" while the run start lists its last item
+  Variant source;            // HTTPHtmlCode: the remote page last fetched, or the article cut from it
+  Variant pictures_found;    // PictureExist: content links named a file to download
+  Variant saved_files;       // PathFileName: the pictures saved so far
+  Variant max_file_size;     // MaxSize, in bytes: the limit of a picture download
+  Variant file_extensions;   // AllowExt: the kinds a download may save
+  Variant per_page;          // MaxPerPage
+  Variant marquee;           // TableMarquee: markup its setter gives, shown at each item's list stage
 };
 
 // Reads and writes the component's side of the state: its properties and
@@ -51,6 +60,14 @@ struct CollectionState {
 struct StateEdge {
   static CollectionState read(const setup& component);
   static void write(setup& component, const CollectionState& state);
+
+ private:
+  struct Pair {
+    Variant setup::*property;
+    Variant CollectionState::*field;
+  };
+  // The state's own Variants beside the properties that hold them.
+  static const std::array<Pair, 9> variant_pairs;
 };
 
 // A page of the collection: what open_page gives, and the shared state.

@@ -1,5 +1,7 @@
 // showpage and ShowListPage, the two paging bars that the review, class,
 // consultation, collection and withdrawal lists write under their rows.
+#include "frame/paging_bars.h"
+
 #include "frame/escape.h"
 #include "frame/setup.h"
 
@@ -55,15 +57,22 @@ void setup::showpage(Variant& totalnumber, Variant& MaxPerPage, Variant& filenam
   Response->Write(bar);
 }
 
-// The call of the browser pager in inc/showpage.js. The two texts go into
-// script strings; only what could end the string or the script is escaped,
-// so the keys and names the lists pass come out as written.
+namespace frame {
+
+// The keys and names the lists pass come out as written.
+std::string list_pager_script(const Variant& page, const Variant& pages, const Variant& records,
+                              const Variant& per_page, std::string_view link, std::string_view list_name) {
+  return "<script>ShowListPage(" + script_number(page) + "," + script_number(pages) + "," + script_number(records) +
+         "," + script_number(per_page) + ",'" + script_block_string_escape(link) + "','" +
+         script_block_string_escape(list_name) + "');</script>\r\n";
+}
+
+}  // namespace frame
+
 void setup::ShowListPage(Variant currentPage, Variant Pcount, Variant totalrec, Variant PageNum,
                          Variant strLink, Variant ListName) {
-  Response->Write("<script>ShowListPage(" + script_number(currentPage) + "," + script_number(Pcount) + "," +
-                  script_number(totalrec) + "," + script_number(PageNum) + ",'" +
-                  frame::script_block_string_escape(text_of(strLink)) + "','" +
-                  frame::script_block_string_escape(text_of(ListName)) + "');</script>\r\n");
+  Response->Write(frame::list_pager_script(currentPage, Pcount, totalrec, PageNum, text_of(strLink),
+                                           text_of(ListName)));
 }
 
 }  // namespace lanteva

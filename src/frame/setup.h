@@ -40,8 +40,8 @@ class setup {
  private:
   // Collection state that is not part of the interface: the entry of the
   // item cache chosen through Name, and the limits of remote-file
-  // downloads. The collection's handlers keep the entry in their own state
-  // and give it back here.
+  // downloads. The collection's handlers keep them in their own state and
+  // give them back here.
   friend struct collection::StateEdge;
   Variant MaxFileSize_, AllowFileExt_;
   std::string SelectedCacheName_;

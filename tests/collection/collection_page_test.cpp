@@ -107,6 +107,37 @@ TEST_P(CollectionPage, ACloneGoesBackOnlyToAPageOfThisSiteThatDoesNotCloneAgain)
   }
 }
 
+// The handlers share their state among themselves; a member called by name
+// reads it from the component's properties and leaves it there.
+TEST_P(CollectionPage, AMemberReadsTheStateFromTheComponentAndLeavesItThere) {
+  const std::int32_t item = add_item("源");
+  db().execute("UPDATE J_NC_NewsItem SET setInterval = 250, AllowPicExt = 'png' WHERE ItemID = ?", {item});
+  const std::string id = std::to_string(item);
+
+  PageRequest request;
+  request.query = {{"action", "step4"}, {"ItemID", id}, {"isEdit", "edit"}};
+  auto context = make_test_context(connection_string(), request, session_, application_);
+  setup component;
+  component.OnStartPage(context);
+  component.admin_caijie();
+  EXPECT_EQ(component.Action, "step4");
+  EXPECT_EQ(component.isEdit, "edit");
+  EXPECT_EQ(component.ItemID, item);
+  EXPECT_EQ(text_of(component.setInterval), "250");
+  EXPECT_EQ(text_of(component.AllowPicExt), "png");
+
+  // Another step by name, on what the page left: its links keep the mode.
+  component.ItemStep5();
+  EXPECT_NE(context->response->body().find("<a href='?action=step5&amp;showcode=1&amp;isEdit=edit&amp;ItemID=" + id +
+                                           "'>第五步</a>"),
+            std::string::npos);
+  EXPECT_EQ(text_of(component.RemoteListUrl), "http://news.example/list.html");
+
+  component.Action = "";
+  component.ShowCollection();  // the list
+  EXPECT_EQ(text_of(component.MaxPerPage), "30");
+}
+
 // Writes nothing but the reply: no database needed.
 std::string written(void (setup::*output)(Variant&), const std::string& message) {
     auto context = make_test_context("", {});

@@ -1,6 +1,7 @@
 // The small lookups the item list and the wizard forms share: the channel
 // menu, channel and column names, and unset marker pieces shown empty.
 #include "collection/items/channel_names.h"
+#include "collection/wizard/wizard_parts.h"
 #include "collection/collection_page.h"
 #include "frame/html.h"
 #include "frame/page.h"
@@ -30,9 +31,6 @@ Variant setup::Read_ChannelID_Name(Variant& lm2id) { return channel_row_name(*th
 
 Variant setup::Read_ClassID_Name(Variant& lmid) { return channel_row_name(*this, lmid, true); }
 
-// A stored marker piece "0" means not set: its form field shows empty.
-Variant setup::nnul(Variant& strr) {
-  return vb_equals(strr, Variant("0")).value_or(false) ? Variant("") : strr;
-}
+Variant setup::nnul(Variant& strr) { return collection::nnul(strr); }
 
 }  // namespace lanteva

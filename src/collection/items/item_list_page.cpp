@@ -1,8 +1,10 @@
 // showmain: the item list, the collection page's default view.
+#include "collection/collection_handlers.h"
 #include "collection/collection_page.h"
 #include "collection/items/item_list.h"
 #include "frame/html.h"
-#include "frame/page.h"
+#include "frame/paging_bars.h"
+#include "frame/request_helpers.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
@@ -11,29 +13,30 @@
 
 namespace lanteva {
 
-void setup::showmain() {
-  const auto database = frame::open_database(*this);
-  collection::ItemListRequest request;
-  request.page = GGG("page");
-  if (LCase(text_of((*Request)("action"))) == "yes") {
-    request.banner = collection::ItemListRequest::Banner{Session->get("SucceedCount"),
-                                                         collection::seconds_since(GGG("D"))};
+void collection::show_main(CollectionPage& page) {
+  ItemListRequest request;
+  request.page = frame::ggg(page.request, "page");
+  if (LCase(text_of(page.request("action"))) == "yes") {
+    request.banner = ItemListRequest::Banner{page.session.get("SucceedCount"),
+                                             seconds_since(frame::ggg(page.request, "D"))};
   }
 
-  MaxPerPage = std::int32_t{collection::items_per_page};
-  frame::Html out(*Response);
-  const collection::ItemListing listing = collection::write_item_list(out, *database, request.page);
-  out.raw(collection::list_footer_start);
-  ShowListPage(Variant(std::int32_t(listing.page)), Variant(std::int32_t(listing.pages)),
-               Variant(std::int32_t(listing.count)), MaxPerPage, Variant("&ChannelID=" + text_of(ChannelID)),
-               Variant("采集"));
-  out.raw(collection::list_footer_end);
+  page.state.per_page = std::int32_t{items_per_page};
+  frame::Html out(page.response);
+  const ItemListing listing = write_item_list(out, *page.database, request.page);
+  out.raw(list_footer_start);
+  out.raw(frame::list_pager_script(Variant(std::int32_t(listing.page)), Variant(std::int32_t(listing.pages)),
+                                   Variant(std::int32_t(listing.count)), page.state.per_page,
+                                   "&ChannelID=" + text_of(page.state.item.ChannelID), "采集"));
+  out.raw(list_footer_end);
   if (request.banner) {
-    collection::write_banner_row(out, *request.banner);
+    write_banner_row(out, *request.banner);
     // Shown once: a second look at the same address shows 0.
-    Session->set("SucceedCount", Variant(std::int32_t{0}));
+    page.session.set("SucceedCount", Variant(std::int32_t{0}));
   }
-  out.raw(collection::list_end);
+  out.raw(list_end);
 }
+
+void setup::showmain() { collection::at_edge(*this, collection::show_main); }
 
 }  // namespace lanteva

@@ -2,18 +2,22 @@
 // news article, with a panel that shows it while it is worked on.
 #include "collection/tools/allowed_extensions.h"
 #include "collection/run/article_cutting.h"
+#include "collection/collection_handlers.h"
 #include "collection/collection_page.h"
 #include "collection/tools/link_resolution.h"
 #include "collection/tools/marker_cutting.h"
 #include "collection/run/news_store.h"
+#include "collection/state_tools.h"
 #include "collection/tools/remote_fetch.h"
 #include "collection/tools/remote_pictures.h"
 #include "collection/tools/server_paths.h"
 #include "collection/tools/text_transforms.h"
+#include "collection/tools/value_checks.h"
 #include "frame/html.h"
-#include "frame/page.h"
+#include "frame/request_helpers.h"
 #include "frame/setup.h"
 #include "platform/host/response.h"
+#include "platform/host/server_utility.h"
 #include "platform/host/session.h"
 #include "platform/vb_text.h"
 
@@ -21,9 +25,8 @@ namespace lanteva {
 
 namespace {
 
-void report(setup& page, const std::string& message) {
-  Variant text(message);
-  page.ReturnError(text);
+void report(collection::CollectionPage& page, std::string_view message) {
+  collection::return_error(page.response, message);
 }
 
 // The remote texts are escaped: they come from another site. The title is
@@ -64,95 +67,94 @@ std::string outcome_script(std::string_view outcome, std::string_view detail) {
 
 }  // namespace
 
-void setup::SaveNewsData(Variant& url) {
-  const auto database = frame::open_database(*this);
-  if (ItemID == 0) return;
-  Variant id(std::int32_t{ItemID});
-  ReadNewsItem(id);
-  if (TryCInt(stopGather).value_or(0) == 1) {
-    return report(*this, "采集功能已经关闭，如果要进行采集，请在采集基本设置中打采集功能");
+void collection::save_news_data(CollectionPage& page, const Variant& url) {
+  CollectionState& state = page.state;
+  ItemVariables& item = state.item;
+  if (state.item_id == 0) return;
+  read_item(page, Variant(std::int32_t{state.item_id}));
+  if (TryCInt(item.stopGather).value_or(0) == 1) {
+    return report(page, "采集功能已经关闭，如果要进行采集，请在采集基本设置中打采集功能");
   }
-  const collection::ArticleMarkers markers(text_of(FindInfoCode));
-  const std::string charset = Trim(text_of(Encoding));
+  const ArticleMarkers markers(text_of(item.FindInfoCode));
+  const std::string charset = Trim(text_of(item.Encoding));
   const std::string address = Trim(text_of(url));
   if (Len(address) < 10) return;
 
-  const http_client::FetchPolicy policy = Server->fetch_policy;
-  const auto fetch_page = [&](std::string_view at) {
-    return collection::replace_trim(collection::get_remote_data(at, charset, policy));
-  };
-  HTTPHtmlCode = fetch_page(address);
-  const std::string page_text = text_of(HTTPHtmlCode);
-  if (page_text.empty()) return report(*this, "获取远程信息出错！请确定你的远程连接代码输入无误。");
+  const http_client::FetchPolicy policy = page.server.fetch_policy;
+  const auto fetch_page = [&](std::string_view at) { return replace_trim(get_remote_data(at, charset, policy)); };
+  state.source = fetch_page(address);
+  const std::string page_text = text_of(state.source);
+  if (page_text.empty()) return report(page, "获取远程信息出错！请确定你的远程连接代码输入无误。");
 
-  collection::ArticleRules rules;
-  rules.time_of_collection = TryCInt(IsNowTime).value_or(0) != 0;
-  rules.follow_pages = TryCInt(IsNextPage).value_or(0) == 1;
-  rules.check_nostr = [this](std::string_view text) {
-    Variant value{std::string(text)};
-    return text_of(CheckNostr(value));
-  };
-  auto cut = collection::cut_article(page_text, address, markers, rules, fetch_page);
-  if (auto* message = std::get_if<std::string>(&cut)) return report(*this, *message);
-  collection::CutArticle& article = std::get<collection::CutArticle>(cut);
+  ArticleRules rules;
+  rules.time_of_collection = TryCInt(item.IsNowTime).value_or(0) != 0;
+  rules.follow_pages = TryCInt(item.IsNextPage).value_or(0) == 1;
+  rules.check_nostr = check_nostr;
+  auto cut = cut_article(page_text, address, markers, rules, fetch_page);
+  if (auto* message = std::get_if<std::string>(&cut)) return report(page, *message);
+  CutArticle& article = std::get<CutArticle>(cut);
 
-  std::string content = collection::html2ubb(article.content, text_of(RemoveCode));
-  if (!text_of(strReplace).empty()) content = collection::replace_class(content, text_of(strReplace));
-  const std::string title = collection::format_str(rules.check_nostr(article.title));
+  std::string content = html2ubb(article.content, text_of(item.RemoveCode));
+  if (!text_of(item.strReplace).empty()) content = replace_class(content, text_of(item.strReplace));
+  const std::string title = format_str(check_nostr(article.title));
   // Any 32-bit count is kept: a large setting must not fail every article.
-  if (TryCLng(AllHits).value_or(0) == 999) AllHits = std::int32_t{collection::random_hits()};
-  const std::string keywords = collection::key_word(title, 2);
+  if (TryCLng(item.AllHits).value_or(0) == 999) item.AllHits = std::int32_t{random_hits()};
+  const std::string keywords = key_word(title, 2);
 
-  Response->Flush();
-  frame::Html out(*Response);
+  page.response.Flush();
+  frame::Html out(page.response);
   out.raw(panel(article, title, text_of(url)));
-  Response->Flush();
+  page.response.Flush();
 
-  // Links made absolute with the component's own extensions, not the item's.
-  const auto rewritten = collection::format_content_url(
-      content, address, collection::extension_tokens(text_of(AllowFileExt_)));
+  // Links made absolute with the download's own extensions, not the item's.
+  const auto rewritten = format_content_url(content, address, extension_tokens(text_of(state.file_extensions)));
   content = rewritten.content;
-  if (rewritten.has_file_links) PictureExist = true;
+  if (rewritten.has_file_links) state.pictures_found = true;
 
-  const bool test_mode = ChkNum(stopGather) != 0;
-  const bool overwrite = ChkNum(RepeatDeal) == 1;
+  const bool test_mode = frame::chk_num(item.stopGather) != 0;
+  const bool overwrite = frame::chk_num(item.RepeatDeal) == 1;
   // Pictures only for an article that will be stored: a refused or a test
   // article leaves no files behind.
-  const bool will_store = !test_mode && (overwrite || !collection::title_is_stored(*database, title));
-  if (will_store && PictureExist.type() == Variant::Type::Boolean && PictureExist.as_bool() && TryCInt(IsDown).value_or(0) == 1) {
-    const std::string folder = text_of(UpDir) + collection::date_path(TryCLng(PathForm).value_or(-1));
-    collection::created_path_ex(*Server, folder);
-    set_MaxSize(MaxPicSize);
-    set_AllowExt(AllowPicExt);
-    Variant localised(content);
-    Variant target(folder);
-    content = text_of(RemoteToLocal(localised, target));
+  const bool will_store = !test_mode && (overwrite || !title_is_stored(*page.database, title));
+  const Variant& pictures = state.pictures_found;
+  if (will_store && pictures.type() == Variant::Type::Boolean && pictures.as_bool() &&
+      TryCInt(item.IsDown).value_or(0) == 1) {
+    const std::string folder = text_of(item.UpDir) + date_path(TryCLng(item.PathForm).value_or(-1));
+    created_path_ex(page.server, folder);
+    // MaxSize and AllowExt, as the item sets them.
+    state.max_file_size = CDbl(item.MaxPicSize) * 1024;
+    state.file_extensions = item.AllowPicExt;
+    content = localise_pictures(page.server, state, content, folder);
   }
   content = Replace(content, "[page_break]", "$$分页$$");
 
   bool collected = test_mode || will_store;
   if (will_store) {
-    collection::NewsArticle row;
-    row.column = TryCLng(ClassID).value_or(0);
-    row.channel = TryCLng(ChannelID).value_or(0);
+    NewsArticle row;
+    row.column = TryCLng(item.ClassID).value_or(0);
+    row.channel = TryCLng(item.ChannelID).value_or(0);
     row.title = title;
     row.content = content;
     row.keywords = keywords;
     row.source = article.source;
-    row.hits = TryCLng(AllHits).value_or(0);
+    row.hits = TryCLng(item.AllHits).value_or(0);
     row.time = article.time;
     row.author = article.author;
-    collected = collection::store_article(*database, row, overwrite) == collection::StoreOutcome::stored;
+    collected = store_article(*page.database, row, overwrite) == StoreOutcome::stored;
   }
 
   if (collected) {
-    Variant count = Session->get("SucceedCount");
-    Session->set("SucceedCount", Variant(ChkNum(count) + 1));
+    Variant count = page.session.get("SucceedCount");
+    page.session.set("SucceedCount", Variant(frame::chk_num(count) + 1));
     out.raw(outcome_script("采集成功", "恭喜您！采集成功"));
   } else {
     out.raw(outcome_script("采集失败", "目标文章已存在，不予采集"));
   }
-  Response->Flush();
+  page.response.Flush();
+}
+
+void setup::SaveNewsData(Variant& url) {
+  collection::at_edge(*this, [&](collection::CollectionPage& page) { collection::save_news_data(page, url); });
 }
 
 }  // namespace lanteva

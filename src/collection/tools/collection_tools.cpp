@@ -1,6 +1,7 @@
 // The collection's tools as members of setup: each takes its variants,
 // calls the free function that does the work and gives back a variant.
-#include "collection/tools/allowed_extensions.h"
+#include "collection/collection_state.h"
+#include "collection/state_tools.h"
 #include "collection/tools/article_date.h"
 #include "collection/tools/link_resolution.h"
 #include "collection/tools/marker_cutting.h"
@@ -92,13 +93,12 @@ Variant setup::FormatRemoteUrl(Variant& CurrentUrl, Variant& url) {
   return format_remote_url(text_of(CurrentUrl), text_of(url));
 }
 
-// The item's own picture extensions when it has any, else the defaults.
 Variant setup::FormatContentUrl(Variant& Str, Variant& url) {
-  auto extensions = extension_tokens(text_of(AllowPicExt));
-  if (extensions.empty()) extensions = extension_tokens(text_of(AllowFileExt_));
-  auto rewritten = format_content_url(text_of(Str), text_of(url), extensions);
-  if (rewritten.has_file_links) PictureExist = true;
-  return rewritten.content;
+  std::string content;
+  with_state(*this, [&](CollectionState& state) {
+    content = format_item_content_url(state, text_of(Str), text_of(url));
+  });
+  return content;
 }
 
 Variant setup::FormatUrl(Variant& Str) { return Str.is_null() ? std::string() : format_url(text_of(Str)); }
@@ -142,15 +142,11 @@ Variant setup::SaveRemoteFile(Variant& s_LocalFileName, Variant& s_RemoteFileUrl
 
 Variant setup::RemoteToLocal(Variant& sHTML, Variant& strPath) {
   if (!Server) return sHTML;
-  const PictureLimits limits{static_cast<std::size_t>(std::max(0.0, CDbl(MaxFileSize_))),
-                             extension_tokens(text_of(AllowFileExt_))};
-  auto localised = remote_to_local(*Server, text_of(sHTML), text_of(strPath), limits);
-  if (!localised.found_addresses) {
-    PathFileName = std::string();
-  } else {
-    PathFileName = text_of(PathFileName) + localised.saved;
-  }
-  return localised.content;
+  std::string content;
+  with_state(*this, [&](CollectionState& state) {
+    content = localise_pictures(*Server, state, text_of(sHTML), text_of(strPath));
+  });
+  return content;
 }
 
 Variant setup::GetRndFileName(Variant& sExt) { return random_file_name(text_of(sExt)); }

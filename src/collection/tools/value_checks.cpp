@@ -1,5 +1,7 @@
 // The collection's value checks: request values, stored settings and cut
 // texts turned into the truth values, numbers and cleaned texts it uses.
+#include "collection/tools/value_checks.h"
+
 #include "frame/setup.h"
 #include "platform/vb_text.h"
 
@@ -15,6 +17,24 @@ std::string without(std::string text, std::string_view character) {
 }
 
 }  // namespace
+
+namespace collection {
+
+// Cut titles, authors and sources lose what would break a stored row, a
+// script string or a LIKE pattern. Character 255 of the site's code page
+// (GBK) is the one that decodes to U+F8F5.
+std::string check_nostr(std::string_view cut) {
+  std::string text = Trim(cut);
+  if (text.empty()) return text;
+  for (std::string_view character :
+       {std::string_view("\0", 1), std::string_view("\t"), std::string_view("\n"), std::string_view("\r"),
+        std::string_view("\""), std::string_view("'"), std::string_view("\xEF\xA3\xB5")}) {
+    text = without(std::move(text), character);
+  }
+  return Trim(Replace(text, "%", "\xEF\xBC\x85"));  // U+FF05
+}
+
+}  // namespace collection
 
 Variant setup::ChkBoolean(Variant& Values) {
   if (Values.type() == Variant::Type::Boolean) return Values;
@@ -37,19 +57,7 @@ Variant setup::CheckStr(Variant& Str) {
   return Variant(Replace(without(text_of(Str), std::string_view("\0", 1)), "'", "''"));
 }
 
-// Cut titles, authors and sources lose what would break a stored row, a
-// script string or a LIKE pattern. Character 255 of the site's code page
-// (GBK) is the one that decodes to U+F8F5.
-Variant setup::CheckNostr(Variant& Str) {
-  std::string text = Trim(text_of(Str));
-  if (text.empty()) return Variant("");
-  for (std::string_view character :
-       {std::string_view("\0", 1), std::string_view("\t"), std::string_view("\n"), std::string_view("\r"),
-        std::string_view("\""), std::string_view("'"), std::string_view("\xEF\xA3\xB5")}) {
-    text = without(std::move(text), character);
-  }
-  return Variant(Trim(Replace(text, "%", "\xEF\xBC\x85")));  // U+FF05
-}
+Variant setup::CheckNostr(Variant& Str) { return Variant(collection::check_nostr(text_of(Str))); }
 
 Variant setup::CheckNullStr(Variant& Str) {
   if (Str.is_null() || is_blank(Str)) return Variant("");

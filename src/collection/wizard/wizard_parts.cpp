@@ -47,6 +47,8 @@ std::string source_rows(std::string_view source, std::string_view address) {
   return out.str();
 }
 
+Variant nnul(const Variant& piece) { return vb_equals(piece, Variant("0")).value_or(false) ? Variant("") : piece; }
+
 std::string marker_area(std::string_view name, int columns, const Variant& value, int jc) {
   frame::Html out;
   out.text_area("name=\"" + std::string(name) + "\" rows=\"5\" cols=\"" + std::to_string(columns) + "\"", value);

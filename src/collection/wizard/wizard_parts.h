@@ -29,6 +29,9 @@ std::string live_frame(std::string_view address);
 // pictures, and the address with a view-source link.
 std::string source_rows(std::string_view source, std::string_view address);
 
+// nnul: a stored marker piece "0" means not set, so its field shows empty.
+Variant nnul(const Variant& piece);
+
 // A marker text area and, for jc > 0, its check button.
 std::string marker_area(std::string_view name, int columns, const Variant& value, int jc);
 

@@ -1,12 +1,12 @@
 // The first wizard step, the item's basic settings ("add" and "edit"), and
 // the step links every step's heading shows in edit mode.
+#include "collection/collection_handlers.h"
 #include "collection/items/channel_names.h"
 #include "collection/collection_page.h"
 #include "collection/items/news_item.h"
 #include "collection/wizard/wizard_parts.h"
 #include "frame/escape.h"
 #include "frame/html.h"
-#include "frame/page.h"
 #include "frame/setup.h"
 #include "platform/host/response.h"
 #include "platform/vb_text.h"
@@ -91,20 +91,21 @@ std::string rule_options(const Variant& stored) {
 
 }  // namespace
 
-void setup::CollectionItem(Variant& mode) {
-  const auto database = frame::open_database(*this);
+void collection::collection_item(CollectionPage& page, const Variant& mode) {
+  db::Database& database = *page.database;
+  std::int16_t& item_id = page.state.item_id;
   const bool editing = text_of(mode) == "edit";
 
   db::RecordSet item;
   if (editing) {
-    item = database->query(
+    item = database.query(
         "SELECT ItemID,ItemName,SiteUrl,ChannelID,ClassID,Encoding,IsDown,IsNowTime,AllHits,RemoveCode,"
         "RemoteListUrl,IsPagination,PaginalList,startid,lastid,strReplace FROM J_NC_NewsItem WHERE ItemID=?",
-        {Variant(std::int32_t{ItemID})});
-    if (item.eof()) return collection::write_notice(*Response, "错误的系统参数!");
-    ItemID = TryCInt(item["ItemID"]).value_or(0);
+        {Variant(std::int32_t{item_id})});
+    if (item.eof()) return write_notice(page.response, "错误的系统参数!");
+    item_id = TryCInt(item["ItemID"]).value_or(0);
   } else {
-    ItemID = 0;
+    item_id = 0;
   }
   const auto stored = [&](std::string_view column, const char* fresh) {
     return editing ? item[column] : Variant(fresh);
@@ -114,31 +115,31 @@ void setup::CollectionItem(Variant& mode) {
   };
   std::vector<std::string> flags = editing ? Split(text_of(item["RemoveCode"]), "|") : std::vector<std::string>{};
 
-  frame::Html out(*Response);
-  out.raw(column_script(*database));
+  frame::Html out(page.response);
+  out.raw(column_script(database));
   out.raw("<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\" bgcolor=\"#EEF7FF\">\r\n");
   out.raw("<form name=\"myyform\" method=\"post\" action=\"?\" onsubmit=\"return CheckForm()\">\r\n");
   out.raw("<input type=\"hidden\" name=\"action\" value=\"step2\">"
-          "<input type=\"hidden\" name=\"ItemID\" value=\"").raw(std::to_string(ItemID));
+          "<input type=\"hidden\" name=\"ItemID\" value=\"").raw(std::to_string(item_id));
   out.raw("\"><input type=\"hidden\" name=\"change\" value=\"yes\">"
           "<input type=\"hidden\" name=\"isEdit\" value=\"").text(mode).raw("\">\r\n");
   out.raw("  <tr><td colspan=\"2\" align=\"center\" class=\"t4\">").raw(editing ? "编辑采集项目" : "新的采集项目");
   out.raw("&nbsp;&nbsp;");
-  addEdit();
+  add_edit(page.response, page.state);
   out.raw("</td></tr>\r\n");
 
-  settings_row(out, "项目名称：", collection::text_input("ItemName", "40", stored("ItemName", "")));
-  settings_row(out, "目标站点URL：", collection::text_input("SiteUrl", "40", stored("SiteUrl", "http://")));
+  settings_row(out, "项目名称：", text_input("ItemName", "40", stored("ItemName", "")));
+  settings_row(out, "目标站点URL：", text_input("SiteUrl", "40", stored("SiteUrl", "http://")));
   settings_row(out, "所属频道：",
                "<select name=\"ChannelID\" onchange=\"changeselect(this.value)\">" +
-                   collection::channel_options(*database, editing ? item["ChannelID"] : Variant()) + "</select>");
+                   channel_options(database, editing ? item["ChannelID"] : Variant()) + "</select>");
   settings_row(out, "所属栏目：",
                "<select name=\"ClassID\">" +
-                   (editing ? column_option(*database, item["ClassID"])
+                   (editing ? column_option(database, item["ClassID"])
                             : std::string("<option value=\"0\">选择频道</option>")) +
                    "</select>");
   settings_row(out, "目标文档编码：",
-               collection::text_input("Encoding", "15", stored("Encoding", "GB2312")) +
+               text_input("Encoding", "15", stored("Encoding", "GB2312")) +
                    " 请选择编码→<select name=\"selEncoding\" size=\"1\" "
                    "onchange=\"document.myyform.Encoding.value=this.options[this.selectedIndex].value\">"
                    "<option>请选择编码</option><option value=\"GB2312\">GB2312</option>"
@@ -147,7 +148,7 @@ void setup::CollectionItem(Variant& mode) {
   settings_row(out, "是否下载图片到本地：", yes_no("IsDown", is_down == 0, is_down == 1));
   const std::int32_t now_time = number("IsNowTime", 1);
   settings_row(out, "是否显示为最新时间：", yes_no("IsNowTime", now_time == 0, now_time > 0));
-  settings_row(out, "初始点击数：", collection::text_input("AllHits", "10", stored("AllHits", "0")));
+  settings_row(out, "初始点击数：", text_input("AllHits", "10", stored("AllHits", "0")));
 
   std::string boxes;
   for (std::size_t k = 0; k < filter_labels.size(); ++k) {
@@ -157,7 +158,7 @@ void setup::CollectionItem(Variant& mode) {
     if (k == 4) boxes += "<br>";
   }
   settings_row(out, "内容过滤设置：", boxes);
-  settings_row(out, "远程列表URL：", collection::text_input("RemoteListUrl", "70", stored("RemoteListUrl", "")));
+  settings_row(out, "远程列表URL：", text_input("RemoteListUrl", "70", stored("RemoteListUrl", "")));
   const std::int32_t paginated = number("IsPagination", 0);
   settings_row(out, "是否列表分页采集：",
                yes_no("IsPagination", paginated == 0, paginated > 0,
@@ -165,12 +166,12 @@ void setup::CollectionItem(Variant& mode) {
                       " onclick=\"Pageinate1.style.display='';Pageinate2.style.display=''\""));
   const std::string hidden_rows = paginated > 0 ? "" : " style=display:none";
   settings_row(out, "远程列表分页URL：",
-               collection::text_input("PaginalList", "70", stored("PaginalList", "")) +
+               text_input("PaginalList", "70", stored("PaginalList", "")) +
                    " * 分页代码 <font color=\"red\">{$pageid}</font>",
                " id=\"Pageinate1\"" + hidden_rows);
   settings_row(out, "远程列表起始页：",
-               "开始页：" + collection::text_input("startid", "6", stored("startid", "1")) +
-                   " - 结束页：" + collection::text_input("lastid", "6", stored("lastid", "2")) +
+               "开始页：" + text_input("startid", "6", stored("startid", "1")) +
+                   " - 结束页：" + text_input("lastid", "6", stored("lastid", "2")) +
                    " * 例如：1 - 9 或者 9 - 1",
                " id=\"Pageinate2\"" + hidden_rows);
   settings_row(
@@ -190,17 +191,25 @@ void setup::CollectionItem(Variant& mode) {
   out.raw("</form>\r\n</table>\r\n");
 }
 
-void setup::addEdit() {
-  if (isEdit != "edit") return;
-  const std::string id = std::to_string(ItemID);
-  frame::Html out(*Response);
+void collection::add_edit(host::Response& response, const CollectionState& state) {
+  if (state.mode != "edit") return;
+  const std::string id = std::to_string(state.item_id);
+  frame::Html out(response);
   out.raw("<a href='").href({"?", {{"action", "edit"}, {"showcode", "1"}, {"ItemID", id}}}).raw("'> 第一步</a>");
   constexpr std::array<std::string_view, 4> later = {"第二步", "第三步", "第四步", "第五步"};
   for (std::size_t k = 0; k < later.size(); ++k) {
-    const frame::Link step{"?", {{"action", "step" + std::to_string(k + 2)}, {"showcode", "1"}, {"isEdit", isEdit},
+    const frame::Link step{"?", {{"action", "step" + std::to_string(k + 2)}, {"showcode", "1"}, {"isEdit", state.mode},
                                  {"ItemID", id}}};
     out.raw("|<a href='").href(step).raw("'>").raw(later[k]).raw("</a>");
   }
+}
+
+void setup::CollectionItem(Variant& mode) {
+  collection::at_edge(*this, [&](collection::CollectionPage& page) { collection::collection_item(page, mode); });
+}
+
+void setup::addEdit() {
+  collection::with_state(*this, [&](collection::CollectionState& state) { collection::add_edit(*Response, state); });
 }
 
 }  // namespace lanteva

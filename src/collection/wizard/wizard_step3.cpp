@@ -1,16 +1,20 @@
 // The third wizard step: the list markers stored, tried on the live list
 // page and its first article, and the article-marker form.
+#include "collection/collection_handlers.h"
 #include "collection/collection_page.h"
 #include "collection/items/item_cache.h"
 #include "collection/tools/marker_cutting.h"
 #include "collection/items/news_item.h"
+#include "collection/tools/link_resolution.h"
+#include "collection/tools/remote_fetch.h"
 #include "collection/wizard/wizard_parts.h"
 #include "collection/wizard/wizard_saves.h"
 #include "frame/html.h"
-#include "frame/page.h"
+#include "frame/request_helpers.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
+#include "platform/host/server_utility.h"
 #include "platform/vb_text.h"
 
 #include <algorithm>
@@ -65,70 +69,68 @@ std::string switch_row(std::string_view label, std::string_view name, std::size_
 
 }  // namespace
 
-void setup::ItemStep3() {
-  const auto database = frame::open_database(*this);
-  const bool try_markers = vb_equals(GGG("showcode"), Variant(std::int32_t{1})).value_or(false);
+void collection::item_step3(CollectionPage& page) {
+  CollectionState& state = page.state;
+  const std::int16_t id = state.item_id;
+  const bool try_markers = vb_equals(frame::ggg(page.request, "showcode"), Variant(std::int32_t{1})).value_or(false);
 
-  if (collection::asks_to_store(*Request)) {
-    Variant entry(collection::item_entry_name(ItemID));
-    DelCahe(entry);
+  if (asks_to_store(page.request)) {
+    drop_entry(page.application, item_entry_name(id));
     std::vector<std::string> pieces;
-    for (std::size_t k = 0; k < collection::list_marker_pieces; ++k) {
-      pieces.push_back(text_of(Request->Form("FindListCode" + std::to_string(k))));
+    for (std::size_t k = 0; k < list_marker_pieces; ++k) {
+      pieces.push_back(text_of(page.request.Form("FindListCode" + std::to_string(k))));
     }
-    if (!collection::store_list_markers(*database, ItemID, collection::pack_list_markers(pieces))) {
-      return collection::write_notice(*Response, collection::no_such_item);
+    if (!store_list_markers(*page.database, id, pack_list_markers(pieces))) {
+      return write_notice(page.response, no_such_item);
     }
   }
 
-  const db::RecordSet item = database->query(
+  const db::RecordSet item = page.database->query(
       "SELECT ItemID,Encoding,RemoteListUrl,FindListCode,FindInfoCode,IsNextPage,NamedDemourl FROM J_NC_NewsItem "
       "WHERE ItemID=?",
-      {Variant(std::int32_t{ItemID})});
-  if (item.eof()) return collection::write_notice(*Response, collection::no_such_item);
-  Variant charset(Trim(text_of(item["Encoding"])));
-  RemoteListUrl = Trim(text_of(item["RemoteListUrl"]));
-  IsNextPage = item["IsNextPage"];
-  std::vector<std::string> list_markers =
-      Split(collection::replace_trim(text_of(item["FindListCode"])), collection::marker_separator);
+      {Variant(std::int32_t{id})});
+  if (item.eof()) return write_notice(page.response, no_such_item);
+  const std::string charset = Trim(text_of(item["Encoding"]));
+  const std::string list_url = Trim(text_of(item["RemoteListUrl"]));
+  state.item.RemoteListUrl = list_url;
+  state.item.IsNextPage = item["IsNextPage"];
+  std::vector<std::string> list_markers = Split(replace_trim(text_of(item["FindListCode"])), marker_separator);
   list_markers.resize(std::max<std::size_t>(list_markers.size(), 4));
-  std::vector<std::string> article_markers = Split(text_of(item["FindInfoCode"]), collection::marker_separator);
-  article_markers.resize(std::max(article_markers.size(), collection::article_marker_pieces));
+  std::vector<std::string> article_markers = Split(text_of(item["FindInfoCode"]), marker_separator);
+  article_markers.resize(std::max(article_markers.size(), article_marker_pieces));
   const std::string demo_url = Trim(Replace(Replace(text_of(item["NamedDemourl"]), "'", ""), "\"", ""));
 
-  frame::Html out(*Response);
-  out.raw(collection::form_head("return CheckStep3();", "step4", ItemID, isEdit, "采集项目第三步"));
-  addEdit();
+  frame::Html out(page.response);
+  out.raw(form_head("return CheckStep3();", "step4", id, state.mode, "采集项目第三步"));
+  add_edit(page.response, state);
   out.raw("</td></tr>\r\n");
 
   if (try_markers) {
-    const auto fail = [this](const char* message) {
-      Variant text(message);
-      OutErrors(text);
-    };
-    HTTPHtmlCode = collection::replace_trim(text_of(GetRemoteData(RemoteListUrl, charset)));
-    if (text_of(HTTPHtmlCode).empty()) return fail("获取远程信息出错！请确定你的远程列表URL输入无误。");
+    const auto fail = [&](std::string_view message) { out_errors(page.response, message); };
+    const http_client::FetchPolicy& policy = page.server.fetch_policy;
+    state.source = replace_trim(get_remote_data(list_url, charset, policy));
+    if (text_of(state.source).empty()) return fail("获取远程信息出错！请确定你的远程列表URL输入无误。");
     const std::string list_area =
-        collection::replaced_trim(collection::cut_fixed(text_of(HTTPHtmlCode), list_markers[0], list_markers[1]));
+        replaced_trim(cut_fixed(text_of(state.source), list_markers[0], list_markers[1]));
     if (list_area.empty()) return fail("获取远程列表出错！请确定你的远程列表开始和结束代码输入无误。");
-    Variant link(collection::cut_fixed(list_area, list_markers[2], list_markers[3]));
-    Variant article_url = FormatRemoteUrl(RemoteListUrl, link);
-    if (text_of(article_url).empty()) return fail("获取远程连接出错！请确定你的连接开始和结束代码输入无误。");
-    HTTPHtmlCode = GetRemoteData(article_url, charset);
-    if (text_of(HTTPHtmlCode).empty()) return fail("获取远程信息出错！请确定你的远程连接代码输入无误。");
-    out.raw(collection::live_frame(text_of(article_url)));
-    out.raw(collection::source_rows(text_of(HTTPHtmlCode), text_of(article_url)));
+    const std::string link = cut_fixed(list_area, list_markers[2], list_markers[3]);
+    const std::string article_url = format_remote_url(list_url, link);
+    if (article_url.empty()) return fail("获取远程连接出错！请确定你的连接开始和结束代码输入无误。");
+    state.source = get_remote_data(article_url, charset, policy);
+    if (text_of(state.source).empty()) return fail("获取远程信息出错！请确定你的远程连接代码输入无误。");
+    out.raw(live_frame(article_url));
+    out.raw(source_rows(text_of(state.source), article_url));
   }
 
   const auto marker_row = [&](std::size_t k, bool hidden) {
-    Variant piece(article_markers[k]);
+    const Variant piece(article_markers[k]);
     const MarkerRow& row = article_rows[k];
     return "  <tr id=\"InfoCode" + std::to_string(k + 4) + "\"" + (hidden ? " style=\"display:none\"" : "") +
            "><td width=\"21%\" align=\"right\"><b>" + std::string(row.label) + "</b></td><td width=\"79%\">" +
-           collection::marker_area("FindInfoCode" + std::to_string(k), row.columns, nnul(piece), row.jc) +
+           marker_area("FindInfoCode" + std::to_string(k), row.columns, nnul(piece), row.jc) +
            "</td></tr>\r\n";
   };
-  const auto next_page = TryCLng(IsNextPage);
+  const auto next_page = TryCLng(state.item.IsNextPage);
   const bool paging_hidden = next_page && *next_page == 0;
 
   out.raw("  <tr><td colspan=\"2\" align=\"center\" class=\"t4\">项 目 编 辑 -- 信息设置</td></tr>\r\n");
@@ -147,12 +149,14 @@ void setup::ItemStep3() {
                      "<font color=\"red\">* 如果内容有分页，请设置此项</font>"));
   for (std::size_t k = 10; k < 14; ++k) out.raw(marker_row(k, paging_hidden));
   out.raw("  <tr><td align=\"right\"><b>指定演示URL：</b></td><td>" +
-          collection::text_input("NamedDemourl", "80", Variant(demo_url)) + "</td></tr>\r\n");
-  out.raw(collection::button_row(" 下一步 ", "ShowCode"));
+          text_input("NamedDemourl", "80", Variant(demo_url)) + "</td></tr>\r\n");
+  out.raw(button_row(" 下一步 ", "ShowCode"));
   out.raw("  <tr><td colspan=\"2\">说明：“标题”和“内容”必需截取；其它的如果不截取，请在开始代码输入“0”或者留空，"
           "在结束代码输入初始值。截取后的代码将自动清除HTML格式(内容除外)<br>"
           "<font color=\"blue\">注意：开始代码必需是网页源代码中唯一的字符</font></td></tr>\r\n");
   out.raw("</form>\r\n</table>\r\n");
 }
+
+void setup::ItemStep3() { collection::at_edge(*this, collection::item_step3); }
 
 }  // namespace lanteva

@@ -2,19 +2,24 @@
 // that the item is set up or the demonstration, which tries the item on
 // one live article and shows what a run would cut, storing nothing.
 #include "collection/tools/article_date.h"
+#include "collection/collection_handlers.h"
 #include "collection/collection_page.h"
 #include "collection/items/item_cache.h"
 #include "collection/tools/link_resolution.h"
 #include "collection/tools/marker_cutting.h"
 #include "collection/items/news_item.h"
+#include "collection/state_tools.h"
+#include "collection/tools/remote_fetch.h"
+#include "collection/tools/value_checks.h"
 #include "collection/tools/text_transforms.h"
 #include "collection/wizard/wizard_parts.h"
 #include "collection/wizard/wizard_saves.h"
 #include "frame/html.h"
-#include "frame/page.h"
+#include "frame/request_helpers.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
 #include "platform/host/response.h"
+#include "platform/host/server_utility.h"
 #include "platform/vb_text.h"
 
 #include <algorithm>
@@ -63,7 +68,7 @@ std::string cut_field(const std::string& page, const std::string& start, const s
 
 class Demonstration {
  public:
-  Demonstration(setup& page, const DemoItem& item) : page_(page), item_(item) {}
+  Demonstration(collection::CollectionPage& page, const DemoItem& item) : page_(page), item_(item) {}
 
   // The article as a run would cut it, or the message of the step that
   // failed.
@@ -107,8 +112,7 @@ class Demonstration {
       add_further_pages(a, item_.page_mode == 1 ? a.content : article);
     }
     a.content = collection::html2ubb(a.content, item_.remove_code);
-    Variant content(a.content), address(a.address);
-    a.content = text_of(page_.FormatContentUrl(content, address));
+    a.content = collection::format_item_content_url(page_.state, a.content, a.address);
     if (!item_.rules.empty()) {
       a.content = collection::replace_class(a.content, item_.rules);
       a.source = collection::replace_class(a.source, item_.rules);
@@ -119,14 +123,10 @@ class Demonstration {
 
  private:
   std::string fetch(const std::string& address) {
-    Variant url(address), charset(item_.charset);
-    return text_of(page_.GetRemoteData(url, charset));
+    return collection::get_remote_data(address, item_.charset, page_.server.fetch_policy);
   }
 
-  std::string nostr(const std::string& text) {
-    Variant value(text);
-    return text_of(page_.CheckNostr(value));
-  }
+  static std::string nostr(const std::string& text) { return collection::check_nostr(text); }
 
   // The article's further pages, each joined by the visible page label; a
   // page that cannot be had is left out.
@@ -149,7 +149,7 @@ class Demonstration {
     a.content = Replace(a.content, page_break, page_break_label);
   }
 
-  setup& page_;
+  collection::CollectionPage& page_;
   const DemoItem& item_;
 };
 
@@ -176,61 +176,58 @@ void write_article_view(frame::Html& out, const DemoArticle& a) {
 
 }  // namespace
 
-void setup::ItemStep5() {
-  const auto database = frame::open_database(*this);
-  const bool demonstrate = LCase(Trim(text_of((*Request)("action")))) == "demo" || ChkNum((*Request)("showcode")) > 0;
+void collection::item_step5(CollectionPage& page) {
+  const host::Request& request = page.request;
+  CollectionState& state = page.state;
+  const bool demonstrate = LCase(Trim(text_of(request("action")))) == "demo" || frame::chk_num(request("showcode")) > 0;
 
-  if (collection::asks_to_store(*Request)) {
-    collection::RunSettings settings;
-    settings.stop_gather = ChkNum(Request->Form("stopGather"));
-    settings.repeat_deal = ChkNum(Request->Form("RepeatDeal"));
-    settings.interval = ChkNum(Request->Form("setInterval"));
-    settings.max_picture_size = ChkNum(Request->Form("MaxPicSize"));
-    settings.allowed_extensions = Trim(text_of(Request->Form("AllowPicExt")));
-    settings.picture_folder = Trim(text_of(Request->Form("UpDir")));
-    if (!collection::store_run_settings(*database, ItemID, settings)) {
-      return collection::write_notice(*Response, collection::no_such_item);
+  if (asks_to_store(request)) {
+    RunSettings settings;
+    settings.stop_gather = frame::chk_num(request.Form("stopGather"));
+    settings.repeat_deal = frame::chk_num(request.Form("RepeatDeal"));
+    settings.interval = frame::chk_num(request.Form("setInterval"));
+    settings.max_picture_size = frame::chk_num(request.Form("MaxPicSize"));
+    settings.allowed_extensions = Trim(text_of(request.Form("AllowPicExt")));
+    settings.picture_folder = Trim(text_of(request.Form("UpDir")));
+    if (!store_run_settings(*page.database, state.item_id, settings)) {
+      return write_notice(page.response, no_such_item);
     }
-    Variant entry(collection::item_entry_name(ItemID));
-    DelCahe(entry);
+    drop_entry(page.application, item_entry_name(state.item_id));
   }
 
-  const db::RecordSet row = database->query(
+  const db::RecordSet row = page.database->query(
       "SELECT ItemID,Encoding,RemoteListUrl,RemoveCode,FindListCode,FindInfoCode,IsNextPage,NamedDemourl,strReplace "
       "FROM J_NC_NewsItem WHERE ItemID=?",
-      {Variant(std::int32_t{ItemID})});
-  if (row.eof()) return collection::write_notice(*Response, collection::no_such_item);
+      {Variant(std::int32_t{state.item_id})});
+  if (row.eof()) return write_notice(page.response, no_such_item);
   DemoItem item;
   item.charset = Trim(text_of(row["Encoding"]));
-  RemoteListUrl = row["RemoteListUrl"];
-  item.list_url = text_of(RemoteListUrl);
-  item.list_markers = Split(collection::replace_trim(text_of(row["FindListCode"])), collection::marker_separator);
+  state.item.RemoteListUrl = row["RemoteListUrl"];
+  item.list_url = text_of(state.item.RemoteListUrl);
+  item.list_markers = Split(replace_trim(text_of(row["FindListCode"])), marker_separator);
   item.list_markers.resize(std::max<std::size_t>(item.list_markers.size(), 4));
-  item.article_markers = Split(collection::replace_trim(text_of(row["FindInfoCode"])), collection::marker_separator);
-  item.article_markers.resize(std::max(item.article_markers.size(), collection::article_marker_pieces));
-  IsNextPage = row["IsNextPage"];
-  item.page_mode = TryCInt(IsNextPage).value_or(0);
+  item.article_markers = Split(replace_trim(text_of(row["FindInfoCode"])), marker_separator);
+  item.article_markers.resize(std::max(item.article_markers.size(), article_marker_pieces));
+  state.item.IsNextPage = row["IsNextPage"];
+  item.page_mode = TryCInt(state.item.IsNextPage).value_or(0);
   item.demo_url = Trim(text_of(row["NamedDemourl"]));
-  if (!row["strReplace"].is_null()) strReplace = row["strReplace"];
-  item.rules = text_of(strReplace);
+  if (!row["strReplace"].is_null()) state.item.strReplace = row["strReplace"];
+  item.rules = text_of(state.item.strReplace);
   item.remove_code = text_of(row["RemoveCode"]);
 
-  const std::string id = std::to_string(ItemID);
-  frame::Html out(*Response);
+  const std::string id = std::to_string(state.item_id);
+  frame::Html out(page.response);
   out.raw("<table width=\"760\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\" "
           "bgcolor=\"#EFF7FF\"><tr><td>\r\n<table width=\"600\" border=\"0\" align=\"center\">\r\n"
           "  <tr><td align=\"center\" class=\"t4\">采集项目第五步&nbsp;&nbsp;");
-  addEdit();
+  add_edit(page.response, state);
   out.raw("</td></tr>\r\n");
 
   if (demonstrate) {
-    auto outcome = Demonstration(*this, item).run();
-    if (auto* failure = std::get_if<std::string>(&outcome)) {
-      Variant message(*failure);
-      return OutErrors(message);
-    }
+    auto outcome = Demonstration(page, item).run();
+    if (auto* failure = std::get_if<std::string>(&outcome)) return out_errors(page.response, *failure);
     const DemoArticle& article = std::get<DemoArticle>(outcome);
-    HTTPHtmlCode = article.content;
+    state.source = article.content;
     write_article_view(out, article);
   } else {
     out.raw("  <tr><td><li>恭喜您！采集项目设置全部完成。</li><li>如果要查看项目设置是否正确，请点击<a href=\"");
@@ -244,5 +241,7 @@ void setup::ItemStep5() {
   out.href({"?", {{"action", "begin"}, {"emID", id}, {"Stopitem", "ok"}}});
   out.raw("'\">&nbsp;&nbsp;</td></tr>\r\n</table>\r\n</td></tr></table>\r\n");
 }
+
+void setup::ItemStep5() { collection::at_edge(*this, collection::item_step5); }
 
 }  // namespace lanteva

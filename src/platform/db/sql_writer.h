@@ -91,4 +91,11 @@ long update_rows(Target& target, SqlName table, const Row& row, const Condition&
   return target.execute(update_sql(table, row, where), params);
 }
 
+// The first row of an ordered query (none when it has no row); the query
+// names its order and no limit.
+template <class Target>
+RecordSet first_row(Target& target, std::string_view select_sql_without_limit, Params params = {}) {
+  return target.query(std::string(select_sql_without_limit) + " LIMIT 1", params);
+}
+
 }  // namespace lanteva::db
