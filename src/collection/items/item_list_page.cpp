@@ -22,12 +22,7 @@ void setup::showmain() {
 
   MaxPerPage = std::int32_t{collection::items_per_page};
   frame::Html out(*Response);
-  const collection::ItemListing listing = collection::write_item_list(out, *database, request.page);
-  out.raw(collection::list_footer_start);
-  ShowListPage(Variant(std::int32_t(listing.page)), Variant(std::int32_t(listing.pages)),
-               Variant(std::int32_t(listing.count)), MaxPerPage, Variant("&ChannelID=" + text_of(ChannelID)),
-               Variant("采集"));
-  out.raw(collection::list_footer_end);
+  collection::write_item_list(out, *database, request.page, "&ChannelID=" + text_of(ChannelID));
   if (request.banner) {
     collection::write_banner_row(out, *request.banner);
     // Shown once: a second look at the same address shows 0.
