@@ -7,6 +7,7 @@
 #include "frame/ids.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "platform/vb_text.h"
 
 #include <cstdint>
@@ -74,33 +75,29 @@ void write_member(frame::Html& out, const char* record, const Variant& member) {
 
 void write_box(frame::Html& out, db::Database& database, const BookingBoxes& boxes, const BoxKind& kind,
                const Variant& page_value) {
-  const std::int32_t page = frame::requested_page(page_value);
   frame::ListDeclaration bookings{
       .query = {"j_mail",
                 "mail_id, " + kind.sender_column.quoted() + ", " + kind.receiver_column.quoted() + ", agree, sendtime",
                 db::Condition(kind.sent) && in_area(boxes), "mail_id"},
       .total = {&kind.everywhere, {}},
-      .page_size = box_size};
+      .page_size = box_size,
+      .row = [&boxes, &kind](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
+        out.raw("<tr height=\"22\" align=\"center\">");
+        write_member(out, kind.sender_record, row[kind.sender_column.text()]);
+        write_member(out, kind.receiver_record, row[kind.receiver_column.text()]);
+        out.raw("<td>").raw(answer_words(row["agree"])).raw("</td><td>").text(row["sendtime"]).raw("</td><td>");
+        write_link(out, {boxes.page_address, {{"del", "delet"}, {"id", text_of(row["mail_id"])}}}, "删除")
+            .raw("</td></tr>\r\n");
+      },
+      .after_rows = "</table>\r\n<table width=\"100%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
+                    "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\"><font color=\"#FFFFFF\">",
+      .pager = frame::footer_pager({.address = "", .page_key = kind.page_key, .window = 4})};
   if (boxes.area) bookings.total = {&kind.by_area, {Variant(boxes.area->city), Variant(boxes.area->district)}};
-  frame::ListShown shown = frame::show_list(database, bookings, page);
-  db::RecordSet& rows = shown.rows;
 
   out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n");
   out.raw(kind.heading);
-  for (; !rows.eof(); rows.move_next()) {
-    out.raw("<tr height=\"22\" align=\"center\">");
-    write_member(out, kind.sender_record, rows[kind.sender_column.text()]);
-    write_member(out, kind.receiver_record, rows[kind.receiver_column.text()]);
-    out.raw("<td>").raw(answer_words(rows["agree"])).raw("</td><td>").text(rows["sendtime"]).raw("</td><td>");
-    write_link(out, {boxes.page_address, {{"del", "delet"}, {"id", text_of(rows["mail_id"])}}}, "删除")
-        .raw("</td></tr>\r\n");
-  }
-  out.raw("</table>\r\n");
-  const frame::ListPager pager{.address = "", .page_key = kind.page_key, .page_size = box_size, .window = 4};
-  out.raw("<table width=\"100%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
-          "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\"><font color=\"#FFFFFF\">")
-      .raw(pager.footer(static_cast<std::int32_t>(shown.total), page))
-      .raw("</font></td></tr>\r\n</table>\r\n");
+  frame::write_list(out, database, bookings, frame::requested_page(page_value));
+  out.raw("</font></td></tr>\r\n</table>\r\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "frame/ids.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
 
@@ -17,11 +18,6 @@ namespace lanteva {
 namespace {
 
 constexpr std::int32_t page_size = 20;
-
-const frame::ListDeclaration guestbook{
-    .query = {"j_liuyan", "id, j_id, lname, liuyan, email, lip, ltime", {}, "id", "ltime DESC, id DESC"},
-    .total = {&activities::guestbook_count, {}},
-    .page_size = page_size};
 
 const char* const guestbook_head =
     "<html>\r\n<head>\r\n"
@@ -57,7 +53,7 @@ std::string date_part(const Variant& time) {
   return stored.substr(0, stored.find(' '));
 }
 
-void write_message_row(frame::Html& out, const db::RecordSet& message) {
+void write_message_row(frame::Html& out, const db::RecordSet& message, const frame::ListShown&) {
   out.raw("<tr><td align=\"center\">");
   write_poster(out, message);
   out.raw("</td><td>").text_area("name=\"textarea\" id=\"textarea\" cols=\"40\" rows=\"3\"", message["liuyan"])
@@ -70,6 +66,14 @@ void write_message_row(frame::Html& out, const db::RecordSet& message) {
       .raw("'\"></td></tr>\r\n");
 }
 
+const frame::ListDeclaration guestbook{
+    .query = {"j_liuyan", "id, j_id, lname, liuyan, email, lip, ltime", {}, "id", "ltime DESC, id DESC"},
+    .total = {&activities::guestbook_count, {}},
+    .page_size = page_size,
+    .row = write_message_row,
+    .after_rows = "<tr><td colspan=\"6\" background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\">",
+    .pager = frame::footer_pager({.address = ""})};
+
 }  // namespace
 
 void setup::liuyan() {
@@ -77,17 +81,10 @@ void setup::liuyan() {
   if (const auto message_id = frame::parse_id(Trim(text_of(page.request.QueryString("delid"))))) {
     db::delete_rows(*page.database, "j_liuyan", db::equal_to("id", Variant(*message_id)));
   }
-  const std::int32_t shown = frame::requested_page(page.request("page"));
-  frame::ListShown messages = frame::show_list(*page.database, guestbook, shown);
-
   frame::Html out(page.response);
   out.raw(guestbook_head);
-  for (; !messages.rows.eof(); messages.rows.move_next()) write_message_row(out, messages.rows);
-  const frame::ListPager pager{.address = "", .page_size = page_size};
-  out.raw("<tr><td colspan=\"6\" background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\">")
-      .raw(pager.footer(static_cast<std::int32_t>(messages.total), shown))
-      .raw("</td></tr>\r\n</table>\r\n</td></tr>\r\n</table>\r\n")
-      .raw(activities::page_tail);
+  frame::write_list(out, *page.database, guestbook, frame::requested_page(page.request("page")));
+  out.raw("</td></tr>\r\n</table>\r\n</td></tr>\r\n</table>\r\n").raw(activities::page_tail);
 }
 
 }  // namespace lanteva

@@ -2,6 +2,7 @@
 
 #include "activities/addresses.h"
 #include "activities/markup.h"
+#include "frame/pager_styles.h"
 
 namespace lanteva::activities {
 
@@ -45,16 +46,25 @@ constexpr std::string_view select_all_script =
     "}\r\n"
     "</script>\r\n";
 
-// The form with the rows of one page and its delete row.
-void write_rows(frame::Html& out, db::Database& database, const ReviewList& list, db::RecordSet& rows) {
-  out.raw("<form name=\"form1\" method=\"post\" action=\"").href({list.address, {{"action", "del"}}}).raw("\">\r\n");
-  out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"2\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n")
-      .raw(list.heading);
-  for (; !rows.eof(); rows.move_next()) list.write_row(out, database, rows);
-  out.raw("<tr><td colspan=\"").raw(std::to_string(list.columns))
-      .raw("\" align=\"right\"><input type=\"submit\" name=\"Submit\" value=\"删除所选\">&nbsp;全选"
-           "<input type=\"checkbox\" name=\"checkbox\" value=\"Check All\" onclick=\"mm()\"></td></tr>\r\n");
-  out.raw("</table>\r\n</form>\r\n");
+// The list's rows as the kit writes them: a row each through the list's
+// writer, the delete row and the paging bar; the page shown is the review
+// lists' own rule.
+frame::ListDeclaration review_rows(db::Database& database, const ReviewList& list) {
+  frame::ListDeclaration rows = list.rows;
+  rows.shown_page = [](long asked, long total) {
+    return total == 0 ? 1L : static_cast<long>(shown_review_page(static_cast<std::int32_t>(asked), total));
+  };
+  rows.row = [&database, &list](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
+    list.write_row(out, database, row);
+  };
+  rows.when_empty = list.empty;
+  rows.pager_when_empty = false;
+  rows.after_rows = "<tr><td colspan=\"" + std::to_string(list.columns) +
+                    "\" align=\"right\"><input type=\"submit\" name=\"Submit\" value=\"删除所选\">&nbsp;全选"
+                    "<input type=\"checkbox\" name=\"checkbox\" value=\"Check All\" onclick=\"mm()\"></td></tr>\r\n"
+                    "</table>\r\n</form>\r\n";
+  rows.pager = frame::showpage_pager(list.address);
+  return rows;
 }
 
 }  // namespace
@@ -66,18 +76,15 @@ void write_review_list(setup& component, frame::Page& page, const ReviewList& li
           "<tr><td height=\"28\" bgcolor=\"#4D82B3\">");
   list.write_title(out);
   out.raw("</td></tr>\r\n<tr><td>\r\n");
-  const std::int32_t requested = list.requested_page(page.request("page"));
-  frame::ListShown shown = frame::show_list(*page.database, list.rows, requested, [](long asked, long total) {
-    return total == 0 ? 1L : static_cast<long>(shown_review_page(static_cast<std::int32_t>(asked), total));
-  });
-  if (shown.total == 0) {
-    out.raw(list.empty);
-  } else {
-    write_rows(out, *page.database, list, shown.rows);
+  const frame::ListDeclaration rows = review_rows(*page.database, list);
+  const frame::ListShown shown = frame::show_list(*page.database, rows, list.requested_page(page.request("page")));
+  if (shown.total != 0) {
+    out.raw("<form name=\"form1\" method=\"post\" action=\"").href({list.address, {{"action", "del"}}}).raw("\">\r\n");
+    out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"2\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n")
+        .raw(list.heading);
     component.currentPage = static_cast<std::int32_t>(shown.page);
-    Variant totalnumber(static_cast<std::int32_t>(shown.total)), per_page(review_page_size), filename(list.address);
-    component.showpage(totalnumber, per_page, filename);
   }
+  frame::write_shown(out, rows, shown);
   out.raw("</td></tr>\r\n</table>\r\n").raw(list.after_frame);
   out.raw(select_all_script).raw(page_tail);
 }

@@ -8,6 +8,7 @@
 #include "frame/alert.h"
 #include "frame/html.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/date_time.h"
 #include "platform/vb_text.h"
@@ -70,7 +71,7 @@ void write_expiry_cell(frame::Html& out, const db::RecordSet& agent) {
   }
 }
 
-void write_agent_row(frame::Html& out, const db::RecordSet& agent) {
+void write_agent_row(frame::Html& out, const db::RecordSet& agent, const frame::ListShown&) {
   const std::string id = text_of(agent["id"]);
   const frame::Link details{agents::agent_page, {{"id", id}}};
   const auto cell = [&]() -> frame::Html& { return out.raw("<td align=\"center\" height=\"20\">"); };
@@ -111,16 +112,16 @@ void setup::admin_dlist() {
   tian = Variant(request.filter.tian);
   currentPage = Variant(request.page);
   MaxPerPage = Variant(agents_a_page);
-  const db::RecordSet listed = agents::agents_listed(*page.database, request.filter, request.page, agents_a_page);
-  totalput = Variant(static_cast<std::int32_t>(listed.record_count()));
+  frame::ListDeclaration agents = agents::agents_list(request.filter, agents_a_page);
+  agents.row = write_agent_row;
+  agents.after_rows = "</table>\n<table width=\"778\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">"
+                      "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\" style=\"color: #FFFFFF\">";
+  agents.pager = frame::footer_pager({.address = ""});
 
   frame::Html out(page.response);
   out.raw(list_head);
-  for (db::RecordSet row = listed; !row.eof(); row.move_next()) write_agent_row(out, row);
-  out.raw("</table>\n<table width=\"778\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">"
-          "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\" style=\"color: #FFFFFF\">");
-  const frame::ListPager pager{.address = "", .page_size = agents_a_page};
-  out.raw(pager.footer(static_cast<std::int32_t>(listed.record_count()), request.page));
+  const frame::ListShown shown = frame::write_list(out, *page.database, agents, request.page);
+  totalput = Variant(static_cast<std::int32_t>(shown.total));
   out.raw("</td></tr></table>\n</body>\n</html>\n");
 }
 

@@ -8,6 +8,7 @@
 #include "frame/ids.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -51,7 +52,7 @@ constexpr const char* withdrawal_head = R"html(<!DOCTYPE html PUBLIC "-//W3C//DT
 <tr><td width="105" height="27" class="ButtonList">代 理</td><td width="123" class="ButtonList">开户银行</td><td width="196" class="ButtonList">银行账号</td><td width="70" class="ButtonList">提取金额</td><td width="94" class="ButtonList">管理操作</td></tr>
 )html";
 
-void write_request_row(frame::Html& out, const db::RecordSet& row) {
+void write_request_row(frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
   out.raw("<tr align=\"center\"><td>");
   if (row["adname"].is_null()) {
     // The agent was deleted; its request stays until it is dealt with.
@@ -87,20 +88,18 @@ void setup::admin_dltian() {
                 "(SELECT adname FROM j_admin WHERE j_admin.id = j_tian.dl_id) AS adname",
                 {}, "id"},
       .total = {&agents::withdrawals_count, {}},
-      .page_size = requests_a_page};
+      .page_size = requests_a_page,
+      .past_the_last = frame::PastTheLast::last_page,
+      .row = write_request_row,
+      .when_empty = "<tr><td colspan=\"5\" align=\"center\">还没有提现请求！</td></tr>\n",
+      .after_rows = "<tr><td colspan=\"5\" height=\"24\" align=\"right\" nowrap=\"nowrap\">",
+      .pager = frame::browser_pager("", "提现")};
   withdrawals.query.order = "tiantime, id";
-  const frame::ListShown shown =
-      frame::show_list(*page.database, withdrawals, asked_page(request.page), frame::PastTheLast::last_page);
+  const frame::ListShown shown = frame::write_list(out, *page.database, withdrawals, asked_page(request.page));
   const auto count = static_cast<std::int32_t>(shown.total);
   totalnumber = Variant(count);
   Pcount = Variant(frame::page_count(count, requests_a_page));
   currentPage = Variant(count == 0 ? 0 : static_cast<std::int32_t>(shown.page));
-
-  const db::RecordSet& rows = shown.rows;
-  if (count == 0) out.raw("<tr><td colspan=\"5\" align=\"center\">还没有提现请求！</td></tr>\n");
-  for (db::RecordSet row = rows; !row.eof(); row.move_next()) write_request_row(out, row);
-  out.raw("<tr><td colspan=\"5\" height=\"24\" align=\"right\" nowrap=\"nowrap\">");
-  ShowListPage(currentPage, Pcount, totalnumber, Variant(requests_a_page), Variant(""), Variant("提现"));
   out.raw("</td></tr>\n</form>\n</table>\n</body>\n</html>\n");
 }
 

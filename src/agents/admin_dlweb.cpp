@@ -7,6 +7,7 @@
 #include "dictionaries/region_queries.h"
 #include "frame/html.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
 
@@ -86,7 +87,7 @@ void write_filter_bar(frame::Html& out, db::Database& database, const agents::Di
           "<input type=\"submit\" name=\"so\" value=\"搜索\"></td></tr></table>\n</form>\n");
 }
 
-void write_block(frame::Html& out, const db::RecordSet& row) {
+void write_block(frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
   const std::string agent = text_of(row["webdlid"]);
   out.raw("<table width=\"100%\" border=\"0\" cellpadding=\"3\" cellspacing=\"1\" bgcolor=\"#D6DFF7\">\n");
   out.raw("<tr bgcolor=\"#FFFFFF\"><td>代理ID：<a href=\"").href({agents::agent_page, {{"id", agent}}}).raw("\">")
@@ -122,27 +123,20 @@ void setup::admin_dlweb() {
   out.raw(directory_head);
   write_filter_bar(out, *page.database, request.filter);
 
-  const db::RecordSet listed =
-      agents::sub_sites_listed(*page.database, request.filter, request.page, sub_sites_a_page);
+  frame::ListDeclaration sub_sites = agents::sub_sites_list(request.filter, sub_sites_a_page);
+  sub_sites.row = write_block;
+  sub_sites.grid = {.per_line = sub_sites_a_page,
+                    .line_open = "<tr>",
+                    .line_close = "</tr>\n",
+                    .cell_open = "<td width=\"50%\" valign=\"top\">",
+                    .cell_close = "</td>",
+                    .fill_last_line = true};
+  sub_sites.when_empty = "<tr><td align=\"center\" bgcolor=\"#99FF66\" class=\"STYLE1\">暂无记录！</td></tr>\n";
+  sub_sites.after_rows =
+      "</table>\n<table width=\"778\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\"><tr><td>";
+  sub_sites.pager = frame::footer_pager({.address = ""});
   out.raw("<table width=\"778\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\">\n");
-  if (listed.record_count() == 0) {
-    out.raw("<tr><td align=\"center\" bgcolor=\"#99FF66\" class=\"STYLE1\">暂无记录！</td></tr>\n");
-  } else if (!listed.eof()) {
-    out.raw("<tr>");
-    db::RecordSet row = listed;
-    for (int cell = 0; cell < sub_sites_a_page; ++cell) {
-      out.raw("<td width=\"50%\" valign=\"top\">");
-      if (!row.eof()) {
-        write_block(out, row);
-        row.move_next();
-      }
-      out.raw("</td>");
-    }
-    out.raw("</tr>\n");
-  }
-  out.raw("</table>\n<table width=\"778\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\"><tr><td>");
-  const frame::ListPager pager{.address = "", .page_size = sub_sites_a_page};
-  out.raw(pager.footer(static_cast<std::int32_t>(listed.record_count()), request.page));
+  frame::write_list(out, *page.database, sub_sites, request.page);
   out.raw("</td></tr></table>\n</body>\n</html>\n");
 }
 

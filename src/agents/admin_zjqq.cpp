@@ -9,7 +9,9 @@
 #include "agents/ledger_filter.h"
 #include "frame/html.h"
 #include "frame/list_kit.h"
+#include "frame/action_table.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/vb_text.h"
 
@@ -48,14 +50,6 @@ MoneyViewRequest read_money_view_request(setup& component, host::Request& reques
   read.chosen_range = text_of(request("abc")) == "myrq";
   read.page = frame::requested_page(request("page"));
   return read;
-}
-
-// A page past the last shows the first.
-frame::ListShown shown_within(db::Database& database, const frame::ListDeclaration& list, std::int32_t asked) {
-  frame::ListShown shown = frame::show_list(database, list, asked);
-  const std::int32_t pages =
-      frame::page_count(static_cast<std::int32_t>(shown.total), static_cast<std::int32_t>(list.page_size));
-  return shown.page > pages ? frame::show_list(database, list, 1) : shown;
 }
 
 std::string number_text(double value) { return text_of(Variant(value)); }
@@ -99,35 +93,33 @@ void write_range_form(frame::Html& out, const MoneyViewRequest& request) {
           "<a href=\"admin_zjqq.asp?action=qx\">总站曲线</a></td></tr>\n</table>\n");
 }
 
+// The row that opens the pager's form, up to the pager.
+std::string pager_row(int columns, const frame::Link& form) {
+  return frame::Html()
+      .raw("<tr><td colspan=\"" + std::to_string(columns) +
+           "\" align=\"center\" height=\"30\"><form name=\"pageform\" method=\"post\" action=\"")
+      .href(form)
+      .raw("\">共")
+      .str();
+}
+constexpr std::string_view pager_row_end = "</form></td></tr>\n";
+
 // The pager of the grid and of the ledger: the count, the page, the first
-// record's number, the neighbour links and a form to jump to any page.
-void write_pager(frame::Html& out, int columns, std::int32_t record_count, std::int32_t page, std::int32_t page_size,
-                 const frame::Link& links, const frame::Link& form) {
-  const std::int32_t pages = frame::page_count(record_count, page_size);
-  const std::int64_t first = page <= 1 ? 1 : std::int64_t{page_size} * page - page_size + 1;
-  const auto link_to = [&](std::int32_t target, const char* caption) {
-    frame::Link link = links;
-    link.keys.emplace_back("page", std::to_string(target));
-    out.raw("<a href=\"").href(link).raw("\">").raw(caption).raw("</a> ");
-  };
-  out.raw("<tr><td colspan=\"").raw(std::to_string(columns)).raw("\" align=\"center\" height=\"30\">"
-          "<form name=\"pageform\" method=\"post\" action=\"").href(form).raw("\">");
-  out.raw("共<b>").raw(std::to_string(record_count)).raw("</b>条记录 页次:<b><font color=\"#FF0000\">")
-      .raw(std::to_string(page)).raw("</font>/").raw(std::to_string(pages)).raw("</b> 当前从第<font color=\"#FF0000\">")
-      .raw(std::to_string(first)).raw("</font>条开始。 ");
-  if (pages > 1) {
-    if (page > 1) link_to(page - 1, "上一页");
-    if (page < pages) link_to(page + 1, "下一页");
-  }
-  out.raw("直接到第<select name=\"page\">");
-  for (std::int32_t n = 1; n <= pages; ++n) {
-    const std::string number = std::to_string(n);
-    out.raw("<option value=\"").raw(number).raw("\">").raw(number).raw("</option>");
-  }
-  out.raw("</select>页 <input type=\"submit\" name=\"go\" value=\"Go\"></form></td></tr>\n");
+// record's number, the neighbour links and a menu to jump to any page.
+frame::PagerWriter money_pager(const frame::Link& links) {
+  return frame::jump_pager({.page_link = frame::page_key_last(links),
+                            .colour = "\"#FF0000\"",
+                            .total_words = "</b>条记录 页次:",
+                            .after_pages = "</b> ",
+                            .start_words = "条开始。 ",
+                            .previous_on_last = "上一页",
+                            .previous = "上一页",
+                            .next = "下一页",
+                            .after_link = " ",
+                            .before_menu = ""});
 }
 
-void write_agent_cell(frame::Html& out, const db::RecordSet& agent) {
+void write_agent_cell(frame::Html& out, const db::RecordSet& agent, const frame::ListShown&) {
   const std::string id = text_of(agent["id"]);
   const std::string province = text_of(agent["adsheng"]);
   const std::string city = text_of(agent["adqdl"]);
@@ -148,31 +140,24 @@ void write_agent_cell(frame::Html& out, const db::RecordSet& agent) {
 }
 
 void write_agent_grid(frame::Html& out, db::Database& database, const MoneyViewRequest& request) {
+  const frame::Link grid{agents::money_page, {{"action", "dllb"}, {"id", request.agent}}};
   const frame::ListDeclaration agents{
       .query = {"j_admin", "id, adname, adsheng, adqdl, adqy", db::equal_to("dj", Variant("yes")), "id"},
       .total = {.kept = &agents::agents_count, .group = {}, .more_groups = {}, .blocks = &agents::agents_in_blocks_count},
-      .page_size = agents_a_page};
-  frame::ListShown shown = shown_within(database, agents, request.page);
-  const auto count = static_cast<std::int32_t>(shown.total);
-  if (count == 0) {
+      .page_size = agents_a_page,
+      .past_the_last = frame::PastTheLast::first_page,
+      .row = write_agent_cell,
+      .grid = {.per_line = 4, .line_open = "<tr>", .line_close = "</tr>\n"},
+      .after_rows = pager_row(4, grid),
+      .pager = money_pager(grid),
+      .after_pager = std::string(pager_row_end)};
+  const frame::ListShown shown = frame::show_list(database, agents, request.page);
+  if (shown.total == 0) {
     out.raw("<p align=\"center\">暂无代理！</p>\n");
     return;
   }
-  const auto page = static_cast<std::int32_t>(shown.page);
-  out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\" bgcolor=\"#CCFFCC\">\n<tr>");
-  int in_row = 0;
-  for (db::RecordSet& agent = shown.rows; !agent.eof(); agent.move_next()) {
-    if (in_row == 4) {
-      out.raw("</tr>\n<tr>");
-      in_row = 0;
-    }
-    write_agent_cell(out, agent);
-    ++in_row;
-  }
-  out.raw("</tr>\n");
-  write_pager(out, 4, count, page, agents_a_page,
-              {agents::money_page, {{"action", "dllb"}, {"id", request.agent}}},
-              {agents::money_page, {{"action", "dllb"}, {"id", request.agent}}});
+  out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\" bgcolor=\"#CCFFCC\">\n");
+  frame::write_shown(out, agents, shown);
   out.raw("</table>\n");
 }
 
@@ -214,7 +199,7 @@ ChartTotals write_chart(frame::Html& out, const std::vector<agents::DayTotal>& d
   return totals;
 }
 
-void write_entry(frame::Html& out, const db::RecordSet& entry) {
+void write_entry(frame::Html& out, const db::RecordSet& entry, const frame::ListShown&) {
   const std::string kind = text_of(entry["jc"]);
   out.raw("<tr bgcolor=\"#B0CBE6\" align=\"center\"><td height=\"22\">").text(entry["id"]).raw("</td><td><a href=\"")
       .href({agents::agent_page, {{"id", text_of(entry["dlid"])}}}).raw("\">").text(entry["dlid"]).raw("</a></td><td>");
@@ -232,28 +217,29 @@ void write_ledger(frame::Html& out, db::Database& database, const MoneyViewReque
   // Oldest first; a span of days no kept count holds, so it is counted.
   frame::ListDeclaration entries{
       .query = {"j_pmoney", "id, dlid, money, jc, qiangshi, rq", agents::ledger_condition(filter, Now()), "id"},
-      .page_size = entries_a_page};
+      .page_size = entries_a_page,
+      .past_the_last = frame::PastTheLast::first_page,
+      .row = write_entry,
+      .when_empty = "<tr><td colspan=\"6\" height=\"50\" align=\"center\"><span class=\"STYLE1\">你至今没有任何收支信息！</span>"
+                    "</td></tr>\n",
+      .pager_when_empty = false,
+      .after_rows = "<tr><td colspan=\"6\" height=\"25\" align=\"center\">合计：<span class=\"td_rivelmot\">进账：" +
+                    number_text(totals.income) + "元</span> <span class=\"td_rivelmot\">出账：" +
+                    number_text(totals.expense) + "元</span></td></tr>\n" +
+                    pager_row(6, {agents::money_page, {{"action", "qx"}, {"id", request.agent}}}),
+      .pager = money_pager(
+          {agents::money_page,
+           {{"action", "qx"}, {"rq1", request.first_day_key}, {"rq2", request.last_day_key}, {"id", request.agent}}}),
+      .after_pager = std::string(pager_row_end)};
   entries.query.order = "id";
-  frame::ListShown shown = shown_within(database, entries, request.page);
-  const auto count = static_cast<std::int32_t>(shown.total);
-  if (count == 0) {
-    out.raw("<tr><td colspan=\"6\" height=\"50\" align=\"center\"><span class=\"STYLE1\">你至今没有任何收支信息！</span>"
-            "</td></tr>\n</table>\n");
-    return;
-  }
-  const auto page = static_cast<std::int32_t>(shown.page);
-  for (db::RecordSet& entry = shown.rows; !entry.eof(); entry.move_next()) {
-    write_entry(out, entry);
-  }
-  out.raw("<tr><td colspan=\"6\" height=\"25\" align=\"center\">合计：<span class=\"td_rivelmot\">进账：")
-      .raw(number_text(totals.income)).raw("元</span> <span class=\"td_rivelmot\">出账：")
-      .raw(number_text(totals.expense)).raw("元</span></td></tr>\n");
-  write_pager(out, 6, count, page, entries_a_page,
-              {agents::money_page,
-               {{"action", "qx"}, {"rq1", request.first_day_key}, {"rq2", request.last_day_key}, {"id", request.agent}}},
-              {agents::money_page, {{"action", "qx"}, {"id", request.agent}}});
+  frame::write_list(out, database, entries, request.page);
   out.raw("</table>\n");
 }
+
+// The views the request's action chooses: the agents' grid, or the chart of
+// the request's days followed by the ledger.
+enum class MoneyView { agents, chart };
+const frame::ActionTable<MoneyView> money_views = {{"dllb", MoneyView::agents}, {"qx", MoneyView::chart}};
 
 }  // namespace
 
@@ -265,8 +251,9 @@ void setup::admin_zjqq() {
   frame::Html out(page.response);
   out.raw(money_head);
   write_range_form(out, request);
-  if (request.action == "dllb") write_agent_grid(out, *page.database, request);
-  if (request.action == "qx") {
+  const MoneyView* view = money_views.find(request.action);
+  if (view != nullptr && *view == MoneyView::agents) write_agent_grid(out, *page.database, request);
+  if (view != nullptr && *view == MoneyView::chart) {
     qx();
     const std::vector<agents::DayTotal> days = agents::read_day_totals(*page.database, DayTotalsKey_);
     ChartTotals totals;

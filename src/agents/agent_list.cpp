@@ -25,8 +25,7 @@ std::optional<DateTime> expiry_bound(const std::string& tian) {
 
 }  // namespace
 
-db::RecordSet agents_listed(db::Database& database, const AgentListFilter& filter, std::int32_t page,
-                              std::int32_t page_size) {
+frame::ListDeclaration agents_list(const AgentListFilter& filter, std::int32_t page_size) {
   frame::ListDeclaration agents{
       .query = {"j_admin", "id, adname, adsheng, adqdl, adqy, adje, addlkey, adtimea, adtimeb, adtime",
                 db::equal_to("dj", Variant("yes")), "id"},
@@ -45,7 +44,7 @@ db::RecordSet agents_listed(db::Database& database, const AgentListFilter& filte
       agents.total = {};
     }
   }
-  return frame::show_list(database, agents, page).rows;
+  return agents;
 }
 
 }  // namespace lanteva::agents

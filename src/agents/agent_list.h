@@ -3,6 +3,7 @@
 // latest registration first.
 #pragma once
 
+#include "frame/list_kit.h"
 #include "platform/db/database.h"
 #include "platform/db/kept_count.h"
 
@@ -22,7 +23,8 @@ inline const db::KeptCount agents_by_opening_count{"agents_by_opening", "j_admin
 inline const db::KeptCount agents_in_blocks_count{
     "agents_in_blocks", "j_admin", {{"dj", true, "yes"}}, {}, db::SqlName("id")};
 
-db::RecordSet agents_listed(db::Database& database, const AgentListFilter& filter, std::int32_t page,
-                              std::int32_t page_size);
+// The agents the filter chooses, `page_size` a page: the rows and total of
+// the list; the page that shows it adds its row writer and pager.
+frame::ListDeclaration agents_list(const AgentListFilter& filter, std::int32_t page_size);
 
 }  // namespace lanteva::agents

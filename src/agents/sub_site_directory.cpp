@@ -49,12 +49,9 @@ Chosen chosen(const DirectoryFilter& f) {
 
 }  // namespace
 
-db::RecordSet sub_sites_listed(db::Database& database, const DirectoryFilter& filter, std::int32_t page,
-                               std::int32_t page_size) {
+frame::ListDeclaration sub_sites_list(const DirectoryFilter& filter, std::int32_t page_size) {
   Chosen rows = chosen(filter);
-  const frame::ListDeclaration sub_sites{
-      .query = {"j_web", "*", std::move(rows.where), "webid"}, .total = std::move(rows.total), .page_size = page_size};
-  return frame::show_list(database, sub_sites, page).rows;
+  return {.query = {"j_web", "*", std::move(rows.where), "webid"}, .total = std::move(rows.total), .page_size = page_size};
 }
 
 std::vector<std::string> districts_of_city(db::Database& database, const std::string& city) {

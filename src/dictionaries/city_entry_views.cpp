@@ -77,12 +77,18 @@ void write_add_form(const ViewContext& view, const CityEntryKind& kind) {
            "</form>\n");
 }
 
-db::RecordSet read_entries(const ViewContext& view, const CityEntryKind& kind) {
-  const std::string column = kind.column.quoted();
-  const std::string columns = "add_id, j_chenshi, " + column + " AS entry";
-  if (view.request.city.empty()) return read_list_page(view, columns, kind.every_entry, *kind.whole_kind);
+// The entries of the view's kind, of the chosen city or of every city,
+// each row written by `row`; the footer's links keep the province and city.
+frame::ListDeclaration entries_list(const ViewContext& view, const CityEntryKind& kind, frame::RowWriter row) {
+  const std::string columns = "add_id, j_chenshi, " + kind.column.quoted() + " AS entry";
+  std::vector<frame::LinkKey> keys{
+      {"sheng", view.request.province}, {"action", std::string(view.action)}, {"cty", view.request.city}};
+  if (view.request.city.empty()) {
+    return dictionary_list(columns, kind.every_entry, {kind.whole_kind, {}}, std::move(row), std::move(keys));
+  }
   const Variant city(view.request.city);
-  return read_list_page(view, columns, {kind.city_entries, {city}}, *kind.by_city, {city});
+  return dictionary_list(columns, {kind.city_entries, {city}}, {kind.by_city, {city}}, std::move(row),
+                         std::move(keys));
 }
 
 }  // namespace
@@ -98,18 +104,15 @@ void write_city_entry_view(const ViewContext& view) {
                   "<td width=\"60%\" class=\"back_rivelmot\">" + std::string(kind.entry_header) + "</td>"
                   "<td width=\"17%\" class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">" +
                   std::string(kind.manage_header) + "</td>");
-  db::RecordSet entries = read_entries(view, kind);
   const std::string delete_text = "<span class=\"back_rivelmot\">" + std::string(kind.delete_text) + "</span>";
-  for (; !entries.eof(); entries.move_next()) {
-    view.out.raw("<tr><td>").text(entries["j_chenshi"]).raw("</td><td>").text(entries["entry"]);
-    view.out.raw("</td><td align=\"center\">");
-    write_delete_link(view, {{"sheng", province}, {"cty", city}}, entries, delete_text);
-    view.out.raw("</td></tr>\n");
-  }
-  close_list(view);
-
-  write_list_footer(view, entries,
-                    {{"sheng", province}, {"action", std::string(view.action)}, {"cty", city}});
+  const frame::ListDeclaration entries =
+      entries_list(view, kind, [&](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
+        out.raw("<tr><td>").text(row["j_chenshi"]).raw("</td><td>").text(row["entry"]);
+        out.raw("</td><td align=\"center\">");
+        write_delete_link(view, {{"sheng", province}, {"cty", city}}, row, delete_text);
+        out.raw("</td></tr>\n");
+      });
+  frame::write_list(view.out, view.database, entries, view.request.page);
   close_view(view);
 }
 

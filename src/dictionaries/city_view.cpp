@@ -28,14 +28,17 @@ void write_add_form(const ViewContext& view) {
            "</form>\n");
 }
 
-db::RecordSet read_cities(const ViewContext& view) {
+// The cities of the chosen province, or of every province; the footer's
+// links keep the province.
+frame::ListDeclaration cities_list(const ViewContext& view, frame::RowWriter row) {
   const std::string& province = view.request.province;
+  std::vector<frame::LinkKey> keys{{"sheng", province}, {"action", "ctiy"}};
   if (province.empty()) {
-    return read_list_page(view, "add_id, j_sheng, j_fdian", {"j_fdian <> '' AND j_sheng <> ''", {}},
-                          cities_count);
+    return dictionary_list("add_id, j_sheng, j_fdian", {"j_fdian <> '' AND j_sheng <> ''", {}}, {&cities_count, {}},
+                           std::move(row), std::move(keys));
   }
-  return read_list_page(view, "add_id, j_sheng, j_fdian", {"j_fdian <> '' AND j_sheng = ?", {Variant(province)}},
-                        cities_by_province_count, {Variant(province)});
+  return dictionary_list("add_id, j_sheng, j_fdian", {"j_fdian <> '' AND j_sheng = ?", {Variant(province)}},
+                         {&cities_by_province_count, {Variant(province)}}, std::move(row), std::move(keys));
 }
 
 }  // namespace
@@ -51,16 +54,14 @@ void write_city_view(const ViewContext& view) {
             "<td class=\"back_rivelmot\">省份</td>"
             "<td class=\"back_rivelmot\">城市</td>"
             "<td class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">城市管理</td>");
-  db::RecordSet cities = read_cities(view);
-  for (; !cities.eof(); cities.move_next()) {
-    view.out.raw("<tr><td>").text(cities["j_sheng"]).raw("</td><td>").text(cities["j_fdian"]);
-    view.out.raw("</td><td align=\"center\">");
-    write_delete_link(view, {{"sheng", province}}, cities, "删除<span class=\"back_rivelmot\">城市</span>");
-    view.out.raw("</td></tr>\n");
-  }
-  close_list(view);
-
-  write_list_footer(view, cities, {{"sheng", province}, {"action", "ctiy"}});
+  const frame::ListDeclaration cities =
+      cities_list(view, [&](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
+        out.raw("<tr><td>").text(row["j_sheng"]).raw("</td><td>").text(row["j_fdian"]);
+        out.raw("</td><td align=\"center\">");
+        write_delete_link(view, {{"sheng", province}}, row, "删除<span class=\"back_rivelmot\">城市</span>");
+        out.raw("</td></tr>\n");
+      });
+  frame::write_list(view.out, view.database, cities, view.request.page);
   close_view(view);
 }
 

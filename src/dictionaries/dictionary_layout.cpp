@@ -1,8 +1,7 @@
 #include "dictionaries/dictionary_view.h"
 
 #include "dictionaries/kept_counts.h"
-#include "frame/list_pager.h"
-#include "platform/db/list_page.h"
+#include "frame/pager_styles.h"
 
 namespace lanteva::dictionaries {
 
@@ -22,14 +21,18 @@ void open_list(const ViewContext& view, std::string_view header_cells) {
       .raw("</tr>\n");
 }
 
-void close_list(const ViewContext& view) { view.out.raw("</table>\n"); }
-
-db::RecordSet read_list_page(const ViewContext& view, std::string columns, db::Condition where,
-                             const db::KeptCount& count, db::Params group) {
-  const db::ListQuery list{"j_addr", std::move(columns), std::move(where), "add_id"};
-  return view.database.list_page(
-      list, db::ListTotal{.kept = &count, .group = std::move(group), .more_groups = {}, .blocks = blocks_of_count(count)},
-      list_page_size, view.request.page);
+frame::ListDeclaration dictionary_list(std::string columns, db::Condition where, db::ListTotal total,
+                                       frame::RowWriter row, std::vector<frame::LinkKey> link_keys) {
+  // Every view's total has its blocks kept beside it, for its deep pages.
+  total.blocks = blocks_of_count(*total.kept);
+  return {.query = {"j_addr", std::move(columns), std::move(where), "add_id"},
+          .total = std::move(total),
+          .page_size = list_page_size,
+          .row = std::move(row),
+          .after_rows = "</table>\n<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
+                        "<td background=\"Image/lan1.gif\"><font color=\"#FFFFFF\">",
+          .pager = frame::footer_pager({.address = "admin_ctiy.asp", .link_keys = std::move(link_keys)}),
+          .after_pager = "</font></td></tr></table>\n"};
 }
 
 void write_delete_link(const ViewContext& view, std::vector<std::pair<std::string, std::string>> keys,
@@ -37,17 +40,6 @@ void write_delete_link(const ViewContext& view, std::vector<std::pair<std::strin
   keys.emplace_back("dele", "del");
   keys.emplace_back("add_id", text_of(row["add_id"]));
   view.out.raw("<a href=\"").href(view_link(view, std::move(keys))).raw("\">").raw(text).raw("</a>");
-}
-
-void write_list_footer(const ViewContext& view, const db::RecordSet& list,
-                       std::vector<frame::LinkKey> link_keys) {
-  const frame::ListPager pager{
-      .address = "admin_ctiy.asp", .link_keys = std::move(link_keys), .page_size = list_page_size};
-  view.out
-      .raw("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>"
-           "<td background=\"Image/lan1.gif\"><font color=\"#FFFFFF\">")
-      .raw(pager.footer(list.record_count(), view.request.page))
-      .raw("</font></td></tr></table>\n");
 }
 
 }  // namespace lanteva::dictionaries

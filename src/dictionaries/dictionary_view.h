@@ -5,6 +5,7 @@
 
 #include "dictionaries/dictionary_request.h"
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "platform/db/kept_count.h"
 #include "platform/db/database.h"
@@ -45,21 +46,18 @@ void close_view(const ViewContext& view);
 
 // The bordered list table and its header row; header_cells are whole <td>s.
 void open_list(const ViewContext& view, std::string_view header_cells);
-void close_list(const ViewContext& view);
 
-// The current page of a list of j_addr, newest first, with its total from
-// the kept count of the view's kind or filter.
-db::RecordSet read_list_page(const ViewContext& view, std::string columns, db::Condition where,
-                             const db::KeptCount& count, db::Params group = {});
+// A list of j_addr as the views show it: newest first, its total from the
+// kept count of the view's kind or filter, a row each through `row`, then
+// the end of the list table and the list footer, whose links are
+// "admin_ctiy.asp?page=N" followed by the link keys in the order given (the
+// view's filter keys and "action").
+frame::ListDeclaration dictionary_list(std::string columns, db::Condition where, db::ListTotal total,
+                                       frame::RowWriter row, std::vector<frame::LinkKey> link_keys);
 
 // A row's delete link: the view's address with `keys`, then "dele=del"
 // and the row's add_id; text is markup.
 void write_delete_link(const ViewContext& view, std::vector<std::pair<std::string, std::string>> keys,
                        const db::RecordSet& row, std::string_view text);
-
-// The list footer; its links are "admin_ctiy.asp?page=N" followed by the
-// link keys in the order given (the view's filter keys and "action").
-void write_list_footer(const ViewContext& view, const db::RecordSet& list,
-                       std::vector<frame::LinkKey> link_keys);
 
 }  // namespace lanteva::dictionaries

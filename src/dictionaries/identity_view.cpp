@@ -61,17 +61,16 @@ void write_identity_view(const ViewContext& view) {
   open_list(view,
             "<td colspan=\"5\" class=\"back_rivelmot\">教 员 身 份</td>"
             "<td class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">身份管理</td>");
-  db::RecordSet identities =
-      read_list_page(view, "add_id, j_shenfen, j_fenlei", {"j_shenfen <> ''", {}}, identities_count);
-  for (; !identities.eof(); identities.move_next()) {
-    view.out.raw("<tr><td width=\"31%\">").text(identities["j_shenfen"]).raw("</td>");
-    view.out.raw(category_boxes(identities["j_fenlei"])).raw("<td align=\"center\">");
-    write_delete_link(view, {}, identities, "<span class=\"back_rivelmot\">删除身份</span>");
-    view.out.raw("</td></tr>\n");
-  }
-  close_list(view);
-
-  write_list_footer(view, identities, {{"action", "guolei"}});
+  const frame::ListDeclaration identities = dictionary_list(
+      "add_id, j_shenfen, j_fenlei", {"j_shenfen <> ''", {}}, {&identities_count, {}},
+      [&view](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
+        out.raw("<tr><td width=\"31%\">").text(row["j_shenfen"]).raw("</td>");
+        out.raw(category_boxes(row["j_fenlei"])).raw("<td align=\"center\">");
+        write_delete_link(view, {}, row, "<span class=\"back_rivelmot\">删除身份</span>");
+        out.raw("</td></tr>\n");
+      },
+      {{"action", "guolei"}});
+  frame::write_list(view.out, view.database, identities, view.request.page);
   close_view(view);
 }
 

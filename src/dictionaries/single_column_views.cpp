@@ -75,17 +75,17 @@ void write_single_column_view(const ViewContext& view) {
   open_list(view, "<td width=\"83%\" class=\"back_rivelmot\">" + list_header(kind) + "</td>"
                   "<td width=\"17%\" class=\"back_rivelmot\" bgcolor=\"#EDF1F8\">" +
                   std::string(kind.manage_caption) + "</td>");
-  db::RecordSet entries = read_list_page(view, "add_id, " + column, kind.has_entry, *kind.count);
   const std::string delete_text = std::string(kind.delete_prefix) + "<span class=\"back_rivelmot\">" +
                                   std::string(kind.delete_span) + "</span>";
-  for (; !entries.eof(); entries.move_next()) {
-    view.out.raw("<tr><td>").text(entries[column]).raw("</td><td align=\"center\">");
-    write_delete_link(view, {}, entries, delete_text);
-    view.out.raw("</td></tr>\n");
-  }
-  close_list(view);
-
-  write_list_footer(view, entries, {{"action", std::string(view.action)}});
+  const frame::ListDeclaration entries = dictionary_list(
+      "add_id, " + column, kind.has_entry, {kind.count, {}},
+      [&](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
+        out.raw("<tr><td>").text(row[column]).raw("</td><td align=\"center\">");
+        write_delete_link(view, {}, row, delete_text);
+        out.raw("</td></tr>\n");
+      },
+      {{"action", std::string(view.action)}});
+  frame::write_list(view.out, view.database, entries, view.request.page);
   close_view(view);
 }
 

@@ -1,27 +1,97 @@
 #include "frame/list_kit.h"
 
+#include "frame/ids.h"
 #include "frame/list_pager.h"
 
 namespace lanteva::frame {
 
-ListShown show_list(db::Database& database, const ListDeclaration& list, long page, PastTheLast past) {
-  ListShown shown{database.list_page(list.query, list.total, list.page_size, page), 0, page < 1 ? 1 : page};
-  shown.total = shown.rows.record_count();
-  const long pages = page_count(static_cast<std::int32_t>(shown.total), static_cast<std::int32_t>(list.page_size));
-  if (past == PastTheLast::last_page && pages > 0 && shown.page > pages) {
-    shown.page = pages;
-    shown.rows = database.list_page(list.query, list.total, list.page_size, pages);
+namespace {
+
+long moved_page(const ListDeclaration& list, const ListShown& shown, long asked) {
+  if (list.shown_page != nullptr) return list.shown_page(asked, shown.total);
+  const long pages = shown.pages();
+  if (pages == 0 || shown.page <= pages) return shown.page;
+  switch (list.past_the_last) {
+    case PastTheLast::last_page: return pages;
+    case PastTheLast::first_page: return 1;
+    case PastTheLast::no_rows: break;
   }
-  return shown;
+  return shown.page;
 }
 
-ListShown show_list(db::Database& database, const ListDeclaration& list, long page, ShownPage shown_page) {
-  ListShown shown = show_list(database, list, page);
-  if (const long moved = shown_page(page, shown.total); moved != shown.page) {
+void write_grid(Html& out, const ListDeclaration& list, const ListShown& shown) {
+  const ListGrid& grid = list.grid;
+  db::RecordSet rows = shown.rows;
+  while (!rows.eof()) {
+    out.raw(grid.line_open);
+    for (int cell = 0; cell < grid.per_line && (grid.fill_last_line || !rows.eof()); ++cell) {
+      out.raw(grid.cell_open);
+      if (!rows.eof()) {
+        list.row(out, rows, shown);
+        rows.move_next();
+      }
+      out.raw(grid.cell_close);
+    }
+    out.raw(grid.line_close);
+  }
+}
+
+}  // namespace
+
+long ListShown::pages() const {
+  return page_count(static_cast<std::int32_t>(total), static_cast<std::int32_t>(page_size));
+}
+
+ListShown show_list(db::Database& database, const ListDeclaration& list, long page) {
+  ListShown shown{database.list_page(list.query, list.total, list.page_size, page), 0, page < 1 ? 1 : page,
+                  list.page_size};
+  shown.total = shown.rows.record_count();
+  if (const long moved = moved_page(list, shown, page); moved != shown.page) {
     shown.page = moved;
     shown.rows = database.list_page(list.query, list.total, list.page_size, moved);
   }
   return shown;
+}
+
+void write_shown(Html& out, const ListDeclaration& list, const ListShown& shown) {
+  if (shown.total == 0) {
+    out.raw(list.when_empty);
+    if (!list.pager_when_empty) return;
+  } else if (list.grid.per_line > 0) {
+    write_grid(out, list, shown);
+  } else {
+    for (db::RecordSet rows = shown.rows; !rows.eof(); rows.move_next()) list.row(out, rows, shown);
+  }
+  out.raw(list.after_rows);
+  if (list.pager) list.pager(out, shown);
+  out.raw(list.after_pager);
+}
+
+ListShown write_list(Html& out, db::Database& database, const ListDeclaration& list, long page) {
+  ListShown shown = show_list(database, list, page);
+  write_shown(out, list, shown);
+  return shown;
+}
+
+bool run_list_action(const ListDeclaration& list, std::string_view key, std::string_view ids) {
+  const ListAction* action = list.actions.find(key);
+  if (action == nullptr) return false;
+  switch (action->ids) {
+    case ActionIds::ticked: {
+      const auto ticked = parse_ticked_ids(ids);
+      if (!ticked || ticked->empty()) return false;
+      action->run(*ticked);
+      return true;
+    }
+    case ActionIds::one: {
+      const auto id = parse_id(ids);
+      if (!id) return false;
+      action->run({*id});
+      return true;
+    }
+    case ActionIds::none: action->run({}); return true;
+  }
+  return false;
 }
 
 }  // namespace lanteva::frame

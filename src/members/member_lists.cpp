@@ -1,12 +1,12 @@
 #include "members/member_lists.h"
 
 #include "frame/alert.h"
-#include "frame/ids.h"
-#include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
 #include <string>
+#include <vector>
 
 namespace lanteva::members {
 
@@ -14,41 +14,41 @@ std::int32_t members_of_kind(db::Database& database, int kind) {
   return static_cast<std::int32_t>(db::kept_count(database, members_by_kind, {kind}));
 }
 
-bool restore_accounts(db::Database& database, const Variant& selected_ids) {
-  const auto ids = frame::parse_ticked_ids(text_of(selected_ids));
-  if (!ids || ids->empty()) return false;
-  for (const std::int32_t id : *ids) {
+namespace {
+
+// The footer table under the list, up to the pager.
+constexpr std::string_view footer_table_open =
+    "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n"
+    "<tr><td background=\"Image/forumHeaderBackground.gif\" align=\"center\">";
+
+void restore_accounts(db::Database& database, host::Response& response, const std::vector<std::int32_t>& ids) {
+  for (const std::int32_t id : ids) {
     db::update_rows(database, "j_user", {{"dldelet", "open"}}, db::equal_to("j_id", id));
   }
-  return true;
+  response.Write(frame::alert_script("恢复成功！"));
 }
 
-void restore_ticked_accounts(host::Response& response, db::Database& database, std::string_view action,
-                             const Variant& selected_ids) {
-  if (action == "hfdel" && restore_accounts(database, selected_ids)) response.Write(frame::alert_script("恢复成功！"));
-}
+}  // namespace
 
-frame::ListDeclaration members_of_kind_list(int kind, std::string_view columns) {
+frame::ListDeclaration members_of_kind_list(int kind, std::string_view columns, std::string_view address,
+                                            frame::RowWriter row, db::Database& database, host::Response& response) {
   return {.query = {"j_user", std::string(columns), db::equal_to("j_f_s", Variant(kind)), "j_id"},
           .total = {.kept = &members_by_kind, .group = {Variant(kind)}, .more_groups = {}, .blocks = &members_by_kind_in_blocks},
-          .page_size = list_page_size};
+          .page_size = list_page_size,
+          .row = std::move(row),
+          .after_rows = std::string(restore_button_row) + std::string(footer_table_open),
+          .pager = frame::footer_pager({.address = std::string(address)}),
+          .actions = {{"hfdel", {frame::ActionIds::ticked, [&database, &response](const auto& ids) {
+                                   restore_accounts(database, response, ids);
+                                 }}}}};
 }
 
-std::string list_footer(std::string_view address, std::int32_t record_count, std::int16_t page) {
-  const frame::ListPager pager{.address = std::string(address)};
-  return "<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">\r\n"
-         "<tr><td background=\"Image/forumHeaderBackground.gif\" align=\"center\">" +
-         pager.footer(record_count, page) + "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n";
-}
-
-void write_members_of_kind(host::Response& response, db::Database& database, const MemberList& list, std::int16_t page,
-                       const std::function<void(frame::Html&, const db::RecordSet&)>& write_row) {
+void write_members_of_kind(host::Response& response, db::Database& database, const frame::ListDeclaration& list,
+                           std::string_view head, std::int16_t page) {
   frame::Html out(response);
-  out.raw(list.head);
-  frame::ListShown shown = frame::show_list(database, list.members, page);
-  for (; !shown.rows.eof(); shown.rows.move_next()) write_row(out, shown.rows);
-  out.raw(restore_button_row);
-  out.raw(list_footer(list.address, static_cast<std::int32_t>(shown.total), page));
+  out.raw(head);
+  frame::write_list(out, database, list, page);
+  out.raw("</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
 }
 
 const std::string_view restore_button_row =

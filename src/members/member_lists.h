@@ -7,9 +7,9 @@
 #include "frame/list_kit.h"
 #include "platform/db/database.h"
 #include "platform/db/kept_count.h"
+#include "platform/host/response.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,34 +28,18 @@ inline const db::KeptCount members_by_kind_in_blocks{
 // list's total costs the same at any size.
 std::int32_t members_of_kind(db::Database& database, int kind);
 
-// Sets dldelet to "open" on every member named; false when none was named.
-// The ids come from the list's check boxes; one that is not an id restores
-// none of them.
-bool restore_accounts(db::Database& database, const Variant& selected_ids);
+// One kind of member (1 teachers, 2 students) as its list shows it:
+// newest first with the columns its rows show, the total from
+// members_by_kind, after the rows the restore button and the pager of
+// `address`; its action "hfdel" restores the ticked accounts (dldelet back
+// to "open") and says so.
+frame::ListDeclaration members_of_kind_list(int kind, std::string_view columns, std::string_view address,
+                                            frame::RowWriter row, db::Database& database, host::Response& response);
 
-// The "hfdel" action of a member list: the ticked accounts restored, and
-// the alert that says so.
-void restore_ticked_accounts(host::Response& response, db::Database& database, std::string_view action,
-                             const Variant& selected_ids);
-
-// The members of one kind (1 teachers, 2 students), newest first, with the
-// columns a row shows; the total from members_by_kind.
-frame::ListDeclaration members_of_kind_list(int kind, std::string_view columns);
-
-// One kind of member as its list shows it.
-struct MemberList {
-  frame::ListDeclaration members;
-  std::string_view head;     // the page up to the first row
-  std::string_view address;  // the list's own, for the pager
-};
-
-// One page of the list: its head, a row each newest first, the restore
-// button and the pager.
-void write_members_of_kind(host::Response& response, db::Database& database, const MemberList& list, std::int16_t page,
-                       const std::function<void(frame::Html&, const db::RecordSet&)>& write_row);
-
-// The footer table under a member list: the pager of `address`.
-std::string list_footer(std::string_view address, std::int32_t record_count, std::int16_t page);
+// One page of a member list: the page up to the first row (`head`), the
+// list and the end of the page.
+void write_members_of_kind(host::Response& response, db::Database& database, const frame::ListDeclaration& list,
+                           std::string_view head, std::int16_t page);
 
 // The last row of a member list and the end of its form: restore the
 // ticked rows, and the box that ticks them all.

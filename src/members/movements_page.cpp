@@ -4,6 +4,7 @@
 #include "frame/html.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_lists.h"
@@ -60,8 +61,13 @@ void write_movements(host::Response& response, db::Database& database, const Mov
                 .blocks = nullptr,
                 .also = {{&movements_by_student, {member}}},
                 .counted_twice = {{&movements_by_both, {member, member}}}},
-      .page_size = list_page_size};
-  frame::ListShown shown = frame::show_list(database, movements, request.page);
+      .page_size = list_page_size,
+      .row = [&request](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
+        write_movement_row(out, row, request);
+      },
+      .after_rows = "</table>\r\n<table width=\"100%\" border=\"0\"><tr><td align=\"center\">",
+      .pager = frame::footer_pager(
+          {.link_keys = {{"xfid", request.member}, {"fs", request.shown_id}, {"j_name", request.name}}})};
 
   frame::Html out(response);
   out.raw(
@@ -76,14 +82,8 @@ void write_movements(host::Response& response, db::Database& database, const Mov
       "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" bordercolor=\"#CCCCCC\">\r\n"
       "<tr align=\"center\"><td>会员id</td><td>时间</td><td>VIP时间</td><td>类型</td><td>消费</td>"
       "<td>消费金额</td><td>剩余金额</td></tr>\r\n");
-  for (; !shown.rows.eof(); shown.rows.move_next()) write_movement_row(out, shown.rows, request);
-  out.raw("</table>\r\n");
-
-  const frame::ListPager pager{
-      .link_keys = {{"xfid", request.member}, {"fs", request.shown_id}, {"j_name", request.name}}};
-  response.Write("<table width=\"100%\" border=\"0\"><tr><td align=\"center\">" +
-                 pager.footer(static_cast<std::int32_t>(shown.total), request.page) +
-                 "</td></tr></table>\r\n</body>\r\n</html>\r\n");
+  frame::write_list(out, database, movements, request.page);
+  out.raw("</td></tr></table>\r\n</body>\r\n</html>\r\n");
 }
 
 }  // namespace

@@ -5,10 +5,9 @@
 #include "frame/escape.h"
 #include "frame/html.h"
 #include "frame/list_kit.h"
-#include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "frame/setup.h"
-#include "members/group_pager.h"
 #include "members/member_pictures.h"
 #include "platform/db/database.h"
 #include "platform/db/sql_writer.h"
@@ -77,57 +76,6 @@ void write_picture_cell(frame::Html& out, const db::RecordSet& row, const Galler
   out.text(frame::js_string_escape(question)).raw("')\">[删除]</a></td></tr></table></div>");
 }
 
-void write_gallery(setup& component, db::Database& database, const Gallery& gallery) {
-  host::Response& response = *component.Response;
-  const host::Request& request = *component.Request;
-  response.Write(page_head());
-
-  // Read only now: a page number out of range stops the page here.
-  const Variant page_value = request.QueryString("page");
-  std::int32_t page = text_of(page_value).empty() ? 1 : CInt(page_value);
-
-  const std::string keyname = Trim(text_of(request("keyname")));
-  const std::string select = text_of(request("select"));
-  frame::ListDeclaration pictures{
-      .query = {"j_user", "j_id, j_name, " + gallery.column.quoted(),
-                db::Condition(gallery.has_picture), "j_id"},
-      .total = {.kept = &gallery.listed, .group = {}, .more_groups = {}, .blocks = &gallery.listed_in_blocks},
-      .page_size = pictures_per_page};
-  if (const db::Condition search = search_condition(select, keyname); !search.sql.empty()) {
-    pictures.query.where = pictures.query.where && search;
-    pictures.total = {};
-  }
-  frame::ListShown shown = frame::show_list(database, pictures, page, frame::PastTheLast::last_page);
-  // An empty gallery is on page 1 whatever was asked.
-  page = shown.total == 0 ? 1 : static_cast<std::int32_t>(shown.page);
-
-  response.Write("<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\">\r\n");
-  if (shown.total == 0) {
-    response.Write("<tr><td align=\"center\">找不到任何图片 </td></tr>\r\n");
-  } else {
-    db::RecordSet& rows = shown.rows;
-    frame::Html out(response);
-    while (!rows.eof()) {
-      response.Write("<tr>");
-      for (int cell = 0; cell < pictures_per_row; ++cell) {
-        response.Write("<td width=\"20%\" valign=\"top\">");
-        if (!rows.eof()) {
-          write_picture_cell(out, rows, gallery, page);
-          rows.move_next();
-        }
-        response.Write("</td>");
-      }
-      response.Write("</tr>\r\n");
-    }
-  }
-  response.Write("</table>\r\n");
-  response.Write(
-      "<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" "
-      "background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#F1F3F5\">\r\n<tr><td height=\"28\">" +
-      group_pager(frame::page_count(static_cast<std::int32_t>(shown.total), pictures_per_page), page,
-                  gallery.address) + "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
-}
-
 // The removal of the delete link. The page passes the picture named by lpic,
 // never a deletion of the member, whatever else the request carries.
 void remove_listed_picture(setup& component, db::Database& database) {
@@ -143,12 +91,61 @@ void remove_listed_picture(setup& component, db::Database& database) {
   remove_pictures(database, *component.Server, member, removal);
 }
 
+// The gallery's pictures, five to a line, searched by the request; the
+// action "delphoto" removes the one its link names.
+frame::ListDeclaration gallery_list(setup& component, db::Database& database, const Gallery& gallery) {
+  const host::Request& request = *component.Request;
+  frame::ListDeclaration pictures{
+      .query = {"j_user", "j_id, j_name, " + gallery.column.quoted(), db::Condition(gallery.has_picture), "j_id"},
+      .total = {.kept = &gallery.listed, .group = {}, .more_groups = {}, .blocks = &gallery.listed_in_blocks},
+      .page_size = pictures_per_page,
+      .past_the_last = frame::PastTheLast::last_page,
+      .row = [&gallery](frame::Html& out, const db::RecordSet& row, const frame::ListShown& shown) {
+        write_picture_cell(out, row, gallery, static_cast<std::int32_t>(shown.page));
+      },
+      .grid = {.per_line = pictures_per_row,
+               .line_open = "<tr>",
+               .line_close = "</tr>\r\n",
+               .cell_open = "<td width=\"20%\" valign=\"top\">",
+               .cell_close = "</td>",
+               .fill_last_line = true},
+      .when_empty = "<tr><td align=\"center\">找不到任何图片 </td></tr>\r\n",
+      .after_rows = "</table>\r\n<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"0\" "
+                    "cellspacing=\"0\" background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#F1F3F5\">\r\n<tr>",
+      .pager = frame::group_pager({.address = std::string(gallery.address),
+                                   .first_cell = "<td height=\"28\">",
+                                   .lone_cell = "<td height=\"28\"></td>"}),
+      .actions = {{"delphoto", {frame::ActionIds::none, [&component, &database](const auto&) {
+                                  remove_listed_picture(component, database);
+                                }}}}};
+  const std::string keyname = Trim(text_of(request("keyname")));
+  if (const db::Condition search = search_condition(text_of(request("select")), keyname); !search.sql.empty()) {
+    pictures.query.where = pictures.query.where && search;
+    pictures.total = {};
+  }
+  return pictures;
+}
+
+void write_gallery(setup& component, db::Database& database, const frame::ListDeclaration& pictures) {
+  host::Response& response = *component.Response;
+  response.Write(page_head());
+  // Read only now: a page number out of range stops the page here.
+  const Variant page_value = component.Request->QueryString("page");
+  const std::int32_t page = text_of(page_value).empty() ? 1 : CInt(page_value);
+
+  frame::Html out(response);
+  out.raw("<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\">\r\n");
+  frame::write_list(out, database, pictures, page);
+  out.raw("</tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
+}
+
 void run_gallery(setup& component, const Gallery& gallery) {
   frame::Page page = frame::open_page(component);
   db::Database& database = *page.database;
+  const frame::ListDeclaration pictures = gallery_list(component, database, gallery);
   component.Action = Trim(text_of(component.Request->QueryString("action")));
-  if (component.Action == "delphoto") remove_listed_picture(component, database);
-  write_gallery(component, database, gallery);
+  frame::run_list_action(pictures, component.Action, "");
+  write_gallery(component, database, pictures);
 }
 
 }  // namespace

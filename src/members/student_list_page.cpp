@@ -2,6 +2,7 @@
 // page; a student is deleted at once from its row (the row alone: picture
 // files and other tables' rows stay), and agent-closed accounts are
 // restored from ticked rows.
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
@@ -61,7 +62,7 @@ constexpr std::string_view page_head =
     "<td background=\"images/top_bg.gif\">调整</td><td background=\"images/top_bg.gif\">删除</td>"
     "<td background=\"images/top_bg.gif\" colspan=\"2\">账号状况</td></tr>\r\n";
 
-std::string student_row(const db::RecordSet& row) {
+void write_student_row(frame::Html& html, const db::RecordSet& row, const frame::ListShown&) {
   const std::string id = text_of(row["j_id"]);
   const auto cell = [](const std::string& content) { return "<td>" + content + "</td>"; };
   const auto text = [&](std::string_view column) { return frame::Html().text(row[column]).str(); };
@@ -80,15 +81,13 @@ std::string student_row(const db::RecordSet& row) {
   out += cell(closed_by_agent(row["dldelet"]) ? "<font color=\"#FF0000\">代理关闭</font>" : "账号正常");
   out += cell("<input type=\"checkbox\" name=\"selectdel\" value=\"" + id + "\">");
   out += "</tr>\r\n";
-  return out;
+  html.raw(out);
 }
 
-const MemberList students = {
-    .members = members_of_kind_list(
-        2, "j_id, j_namezhen, chenshi, addr, mobile, FirstJob, student_nj, writer, dateandtime, dldelet"),
-    .head = page_head,
-    .address = addresses::student_list,
-};
+frame::ListDeclaration student_list(db::Database& database, host::Response& response) {
+  return members_of_kind_list(2, "j_id, j_namezhen, chenshi, addr, mobile, FirstJob, student_nj, writer, dateandtime, dldelet",
+                              addresses::student_list, write_student_row, database, response);
+}
 
 }  // namespace
 }  // namespace members
@@ -98,14 +97,13 @@ void setup::zcxs() {
   db::Database& database = *page.database;
   const members::StudentListRequest request = members::read_student_list_request(*this);
 
-  members::restore_ticked_accounts(page.response, database, request.action, request.selected);
+  const frame::ListDeclaration students = members::student_list(database, page.response);
+
+  frame::run_list_action(students, request.action, text_of(request.selected));
   if (request.delete_member && members::delete_member_row(database, request.deleted_member)) page.response.Redirect("?");
 
   page.response.Write(members::select_all_script);
-  members::write_members_of_kind(page.response, database, members::students, request.page,
-                                 [](frame::Html& out, const db::RecordSet& row) {
-                                   out.raw(members::student_row(row));
-                                 });
+  members::write_members_of_kind(page.response, database, students, members::page_head, request.page);
 }
 
 }  // namespace lanteva

@@ -4,6 +4,7 @@
 // is followed by the list's first page.
 #include "frame/action_table.h"
 #include "frame/html.h"
+#include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
 #include "frame/setup.h"
@@ -84,7 +85,7 @@ void flag_link(frame::Html& out, std::string_view action, const Variant& id, std
   out.raw("\"><font color=\"").raw(colour).raw("\">").raw(label).raw("</font></a></td>");
 }
 
-void write_teacher_row(frame::Html& out, const db::RecordSet& row) {
+void write_teacher_row(frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
   const Variant& id = row["j_id"];
   const auto cell = [&](const Variant& value) { out.raw("<td>").text(value).raw("</td>"); };
 
@@ -107,12 +108,10 @@ void write_teacher_row(frame::Html& out, const db::RecordSet& row) {
   out.raw("</tr>\r\n");
 }
 
-const MemberList teachers = {
-    .members = members_of_kind_list(
-        1, "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet"),
-    .head = page_head,
-    .address = addresses::teacher_list,
-};
+frame::ListDeclaration teacher_list(db::Database& database, host::Response& response) {
+  return members_of_kind_list(1, "j_id, j_namezhen, sex, school, chenshi, addr, shenfen, writer, dateandtime, tj, rz, dldelet",
+                              addresses::teacher_list, write_teacher_row, database, response);
+}
 
 }  // namespace
 }  // namespace members
@@ -121,12 +120,13 @@ void setup::zcls() {
   frame::Page page = frame::open_page(*this);
   const members::TeacherListRequest request = members::read_teacher_list_request(*this, page.request);
 
-  members::restore_ticked_accounts(page.response, *page.database, request.action, request.selected);
+  const frame::ListDeclaration teachers = members::teacher_list(*page.database, page.response);
+
+  frame::run_list_action(teachers, request.action, text_of(request.selected));
   members::change_flag(*page.database, request);
 
   page.response.Write(members::select_all_script);
-  members::write_members_of_kind(page.response, *page.database, members::teachers, request.page,
-                                 members::write_teacher_row);
+  members::write_members_of_kind(page.response, *page.database, teachers, members::page_head, request.page);
 }
 
 }  // namespace lanteva

@@ -6,6 +6,7 @@
 #include "frame/html.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_credit.h"
@@ -135,7 +136,7 @@ std::string top_up_sex_label(const Variant& sex) {
   return "";
 }
 
-void write_member_row(frame::Html& out, const db::RecordSet& row) {
+void write_member_row(frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
   const std::string id = text_of(row["j_id"]);
   const std::string form_id = "topup" + id;
   out.raw("<tr align=\"center\"><td>").raw(id).raw("</td><td>").text(row["j_name"]);
@@ -152,23 +153,20 @@ void write_member_list(host::Response& response, db::Database& database, const T
   frame::ListDeclaration members{
       .query = {"j_user", "j_id, j_name, j_f_s, zj, dateandtime, sex", db::Condition{"j_f_s IN (1, 2)", {}}, "j_id"},
       .total = {.kept = &members_by_kind, .group = {Variant(1)}, .more_groups = {{Variant(2)}}, .blocks = &members_by_kind_in_blocks},
-      .page_size = list_page_size};
+      .page_size = list_page_size,
+      .row = write_member_row,
+      .after_rows = "</table>\r\n<table width=\"100%\" border=\"0\"><tr><td align=\"center\">",
+      .pager = frame::footer_pager({})};
   if (request.search) {
     members.query.where = db::Condition{"j_f_s <> 0", {}} && db::contains_text("j_name", request.name_filter);
     members.total = {};
+    members.pager = frame::footer_pager({.link_keys = {{"huyan", "搜索"}, {"jname", request.name_filter}}});
   }
-  frame::ListShown shown = frame::show_list(database, members, request.page);
 
   frame::Html out(response);
   out.raw(list_head);
-  for (; !shown.rows.eof(); shown.rows.move_next()) write_member_row(out, shown.rows);
-  response.Write("</table>\r\n");
-
-  frame::ListPager pager;
-  if (request.search) pager.link_keys = {{"huyan", "搜索"}, {"jname", request.name_filter}};
-  response.Write("<table width=\"100%\" border=\"0\"><tr><td align=\"center\">" +
-                 pager.footer(static_cast<std::int32_t>(shown.total), request.page) +
-                 "</td></tr></table>\r\n</body>\r\n</html>\r\n");
+  frame::write_list(out, database, members, request.page);
+  out.raw("</td></tr></table>\r\n</body>\r\n</html>\r\n");
 }
 
 }  // namespace

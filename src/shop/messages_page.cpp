@@ -4,12 +4,12 @@
 #include "frame/html.h"
 #include "frame/ids.h"
 #include "frame/list_kit.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 #include "shop/kept_counts.h"
 #include "shop/product_form.h"
-#include "shop/shop_footer.h"
 
 #include <string>
 
@@ -91,71 +91,89 @@ db::ListTotal messages_total(const MessagesRequest& request) {
   return {.kept = &shop::messages_count, .group = {}, .more_groups = {}, .blocks = &shop::messages_in_blocks_count};
 }
 
-void write_list(frame::Html& out, db::Database& database, const MessagesRequest& request) {
-  out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\">\r\n"
-          "<tr bgcolor=\"#B0CBE6\"><td width=\"18%\" bgcolor=\"#6699CC\">订单号</td><td width=\"10%\" bgcolor=\"#6699CC\">发信帐号</td>"
-          "<td width=\"11%\" bgcolor=\"#6699CC\">接受帐号</td><td width=\"24%\" bgcolor=\"#6699CC\">投诉标题</td>"
-          "<td width=\"11%\" bgcolor=\"#6699CC\">日期</td><td colspan=\"3\" bgcolor=\"#6699CC\">相应操作&nbsp;&nbsp;&nbsp;"
-          "<a href=\"admin_msg.asp?action=msg\">查看所有短信</a></td></tr>\r\n");
+void write_message_row(frame::Html& out, const frame::Link& list, const db::RecordSet& row,
+                       const frame::ListShown& shown) {
+  const std::string id = text_of(row["id"]);
+  frame::Link delete_link = list;
+  delete_link.keys.insert(delete_link.keys.begin() + 1, {{"del", "elt"}, {"id", id}});
+  delete_link.keys.emplace_back("page", std::to_string(shown.page));
+  const frame::Link view{"admin_msg.asp", {{"action", "msgre"}, {"id", id}}};
+  out.raw("<tr bgcolor=\"#B0CBE6\" align=\"center\"><td width=\"18%\"><a href=\"")
+      .href({"admin_orders_list.asp", {{"order_number", text_of(row["order_number"])}}})
+      .raw("\">")
+      .text(row["order_number"])
+      .raw("</a></td><td width=\"10%\"><a href=\"")
+      .href({"admin_msg.asp", {{"action", "msg"}, {"user_id", text_of(row["user_id"])}}})
+      .raw("\">")
+      .text(row["user_id"])
+      .raw("</a></td><td width=\"11%\"><a href=\"")
+      .href({"admin_msg.asp", {{"action", "msg"}, {"to_user", text_of(row["to_user"])}}})
+      .raw("\">")
+      .text(row["to_user"])
+      .raw("</a></td><td width=\"24%\"><a href=\"")
+      .href({"admin_msg.asp", {{"action", "msg"}, {"subject", text_of(row["subject"])}}})
+      .raw("\">")
+      .text(row["subject"])
+      .raw("</a></td><td width=\"11%\">")
+      .text(date_part(row["idate"]))
+      .raw("</td><td width=\"8%\" nowrap>[<a href=\"")
+      .href(delete_link)
+      .raw("\" onClick=\"checkclick('确定要删除吗？')\">删除</a>]</td><td width=\"9%\">")
+      .raw(TryCLng(row["ifview"]).value_or(0) == 1 ? "[<font color=#FF0000>已查看</font>]"
+                                                    : "[<font color=#000ff>未查看</font>]")
+      .raw("</td><td width=\"9%\">");
+  if (TryCLng(row["ifre"]).value_or(0) == 0) {
+    out.raw(" [<a href=\"").href(view).raw("\">回复</a>]");
+  } else {
+    out.raw("[<a href=\"").href(view).raw("\"><font color=#FF0000>已回复</font></a>]");
+  }
+  out.raw("</td></tr>\r\n");
+}
+
+// The messages the request's filters choose, 20 a page, each row's links
+// and the footer's carrying the filters.
+frame::ListDeclaration message_list(const MessagesRequest& request) {
   db::Condition where{"subject <> ''", {}};
   if (!request.order_number.empty()) where = where && db::contains_pattern("order_number", request.order_number);
   if (!request.user_id.empty()) where = where && db::equal_to("user_id", request.user_id);
   if (!request.to_user.empty()) where = where && db::equal_to("to_user", request.to_user);
   if (!request.subject.empty()) where = where && db::equal_to("subject", request.subject);
-  const frame::ListDeclaration messages{
-      .query = {"j_pmessage", "id, order_number, user_id, to_user, subject, idate, ifview, ifre", std::move(where),
-                "id"},
-      .total = messages_total(request),
-      .page_size = page_size};
-  frame::ListShown shown = frame::show_list(database, messages, request.page, frame::PastTheLast::last_page);
-  db::RecordSet& rows = shown.rows;
-  const long total = shown.total;
-  const long page = shown.page;
-  const long pages = total / page_size + (total % page_size != 0 ? 1 : 0);
   const frame::Link list = filtered_list(request);
-  for (; !rows.eof(); rows.move_next()) {
-    const std::string id = text_of(rows["id"]);
-    frame::Link delete_link = list;
-    delete_link.keys.insert(delete_link.keys.begin() + 1, {{"del", "elt"}, {"id", id}});
-    delete_link.keys.emplace_back("page", std::to_string(page));
-    const frame::Link view{"admin_msg.asp", {{"action", "msgre"}, {"id", id}}};
-    out.raw("<tr bgcolor=\"#B0CBE6\" align=\"center\"><td width=\"18%\"><a href=\"")
-        .href({"admin_orders_list.asp", {{"order_number", text_of(rows["order_number"])}}})
-        .raw("\">")
-        .text(rows["order_number"])
-        .raw("</a></td><td width=\"10%\"><a href=\"")
-        .href({"admin_msg.asp", {{"action", "msg"}, {"user_id", text_of(rows["user_id"])}}})
-        .raw("\">")
-        .text(rows["user_id"])
-        .raw("</a></td><td width=\"11%\"><a href=\"")
-        .href({"admin_msg.asp", {{"action", "msg"}, {"to_user", text_of(rows["to_user"])}}})
-        .raw("\">")
-        .text(rows["to_user"])
-        .raw("</a></td><td width=\"24%\"><a href=\"")
-        .href({"admin_msg.asp", {{"action", "msg"}, {"subject", text_of(rows["subject"])}}})
-        .raw("\">")
-        .text(rows["subject"])
-        .raw("</a></td><td width=\"11%\">")
-        .text(date_part(rows["idate"]))
-        .raw("</td><td width=\"8%\" nowrap>[<a href=\"")
-        .href(delete_link)
-        .raw("\" onClick=\"checkclick('确定要删除吗？')\">删除</a>]</td><td width=\"9%\">")
-        .raw(TryCLng(rows["ifview"]).value_or(0) == 1 ? "[<font color=#FF0000>已查看</font>]"
-                                                      : "[<font color=#000ff>未查看</font>]")
-        .raw("</td><td width=\"9%\">");
-    if (TryCLng(rows["ifre"]).value_or(0) == 0) {
-      out.raw(" [<a href=\"").href(view).raw("\">回复</a>]");
-    } else {
-      out.raw("[<a href=\"").href(view).raw("\"><font color=#FF0000>已回复</font></a>]");
-    }
-    out.raw("</td></tr>\r\n");
-  }
-  frame::Link form_target = list;
-  out.raw("<form name=\"pageform\" method=\"post\" action=\"")
-      .href(form_target)
-      .raw("\"><tr bgcolor=\"#D6DFF7\"><td colspan=\"8\" height=\"35\" background=\"Image/lan1.gif\" align=\"center\"> 共 ");
-  shop::write_list_footer(out, {list, "</b> 张单, 页次:", "</b>, ", "张开始。", "上一页", " 上一页", "下一页", page_size}, total, page, pages, {});
-  out.raw("</td></tr></form>\r\n</table>\r\n");
+  return {.query = {"j_pmessage", "id, order_number, user_id, to_user, subject, idate, ifview, ifre", std::move(where),
+                    "id"},
+          .total = messages_total(request),
+          .page_size = page_size,
+          .past_the_last = frame::PastTheLast::last_page,
+          .row = [list](frame::Html& out, const db::RecordSet& row, const frame::ListShown& shown) {
+            write_message_row(out, list, row, shown);
+          },
+          .after_rows = frame::Html()
+                            .raw("<form name=\"pageform\" method=\"post\" action=\"")
+                            .href(list)
+                            .raw("\"><tr bgcolor=\"#D6DFF7\"><td colspan=\"8\" height=\"35\" "
+                                 "background=\"Image/lan1.gif\" align=\"center\"> 共 ")
+                            .str(),
+          .pager = frame::jump_pager({.page_link = frame::page_key_last(list),
+                                      .colour = "red",
+                                      .total_words = "</b> 张单, 页次:",
+                                      .after_pages = "</b>, ",
+                                      .start_words = "张开始。",
+                                      .previous_on_last = "上一页",
+                                      .previous = " 上一页",
+                                      .next = "下一页",
+                                      .after_link = "",
+                                      .before_menu = "&nbsp; "}),
+          .after_pager = "</td></tr></form>\r\n"};
+}
+
+void write_messages(frame::Html& out, db::Database& database, const frame::ListDeclaration& messages, long page) {
+  out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"2\" cellspacing=\"1\">\r\n"
+          "<tr bgcolor=\"#B0CBE6\"><td width=\"18%\" bgcolor=\"#6699CC\">订单号</td><td width=\"10%\" bgcolor=\"#6699CC\">发信帐号</td>"
+          "<td width=\"11%\" bgcolor=\"#6699CC\">接受帐号</td><td width=\"24%\" bgcolor=\"#6699CC\">投诉标题</td>"
+          "<td width=\"11%\" bgcolor=\"#6699CC\">日期</td><td colspan=\"3\" bgcolor=\"#6699CC\">相应操作&nbsp;&nbsp;&nbsp;"
+          "<a href=\"admin_msg.asp?action=msg\">查看所有短信</a></td></tr>\r\n");
+  frame::write_list(out, database, messages, page);
+  out.raw("</table>\r\n");
 }
 
 void write_message_view(frame::Html& out, db::Database& database, const MessagesRequest& request) {
@@ -197,11 +215,11 @@ void setup::admin_msg() {
   const MessagesRequest request = read_messages_request(page.request);
   Action = request.action;
 
-  if (request.del == "elt") {
-    if (const auto doomed = frame::parse_id(request.id)) {
-      page.database->execute("DELETE FROM j_pmessage WHERE id = ?", {Variant(*doomed)});
-    }
-  }
+  frame::ListDeclaration messages = message_list(request);
+  messages.actions = {{"elt", {frame::ActionIds::one, [&](const std::vector<std::int32_t>& ids) {
+                                page.database->execute("DELETE FROM j_pmessage WHERE id = ?", {Variant(ids.front())});
+                              }}}};
+  frame::run_list_action(messages, request.del, request.id);
   if (request.replies) {
     store_reply(*page.database, request);
     page.response.Write(replied);
@@ -215,7 +233,7 @@ void setup::admin_msg() {
           "<body background=\"../xsnews/images/bg.gif\">\r\n<p></p><p></p>\r\n"
           "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\"><tr>"
           "<td height=\"27\" align=\"center\" background=\"Image/lan1.gif\" class=\"t2\"> 会员投诉及站内短信管理</td></tr></table>\r\n");
-  if (Action == "msg") write_list(out, *page.database, request);
+  if (Action == "msg") write_messages(out, *page.database, messages, request.page);
   if (Action == "msgre") write_message_view(out, *page.database, request);
   out.raw("</body>\r\n</html>\r\n");
 }

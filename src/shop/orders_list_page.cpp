@@ -5,12 +5,12 @@
 #include "frame/ids.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 #include "shop/kept_counts.h"
 #include "shop/orders.h"
-#include "shop/shop_footer.h"
 
 #include <map>
 #include <string>
@@ -50,7 +50,8 @@ std::string deletion_status(const std::string& dianqn, const std::string& dianun
 }
 
 void write_order_line(frame::Html& out, const std::map<std::int32_t, std::string>& sellers, const db::RecordSet& row,
-                      long page) {
+                      const frame::ListShown& shown) {
+  const long page = shown.page;
   const std::string id = text_of(row["id"]), dlid = text_of(row["dlid"]);
   const std::string time = text_of(row["order_time"]);
   out.raw("<tr bgcolor=\"#B0CBE6\"><td>")
@@ -100,7 +101,48 @@ void write_order_line(frame::Html& out, const std::map<std::int32_t, std::string
   out.raw("</td></tr></table></td></tr>\r\n");
 }
 
-void write_orders_list(frame::Html& out, db::Database& database, const OrdersListRequest& request) {
+// The order lines the request's filters choose, ten a page; the rows are
+// written with their sellers, read for the page shown.
+frame::ListDeclaration order_lines(const OrdersListRequest& request) {
+  frame::ListDeclaration lines{
+      .query = {"j_porders",
+                "id, order_number, summoney, dlid, paymenttype, order_time, dianqn, dianun, order_zf, order_zt, "
+                "order_cw, product_qn, errmsg",
+                {"user_id <> ''", {}}, "id"},
+      .total = {.kept = &shop::orders_count, .group = {}, .more_groups = {}, .blocks = &shop::orders_in_blocks_count},
+      .page_size = page_size,
+      .past_the_last = frame::PastTheLast::last_page,
+      .when_empty = "<tr bgcolor=\"#B0CBE6\"><td colspan=\"10\" height=\"50\"><span class=\"STYLE1\">该用户</span>"
+                    "至今没有任何定单信息！</td></tr>\r\n",
+      .pager_when_empty = false,
+      .after_rows = "<form name=\"pageform\" method=\"post\" action=\"admin_orders_list.asp\"><tr bgcolor=\"#D6DFF7\">"
+                    "<td colspan=\"11\" align=\"center\">共",
+      .pager = frame::jump_pager({.page_link = frame::page_key_last(
+                                      {"admin_orders_list.asp",
+                                       {{"user_id", request.user_id}, {"order_number", request.order_number}}}),
+                                  .colour = "red",
+                                  .total_words = "</b>张订单 页次:",
+                                  .after_pages = "</b> ",
+                                  .start_words = "张开始。",
+                                  .previous_on_last = " 上一页",
+                                  .previous = " 上一页",
+                                  .next = " 下一页",
+                                  .after_link = "",
+                                  .before_menu = "&nbsp; ",
+                                  .hidden = {{"user_id", request.user_id}, {"order_number", request.order_number}}}),
+      .after_pager = "</td></tr></form>\r\n"};
+  if (!request.user_id.empty()) {
+    lines.query.where = lines.query.where && db::equal_to("user_id", request.user_id);
+    lines.total = {&shop::orders_by_user_count, {Variant(request.user_id)}};
+  }
+  if (!request.order_number.empty()) {
+    lines.query.where = lines.query.where && db::contains_pattern("order_number", request.order_number);
+    lines.total = {};
+  }
+  return lines;
+}
+
+void write_orders_list(frame::Html& out, db::Database& database, frame::ListDeclaration lines, long page) {
   out.raw("<html>\r\n<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
           "<style type=\"text/css\">.STYLE1 {color: #FF0000}</style>\r\n<head><title>后台管理</title>"
           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"></head>\r\n"
@@ -119,40 +161,15 @@ void write_orders_list(frame::Html& out, db::Database& database, const OrdersLis
           "<td width=\"11%\">发贷人</td><td width=\"12%\">支付方式</td><td width=\"10%\">订购日期</td>"
           "<td width=\"9%\">删除状况</td><td colspan=\"3\">操作</td></tr>\r\n");
 
-  frame::ListDeclaration lines{
-      .query = {"j_porders",
-                "id, order_number, summoney, dlid, paymenttype, order_time, dianqn, dianun, order_zf, order_zt, "
-                "order_cw, product_qn, errmsg",
-                {"user_id <> ''", {}}, "id"},
-      .total = {.kept = &shop::orders_count, .group = {}, .more_groups = {}, .blocks = &shop::orders_in_blocks_count},
-      .page_size = page_size};
-  if (!request.user_id.empty()) {
-    lines.query.where = lines.query.where && db::equal_to("user_id", request.user_id);
-    lines.total = {&shop::orders_by_user_count, {Variant(request.user_id)}};
-  }
-  if (!request.order_number.empty()) {
-    lines.query.where = lines.query.where && db::contains_pattern("order_number", request.order_number);
-    lines.total = {};
-  }
-  const frame::ListShown shown = frame::show_list(database, lines, request.page, frame::PastTheLast::last_page);
-  const long total = shown.total, page = shown.page;
-  if (total == 0) {
-    out.raw("<tr bgcolor=\"#B0CBE6\"><td colspan=\"10\" height=\"50\"><span class=\"STYLE1\">该用户</span>至今没有任何定单信息！"
-            "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
-    return;
-  }
-  const long pages = frame::page_count(static_cast<std::int32_t>(total), page_size);
+  const frame::ListShown shown = frame::show_list(database, lines, page);
   std::vector<std::string> dlids;
   for (db::RecordSet row = shown.rows; !row.eof(); row.move_next()) dlids.push_back(text_of(row["dlid"]));
   const std::map<std::int32_t, std::string> sellers = shop::seller_names(database, dlids);
-  for (db::RecordSet row = shown.rows; !row.eof(); row.move_next()) write_order_line(out, sellers, row, page);
-
-  const frame::Link list{"admin_orders_list.asp", {{"user_id", request.user_id}, {"order_number", request.order_number}}};
-  out.raw("<form name=\"pageform\" method=\"post\" action=\"admin_orders_list.asp\"><tr bgcolor=\"#D6DFF7\">"
-          "<td colspan=\"11\" align=\"center\">共");
-  shop::write_list_footer(out, {list, "</b>张订单 页次:", "</b> ", "张开始。", " 上一页", " 上一页", " 下一页", page_size},
-                          total, page, pages, {{"user_id", request.user_id}, {"order_number", request.order_number}});
-  out.raw("</td></tr></form>\r\n</table>\r\n</body>\r\n</html>\r\n");
+  lines.row = [&sellers](frame::Html& out, const db::RecordSet& row, const frame::ListShown& on) {
+    write_order_line(out, sellers, row, on);
+  };
+  frame::write_shown(out, lines, shown);
+  out.raw("</table>\r\n</body>\r\n</html>\r\n");
 }
 
 }  // namespace
@@ -160,15 +177,19 @@ void write_orders_list(frame::Html& out, db::Database& database, const OrdersLis
 void setup::admin_orders_list() {
   frame::Page page = frame::open_page(*this);
   const OrdersListRequest request = read_orders_list_request(page.request);
-  if (request.action == "qlwx") shop::delete_invalid_lines(*page.database);
-  if (request.action == "qldz") shop::delete_settled_lines(*page.database);
-  if (request.action == "del") {
-    id = Variant(request.delete_id);
-    if (const auto line = TryCLng(id)) page.database->execute("DELETE FROM j_porders WHERE id = ?", {Variant(*line)});
-    page.response.Redirect(frame::Link{"?", {{"page", request.return_page}}}.url());
-  }
+  frame::ListDeclaration lines = order_lines(request);
+  lines.actions = {{"qlwx", {frame::ActionIds::none, [&](const auto&) { shop::delete_invalid_lines(*page.database); }}},
+                  {"qldz", {frame::ActionIds::none, [&](const auto&) { shop::delete_settled_lines(*page.database); }}},
+                  {"del", {frame::ActionIds::none, [&](const auto&) {
+                             id = Variant(request.delete_id);
+                             if (const auto line = TryCLng(id)) {
+                               page.database->execute("DELETE FROM j_porders WHERE id = ?", {Variant(*line)});
+                             }
+                             page.response.Redirect(frame::Link{"?", {{"page", request.return_page}}}.url());
+                           }}}};
+  frame::run_list_action(lines, request.action, "");
   frame::Html out(page.response);
-  write_orders_list(out, *page.database, request);
+  write_orders_list(out, *page.database, std::move(lines), request.page);
 }
 
 }  // namespace lanteva

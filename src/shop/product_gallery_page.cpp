@@ -5,6 +5,7 @@
 #include "frame/html.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -78,7 +79,8 @@ void write_search_box(frame::Html& out) {
           "<tr><td height=\"14\"></td></tr>\r\n</table>\r\n");
 }
 
-void write_picture_box(frame::Html& out, const db::RecordSet& row, long page) {
+void write_picture_box(frame::Html& out, const db::RecordSet& row, const frame::ListShown& shown) {
+  const long page = shown.page;
   const std::string name = text_of(row["product_name"]);
   out.raw("<table width=\"99\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\"><tr>"
           "<td width=\"120\" height=\"120\" align=\"center\"><img src=\"")
@@ -95,98 +97,34 @@ void write_picture_box(frame::Html& out, const db::RecordSet& row, long page) {
       .raw("')\">[删除]</a></td></tr></table>");
 }
 
-void write_pager(frame::Html& out, long page, long pages, std::string_view key) {
-  const auto to = [&](long target) {
-    return frame::Link{shop::address::product_gallery, {{"page", std::to_string(target)}, {"key", std::string(key)}}};
-  };
-  const auto link = [&](long target, const char* title, const std::string& text) {
-    out.raw("<a href=\"").href(to(target)).raw("\"");
-    if (title != nullptr) out.raw(" title=\"").raw(title).raw("\"");
-    out.raw(">").raw(text).raw("</a>");
-  };
-  if (page == 1) {
-    out.raw("首页| 上一页| ");
-  } else {
-    link(1, nullptr, "首页");
-    out.raw("|");
-    link(page - 1, nullptr, "上一页");
-    out.raw("|");
-  }
-  const long group = (page - 1) / 10;
-  if (group == 0) {
-    out.raw("&lt;&lt;&lt; ");
-  } else {
-    link(10 * group, "前10页", "<b>&lt;&lt;&lt;</b>");
-    out.raw(" ");
-  }
-  for (long n = 10 * group + 1; n <= 10 * group + 10 && n <= pages; ++n) {
-    if (n == page) {
-      out.raw(" <b>").raw(std::to_string(n)).raw("</b> ");
-    } else {
-      link(n, nullptr, "<b>" + std::to_string(n) + "</b>");
-      out.raw(" ");
-    }
-  }
-  if (pages >= 10 * group + 11) {
-    link(10 * group + 11, "后10页", "<b>&gt;&gt;&gt;</b>");
-    out.raw(" ");
-  } else {
-    out.raw("&gt;&gt;&gt; ");
-  }
-  if (page < pages) {
-    link(page + 1, nullptr, "下一页");
-    out.raw("|");
-    link(pages, nullptr, "末页");
-    out.raw(" ");
-  } else {
-    out.raw("下一页|末页 ");
-  }
-}
-
-void write_gallery(frame::Html& out, db::Database& database, const GalleryRequest& request) {
-  out.raw("<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"5\" cellspacing=\"0\" class=\"tabletd3\">\r\n");
-  frame::ListDeclaration pictures{.query = {"j_product", "id, pic, product_name, dlid", {"pic <> ''", {}}, "id"},
-                                   .total = {.kept = &shop::pictures_count, .group = {}, .more_groups = {}, .blocks = &shop::pictures_in_blocks_count},
-                                   .page_size = page_size};
+// The products with a picture, five to a line, searched on the chosen
+// column; the pager's links carry the column.
+frame::ListDeclaration gallery_list(const GalleryRequest& request) {
+  frame::ListDeclaration pictures{
+      .query = {"j_product", "id, pic, product_name, dlid", {"pic <> ''", {}}, "id"},
+      .total = {.kept = &shop::pictures_count, .group = {}, .more_groups = {}, .blocks = &shop::pictures_in_blocks_count},
+      .page_size = page_size,
+      .past_the_last = frame::PastTheLast::last_page,
+      .row = write_picture_box,
+      .grid = {.per_line = per_row,
+               .line_open = "<tr>",
+               .line_close = "</tr>\r\n",
+               .cell_open = "<td width=\"20%\" valign=\"top\">",
+               .cell_close = "</td>",
+               .fill_last_line = true},
+      .when_empty = "<tr><td>找不到任何图片 </td></tr>\r\n",
+      .after_rows = "</table>\r\n<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" "
+                    "background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#F1F3F5\"><tr>",
+      .pager = frame::group_pager({.address = std::string(shop::address::product_gallery),
+                                   .link_keys = {{"key", std::string(request.column != nullptr ? request.column->key : "")}},
+                                   .first_cell = "<td height=\"28\" align=\"center\">",
+                                   .lone_cell = "<td></td>"}),
+      .after_pager = "</tr></table>\r\n"};
   if (!request.keyword.empty() && request.column != nullptr) {
     pictures.query.where = pictures.query.where && db::contains_pattern(request.column->column, request.keyword);
     pictures.total = {};
   }
-  frame::ListShown shown = frame::show_list(database, pictures, request.page, frame::PastTheLast::last_page);
-  db::RecordSet& rows = shown.rows;
-  const long pages = frame::page_count(static_cast<std::int32_t>(shown.total), page_size);
-  const long page = pages == 0 ? 1 : shown.page;
-
-  if (pages == 0) {
-    out.raw("<tr><td>找不到任何图片 </td></tr>\r\n");
-  } else {
-    while (!rows.eof()) {
-      out.raw("<tr>");
-      for (long cell = 0; cell < per_row; ++cell) {
-        out.raw("<td width=\"20%\" valign=\"top\">");
-        if (!rows.eof()) {
-          write_picture_box(out, rows, page);
-          rows.move_next();
-        }
-        out.raw("</td>");
-      }
-      out.raw("</tr>\r\n");
-    }
-  }
-  out.raw("</table>\r\n<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" "
-          "background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#F1F3F5\"><tr>");
-  if (pages == 1) {
-    out.raw("<td></td>");
-  } else {
-    out.raw("<td height=\"28\" align=\"center\">共 ")
-        .raw(std::to_string(pages))
-        .raw(" 页 当前为第 ")
-        .raw(std::to_string(page))
-        .raw("页</td><td align=\"center\">");
-    write_pager(out, page, pages, request.column != nullptr ? request.column->key : "");
-    out.raw("</td>");
-  }
-  out.raw("</tr></table>\r\n");
+  return pictures;
 }
 
 }  // namespace
@@ -195,13 +133,16 @@ void setup::admin_product_pic() {
   frame::Page page = frame::open_page(*this);
   const GalleryRequest request = read_gallery_request(page.request);
   Action = request.action;
-  if (Action == "delphoto") {
-    id = Variant(request.id);
-    DelProduct(id);
-  }
+  frame::ListDeclaration pictures = gallery_list(request);
+  pictures.actions = {{"delphoto", {frame::ActionIds::none, [&](const auto&) {
+                                      id = Variant(request.id);
+                                      DelProduct(id);
+                                    }}}};
+  frame::run_list_action(pictures, Action, "");
   frame::Html out(page.response);
   write_search_box(out);
-  write_gallery(out, *page.database, request);
+  out.raw("<table width=\"660\" border=\"0\" align=\"center\" cellpadding=\"5\" cellspacing=\"0\" class=\"tabletd3\">\r\n");
+  frame::write_list(out, *page.database, pictures, request.page);
 }
 
 }  // namespace lanteva

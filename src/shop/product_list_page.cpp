@@ -4,6 +4,7 @@
 #include "frame/html.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -75,34 +76,6 @@ const char* order_of(const std::string& type) {
   return "id";
 }
 
-// The list's filter, and its total kept where the filter is the whole list
-// or one first-level category.
-frame::ListDeclaration product_list(const ProductListRequest& request) {
-  frame::ListDeclaration list{
-      .query = {"j_product", "id, dlid, product_name, sort_name, csort_name, buys, sheng, chenshi, chqy, stj, cx",
-                {"product_name <> ''", {}}, "id"},
-      .total = {&shop::products_count, {}},
-      .page_size = page_size};
-  db::Condition& where = list.query.where;
-  if (!request.product_name.empty()) where = where && db::contains_pattern("product_name", request.product_name);
-  if (!request.sort_name.empty()) where = where && db::equal_to("sort_name", request.sort_name);
-  if (!request.csort_name.empty()) where = where && db::equal_to("csort_name", request.csort_name);
-  if (!request.sheng.empty()) where = where && db::equal_to("sheng", request.sheng);
-  if (!request.dlid.empty()) where = where && db::equal_to("dlid", request.dlid);
-  if (!request.chenshi.empty()) where = where && db::equal_to("chenshi", request.chenshi);
-  if (!request.chqy.empty()) where = where && db::equal_to("chqy", request.chqy);
-  const bool at_most_a_category = request.product_name.empty() && request.csort_name.empty() &&
-                                  request.sheng.empty() && request.dlid.empty() && request.chenshi.empty() &&
-                                  request.chqy.empty();
-  if (!at_most_a_category) {
-    list.total = {};
-  } else if (!request.sort_name.empty()) {
-    list.total = {&shop::products_by_category_count, {Variant(request.sort_name)}};
-  }
-  list.query.order = order_of(request.type);
-  return list;
-}
-
 frame::Link list_link(std::vector<std::pair<std::string, std::string>> keys) {
   return {shop::address::product_list, std::move(keys)};
 }
@@ -144,7 +117,8 @@ void write_filter_cell(frame::Html& out, const Variant& value, const frame::Link
   out.raw("<td><a href=\"").href(link).raw("\" title=\"查询 ").text(value).raw(words).raw("\">").text(value).raw("</a></td>");
 }
 
-void write_product_row(frame::Html& out, const db::RecordSet& row, std::int16_t page) {
+void write_product_row(frame::Html& out, const db::RecordSet& row, const frame::ListShown& shown) {
+  const auto page = static_cast<std::int16_t>(shown.page);
   const std::string id = text_of(row["id"]);
   const std::string sort_name = text_of(row["sort_name"]), sheng = text_of(row["sheng"]),
                     chenshi = text_of(row["chenshi"]);
@@ -171,40 +145,71 @@ void write_product_row(frame::Html& out, const db::RecordSet& row, std::int16_t 
       .raw("\" onClick=\"return confirm('删除商品将彻底删除与之有关的数据，将不可恢复!')\">删除</a></td></tr>\r\n");
 }
 
-void write_footer(frame::Html& out, const ProductListRequest& request, long total, long pages, long page) {
-  const auto to_page = [&](long target) {
-    return list_link({{"product_name", request.product_name},
-                      {"sort_name", request.sort_name},
-                      {"csort_name", request.csort_name},
-                      {"page", std::to_string(target)},
-                      {"type", request.type}});
-  };
-  out.raw("<form name=\"pageform\" method=\"post\" action=\"admin_product_list.asp\"><tr bgcolor=\"#D6DFF7\">"
-          "<td colspan=\"13\" align=\"center\">共<b>")
-      .text(std::to_string(total))
-      .raw("</b> 个商品, 页次: <b><font color=red>")
-      .text(std::to_string(page))
-      .raw("</font>/")
-      .text(std::to_string(pages))
-      .raw("</b>, 当前从第<font color=red>")
-      .text(std::to_string((page - 1) * page_size + 1))
-      .raw("</font>个开始。 ");
-  if (page > 1) out.raw("<a href=\"").href(to_page(page - 1)).raw("\">上一页</a> ");
-  if (page < pages) out.raw("<a href=\"").href(to_page(page + 1)).raw("\">下一页</a> ");
-  out.raw("直接到第<select name=\"page\">");
-  for (long n = 1; n <= pages; ++n) {
-    out.raw("<option value=\"").text(std::to_string(n)).raw("\">").text(std::to_string(n)).raw("</option>");
-  }
-  out.raw("</select>页 <input type=\"submit\" name=\"go\" value=\"Go\">");
-  for (const auto& [name, value] : {std::pair{"product_name", &request.product_name},
-                                    std::pair{"sort_name", &request.sort_name},
-                                    std::pair{"csort_name", &request.csort_name}, std::pair{"type", &request.type}}) {
-    out.raw("<input type=\"hidden\" name=\"").raw(name).raw("\" value=\"").text(*value).raw("\">");
-  }
-  out.raw("</td></tr></form>\r\n");
+// The footer: the count, the page, the first row's number, the neighbour
+// links and the page menu, each carrying the list's filters and order.
+frame::PagerWriter product_pager(const ProductListRequest& request) {
+  return frame::jump_pager({.page_link = [request](long target) {
+                              return list_link({{"product_name", request.product_name},
+                                                {"sort_name", request.sort_name},
+                                                {"csort_name", request.csort_name},
+                                                {"page", std::to_string(target)},
+                                                {"type", request.type}});
+                            },
+                            .colour = "red",
+                            .total_words = "</b> 个商品, 页次: ",
+                            .after_pages = "</b>, ",
+                            .start_words = "个开始。 ",
+                            .previous_on_last = "上一页",
+                            .previous = "上一页",
+                            .next = "下一页",
+                            .after_link = " ",
+                            .before_menu = "",
+                            .hidden = {{"product_name", request.product_name},
+                                       {"sort_name", request.sort_name},
+                                       {"csort_name", request.csort_name},
+                                       {"type", request.type}}});
 }
 
-void write_product_list(frame::Html& out, db::Database& database, const ProductListRequest& request) {
+// The list's filter, and its total kept where the filter is the whole list
+// or one first-level category.
+frame::ListDeclaration product_list(const ProductListRequest& request) {
+  frame::ListDeclaration list{
+      .query = {"j_product", "id, dlid, product_name, sort_name, csort_name, buys, sheng, chenshi, chqy, stj, cx",
+                {"product_name <> ''", {}}, "id"},
+      .total = {&shop::products_count, {}},
+      .page_size = page_size,
+      // A page past the last (after deleting its only rows) shows the last.
+      .past_the_last = frame::PastTheLast::last_page,
+      .row = write_product_row,
+      .when_empty = "<tr bgcolor=\"#B0CBE6\"><td colspan=\"11\">目前本类还没有商品，请"
+                    "<a href=\"admin_addproduct.asp\">添加一个商品</a></td></tr>\r\n",
+      .pager_when_empty = false,
+      .after_rows = "<form name=\"pageform\" method=\"post\" action=\"admin_product_list.asp\"><tr bgcolor=\"#D6DFF7\">"
+                    "<td colspan=\"13\" align=\"center\">共",
+      .pager = product_pager(request),
+      .after_pager = "</td></tr></form>\r\n"};
+  db::Condition& where = list.query.where;
+  if (!request.product_name.empty()) where = where && db::contains_pattern("product_name", request.product_name);
+  if (!request.sort_name.empty()) where = where && db::equal_to("sort_name", request.sort_name);
+  if (!request.csort_name.empty()) where = where && db::equal_to("csort_name", request.csort_name);
+  if (!request.sheng.empty()) where = where && db::equal_to("sheng", request.sheng);
+  if (!request.dlid.empty()) where = where && db::equal_to("dlid", request.dlid);
+  if (!request.chenshi.empty()) where = where && db::equal_to("chenshi", request.chenshi);
+  if (!request.chqy.empty()) where = where && db::equal_to("chqy", request.chqy);
+  const bool at_most_a_category = request.product_name.empty() && request.csort_name.empty() &&
+                                  request.sheng.empty() && request.dlid.empty() && request.chenshi.empty() &&
+                                  request.chqy.empty();
+  if (!at_most_a_category) {
+    list.total = {};
+  } else if (!request.sort_name.empty()) {
+    list.total = {&shop::products_by_category_count, {Variant(request.sort_name)}};
+  }
+  list.query.order = order_of(request.type);
+  return list;
+}
+
+void write_product_list(frame::Html& out, db::Database& database, const ProductListRequest& request,
+                        const frame::ListDeclaration& products) {
   out.raw("<link href=\"inc/css.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
           "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n"
           "<body background=\"../xsnews/images/bg.gif\">\r\n"
@@ -221,20 +226,7 @@ void write_product_list(frame::Html& out, db::Database& database, const ProductL
           "<tr bgcolor=\"#6699CC\" background=\"Image/titlebg.gif\"><td>ID</td><td>代理ID</td><td>商品名</td><td>一级分类</td>"
           "<td>二级分类</td><td>销量</td><td>省份</td><td>城市</td><td>区域</td><td>状态</td><td colspan=\"2\">操作</td></tr>\r\n");
 
-  const frame::ListShown shown =
-      frame::show_list(database, product_list(request), request.page, frame::PastTheLast::last_page);
-  const long total = shown.total;
-  if (total == 0) {
-    out.raw("<tr bgcolor=\"#B0CBE6\"><td colspan=\"11\">目前本类还没有商品，请<a href=\"admin_addproduct.asp\">添加一个商品</a>"
-            "</td></tr>\r\n</table>\r\n</body>\r\n</html>\r\n");
-    return;
-  }
-  // A page past the last (after deleting its only rows) shows the last.
-  const long pages = frame::page_count(static_cast<std::int32_t>(total), page_size);
-  const long page = shown.page;
-  db::RecordSet rows = shown.rows;
-  for (; !rows.eof(); rows.move_next()) write_product_row(out, rows, static_cast<std::int16_t>(page));
-  write_footer(out, request, total, pages, page);
+  frame::write_list(out, database, products, request.page);
   out.raw("</table>\r\n</body>\r\n</html>\r\n");
 }
 
@@ -249,19 +241,22 @@ void setup::admin_product_list() {
   Variant file_system_class("Scripting.FileSystemObject");
   ObjInstalled = IsObjInstalled(file_system_class);
 
-  if (Action == "true" && !request.ids.empty()) {
-    for (const std::string& piece : ids_to_delete(request.ids)) {
-      Variant product(piece);
-      DelProduct(product);
-    }
-    page.response.Redirect(list_link({{"page", text_of(request.page_sent)},
-                                      {"sort_name", request.sort_name},
-                                      {"csort_name", request.csort_name}})
-                               .url());
-  }
+  frame::ListDeclaration products = product_list(request);
+  products.actions = {{"true", {frame::ActionIds::none, [&](const auto&) {
+                                 if (request.ids.empty()) return;
+                                 for (const std::string& piece : ids_to_delete(request.ids)) {
+                                   Variant product(piece);
+                                   DelProduct(product);
+                                 }
+                                 page.response.Redirect(list_link({{"page", text_of(request.page_sent)},
+                                                                   {"sort_name", request.sort_name},
+                                                                   {"csort_name", request.csort_name}})
+                                                            .url());
+                               }}}};
+  frame::run_list_action(products, Action, "");
 
   frame::Html out(page.response);
-  write_product_list(out, *page.database, request);
+  write_product_list(out, *page.database, request, products);
 }
 
 }  // namespace lanteva

@@ -3,6 +3,7 @@
 // ones through deleteannounce.
 #include "frame/html.h"
 #include "frame/list_kit.h"
+#include "frame/pager_styles.h"
 #include "frame/page.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
@@ -95,29 +96,30 @@ void setup::admin_product_bbs() {
           "value=\"删 除\"></td></tr>\r\n"
           "<tr bgcolor=\"#F9FCFD\"><td colspan=\"5\" height=\"20\" bgcolor=\"#A9C6E2\">");
 
-  frame::ListDeclaration reviews{.query = {"j_pvote", "id, content, user_id, downid", {}, "id"},
-                                  .total = {.kept = &shop::reviews_count, .group = {}, .more_groups = {}, .blocks = &shop::reviews_in_blocks_count},
-                                  .page_size = page_size};
+  frame::ListDeclaration reviews{
+      .query = {"j_pvote", "id, content, user_id, downid", {}, "id"},
+      .total = {.kept = &shop::reviews_count, .group = {}, .more_groups = {}, .blocks = &shop::reviews_in_blocks_count},
+      .page_size = page_size,
+      .shown_page = [](long asked, long total) { return total == 0 ? 1L : normalised_page(asked, total); },
+      .row = [this](frame::Html& row_out, const db::RecordSet& row, const frame::ListShown&) {
+        write_review_row(row_out, *this, row);
+      },
+      .when_empty = "<p align='center'> 还 没 有 任 何 评 论 </p>",
+      .pager_when_empty = false,
+      .after_rows = "<tr bgcolor=\"#F1F8FA\"><td colspan=\"5\" height=\"20\" background=\"Image/lan1.gif\" "
+                    "bgcolor=\"#A9C6E2\">",
+      .pager = frame::showpage_pager(own_address)};
   if (request.searches) {
     reviews.query.where = db::contains_pattern("content", request.search);
     reviews.total = {};
   }
-  frame::ListShown shown = frame::show_list(*page.database, reviews, request.page);
-  const long count = shown.total;
-  if (count == 0) {
-    out.raw("<p align='center'> 还 没 有 任 何 评 论 </p>");
-  } else {
-    if (const long normalised = normalised_page(request.page, count); normalised != shown.page) {
-      shown = frame::show_list(*page.database, reviews, normalised);
-    }
+  const frame::ListShown shown = frame::show_list(*page.database, reviews, request.page);
+  if (shown.total != 0) {
     currentPage = Variant(static_cast<std::int32_t>(shown.page));
-    Variant total(static_cast<std::int32_t>(count)), per_page(static_cast<std::int32_t>(page_size)), file(own_address);
-    showpage(total, per_page, file);
+    reviews.pager(out, shown);  // above the rows as well
     out.raw("</td></tr>\r\n");
-    for (db::RecordSet& row = shown.rows; !row.eof(); row.move_next()) write_review_row(out, *this, row);
-    out.raw("<tr bgcolor=\"#F1F8FA\"><td colspan=\"5\" height=\"20\" background=\"Image/lan1.gif\" bgcolor=\"#A9C6E2\">");
-    showpage(total, per_page, file);
   }
+  frame::write_shown(out, reviews, shown);
   out.raw("</td></tr>\r\n</table>\r\n</form>\r\n</body>\r\n</html>\r\n");
 }
 

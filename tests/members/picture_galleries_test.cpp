@@ -1,51 +1,11 @@
-// The picture galleries: their pager, search column whitelist, page clamp
+// The picture galleries: their search column whitelist, page clamp
 // and picture removal.
 #include "member_page.h"
-
-#include "members/group_pager.h"
 
 #include <gtest/gtest.h>
 
 namespace lanteva::test_support {
 namespace {
-
-using members::group_pager;
-
-TEST(GroupPager, WritesItsCellsExactly) {
-  EXPECT_EQ(group_pager(1, 1, "admin_pics.asp"), "");
-  EXPECT_EQ(group_pager(0, 1, "admin_pics.asp"),
-            "共 0 页 当前为第 1页</td><td align=\"center\">首页| 上一页| &lt;&lt;&lt; &gt;&gt;&gt; 下一页|末页 ");
-  EXPECT_EQ(group_pager(2, 2, "admin_pics.asp"),
-            "共 2 页 当前为第 2页</td><td align=\"center\"><a href=\"admin_pics.asp?page=1\">首页</a>|"
-            "<a href=\"admin_pics.asp?page=1\">上一页</a>|&lt;&lt;&lt; <a href=\"admin_pics.asp?page=1\"><b>1</b></a> "
-            " <b>2</b> &gt;&gt;&gt; 下一页|末页 ");
-  EXPECT_EQ(group_pager(2, 1, "p.asp"),
-            "共 2 页 当前为第 1页</td><td align=\"center\">首页| 上一页| &lt;&lt;&lt;  <b>1</b> "
-            "<a href=\"p.asp?page=2\"><b>2</b></a> &gt;&gt;&gt; <a href=\"p.asp?page=2\">下一页</a>|"
-            "<a href=\"p.asp?page=2\">末页</a> ");
-}
-
-TEST(GroupPager, GroupsOfTen) {
-  struct Case {
-    std::int32_t pages, page;
-    std::vector<std::string> present, absent;
-  };
-  const std::string back = "title=\"前10页\"", forward = "title=\"后10页\"";
-  const std::vector<Case> cases = {
-      {25, 12, {"<a href=\"p.asp?page=10\" title=\"前10页\">", " <b>12</b> ", "p.asp?page=20\"><b>20</b>",
-                "<a href=\"p.asp?page=21\" title=\"后10页\">"}, {"page=11\" title", "page=21\"><b>21"}},
-      {25, 21, {"<a href=\"p.asp?page=20\" title=\"前10页\">", " <b>21</b> ", "page=25\"><b>25</b>", "&gt;&gt;&gt; "},
-       {forward}},
-      {20, 15, {"page=11\"><b>11</b>", "page=20\"><b>20</b>", "&gt;&gt;&gt; "}, {forward}},
-      {21, 15, {"<a href=\"p.asp?page=21\" title=\"后10页\">"}, {"page=21\"><b>21"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.pages) + "/" + std::to_string(c.page));
-    const std::string out = group_pager(c.pages, c.page, "p.asp");
-    for (const std::string& part : c.present) EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
-    for (const std::string& part : c.absent) EXPECT_EQ(out.find(part), std::string::npos) << part << "\n" << out;
-  }
-}
 
 class PictureGalleriesTest : public MemberPageTest {
  protected:

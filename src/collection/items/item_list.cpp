@@ -3,6 +3,7 @@
 #include "collection/items/channel_names.h"
 #include "frame/html.h"
 #include "frame/list_kit.h"
+#include "frame/pager_styles.h"
 #include "platform/date_time.h"
 
 #include <cstdio>
@@ -73,26 +74,22 @@ void item_row(frame::Html& out, const db::RecordSet& item, const ChannelNames& n
 
 }  // namespace
 
-long shown_page(const Variant& requested, long pages) {
-  long page = TryCLng(requested).value_or(0);
-  if (page == 0) page = 1;
-  if (page < 1) page = 1;
-  if (page > pages) page = pages;
-  return page;
-}
-
 double seconds_since(const Variant& start_of_run) {
   double seconds = Timer() - TryCDbl(start_of_run).value_or(0);
   if (seconds < 0) seconds += seconds_per_day;
   return seconds;
 }
 
-ItemListing write_item_list(frame::Html& out, db::Database& database, const Variant& requested_page) {
-  ItemListing listing;
-  listing.count = static_cast<long>(db::kept_count(database, items_count));
-  listing.pages = (listing.count + items_per_page - 1) / items_per_page;
-  listing.page = shown_page(requested_page, listing.pages);
+// The footer cell: the buttons for the ticked items, then the pager.
+constexpr std::string_view list_footer_start =
+    "  <tr><td colspan=\"10\">"
+    "<input type=\"checkbox\" name=\"chkAll\" id=\"chkAll\" value=\"checkbox\" onclick=\"CheckAll(this.form)\">全选 "
+    "<input type=\"submit\" name=\"Del\" value=\"删除所选\" onclick=\"return confirm('确定要删除选中的采集项目吗?');\"> "
+    "<input type=\"submit\" name=\"caij\" value=\"采集所选\"> ";
+constexpr std::string_view list_footer_end = "</td></tr>\r\n";
 
+void write_item_list(frame::Html& out, db::Database& database, const Variant& requested_page,
+                     const std::string& link_keys) {
   out.raw("<script language=\"JavaScript\" type=\"text/javascript\" src=\"inc/showpage.js\"></script>\r\n");
   out.raw("<form name=\"myform\" id=\"myform\" method=\"post\" action=\"?\">\r\n");
   out.raw("<table width=\"760\" border=\"1\" align=\"center\" cellpadding=\"3\" cellspacing=\"0\" "
@@ -103,26 +100,28 @@ ItemListing write_item_list(frame::Html& out, db::Database& database, const Vari
   }
   out.raw("</tr>\r\n");
 
-  if (listing.count == 0) {
-    out.raw("  <tr><td colspan=\"10\" align=\"center\">还没有添加任何采集项目！</td></tr>\r\n");
-    return listing;
-  }
   frame::ListDeclaration list{
-      .query = {"J_NC_NewsItem", "ItemID, ItemName, ChannelID, ClassID, StopItem, lastime", {}, "ItemID"},
+      .query = {"J_NC_NewsItem", "ItemID, ItemName, ChannelID, ClassID, StopItem, lastime", {}, "ItemID", "ItemID"},
       .total = {.kept = &items_count, .group = {}, .more_groups = {}, .blocks = &items_in_blocks_count},
-      .page_size = items_per_page};
-  list.query.order = "ItemID";  // oldest first
-  const db::RecordSet items = frame::show_list(database, list, listing.page).rows;
+      .page_size = items_per_page,
+      .past_the_last = frame::PastTheLast::last_page,
+      .when_empty = "  <tr><td colspan=\"10\" align=\"center\">还没有添加任何采集项目！</td></tr>\r\n",
+      .after_rows = std::string(list_footer_start),
+      .pager = frame::browser_pager(link_keys, "采集"),
+      .after_pager = std::string(list_footer_end)};
+  const frame::ListShown shown = frame::show_list(database, list, TryCLng(requested_page).value_or(1));
 
   std::set<std::int32_t> channel_ids;
-  for (db::RecordSet rows = items; !rows.eof(); rows.move_next()) {
+  for (db::RecordSet rows = shown.rows; !rows.eof(); rows.move_next()) {
     for (std::string_view column : {"ChannelID", "ClassID"}) {
       if (auto id = TryCLng(rows[column])) channel_ids.insert(*id);
     }
   }
   const ChannelNames names = ChannelNames::read(database, {channel_ids.begin(), channel_ids.end()});
-  for (db::RecordSet rows = items; !rows.eof(); rows.move_next()) item_row(out, rows, names);
-  return listing;
+  list.row = [&names](frame::Html& row_out, const db::RecordSet& row, const frame::ListShown&) {
+    item_row(row_out, row, names);
+  };
+  frame::write_shown(out, list, shown);
 }
 
 void write_banner_row(frame::Html& out, const ItemListRequest::Banner& banner) {

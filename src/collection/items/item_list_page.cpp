@@ -3,7 +3,6 @@
 #include "collection/collection_page.h"
 #include "collection/items/item_list.h"
 #include "frame/html.h"
-#include "frame/paging_bars.h"
 #include "frame/request_helpers.h"
 #include "frame/setup.h"
 #include "platform/host/request.h"
@@ -23,12 +22,7 @@ void collection::show_main(CollectionPage& page) {
 
   page.state.per_page = std::int32_t{items_per_page};
   frame::Html out(page.response);
-  const ItemListing listing = write_item_list(out, *page.database, request.page);
-  out.raw(list_footer_start);
-  out.raw(frame::list_pager_script(Variant(std::int32_t(listing.page)), Variant(std::int32_t(listing.pages)),
-                                   Variant(std::int32_t(listing.count)), page.state.per_page,
-                                   "&ChannelID=" + text_of(page.state.item.ChannelID), "采集"));
-  out.raw(list_footer_end);
+  write_item_list(out, *page.database, request.page, "&ChannelID=" + text_of(page.state.item.ChannelID));
   if (request.banner) {
     write_banner_row(out, *request.banner);
     // Shown once: a second look at the same address shows 0.
