@@ -5,6 +5,7 @@
 #include "agent_office/agent_page_script.h"
 #include "agent_office/sign_in.h"
 #include "agent_office/withdrawal.h"
+#include "frame/action_table.h"
 #include "frame/alert.h"
 #include "frame/html.h"
 #include "frame/md5.h"
@@ -179,6 +180,26 @@ void write_remittance_notice(frame::Html& out, const db::RecordSet& remitted) {
       .raw("'\"></td></tr>\r\n</table>\r\n");
 }
 
+// A filing and a confirmation of receipt run first; then the notice of a
+// remitted request, or the form.
+void write_withdrawal_desk(frame::Html& out, db::Database& database, std::int32_t agent_id,
+                           const AgentHomeRequest& request, const Settings& settings) {
+  if (request.filing == "提 现") {
+    out.raw(agent_office::file_withdrawal(database, agent_id, request.withdrawal, settings.rate));
+  }
+  if (request.confirm == "ok") agent_office::confirm_receipt(database, agent_id, request.request_id);
+  const std::optional<db::RecordSet> withdrawal = agent_office::withdrawal_of(database, agent_id);
+  if (withdrawal && text_of((*withdrawal)["tian"]) != "no") {
+    write_remittance_notice(out, *withdrawal);
+  } else {
+    write_withdrawal_form(out, withdrawal);
+  }
+}
+
+const frame::ActionTable<void (*)(frame::Html&, db::Database&, std::int32_t, const AgentHomeRequest&,
+                                  const Settings&)>
+    agent_home_actions = {{"tianx", write_withdrawal_desk}};
+
 }  // namespace
 
 void setup::shdl() {
@@ -205,17 +226,8 @@ void setup::shdl() {
 
   frame::Html out(page.response);
   out.raw(page_start).raw(agent_office::agent_page_script(settings.rate, (*agent)["adje"]));
-  if (request.action == "tianx") {
-    if (request.filing == "提 现") {
-      out.raw(agent_office::file_withdrawal(*page.database, agent_id, request.withdrawal, settings.rate));
-    }
-    if (request.confirm == "ok") agent_office::confirm_receipt(*page.database, agent_id, request.request_id);
-    const std::optional<db::RecordSet> withdrawal = agent_office::withdrawal_of(*page.database, agent_id);
-    if (withdrawal && text_of((*withdrawal)["tian"]) != "no") {
-      write_remittance_notice(out, *withdrawal);
-    } else {
-      write_withdrawal_form(out, withdrawal);
-    }
+  if (const auto action = agent_home_actions.find(request.action)) {
+    (*action)(out, *page.database, agent_id, request, settings);
   } else {
     write_dashboard(out, *agent, settings);
   }

@@ -50,7 +50,7 @@ void fill_day_totals(db::Database& database, const std::string& key, const Ledge
   const db::Condition where = ledger_condition(filter, now);
   std::vector<DayRow> days;
   std::map<std::tuple<int, int, int>, std::size_t> day_index;
-  for (db::RecordSet entry = database.query("SELECT money, jc, rq FROM j_pmoney WHERE " + where.sql + " ORDER BY id",
+  for (db::RecordSet entry = database.query("SELECT money, jc, rq FROM j_pmoney WHERE " + where.text() + " ORDER BY id",
                                             where.params);
        !entry.eof(); entry.move_next()) {
     const DateTime time = entry["rq"].as_date();

@@ -73,7 +73,7 @@ SubSiteValues read_sub_site_values(const host::Request& request) {
 std::optional<db::RecordSet> find_sub_site(db::Database& database, const std::string& agent_key) {
   if (agent_key.empty()) return std::nullopt;
   db::RecordSet row =
-      database.query("SELECT * FROM j_web WHERE webdlid = ? ORDER BY webid LIMIT 1", {Variant(agent_key)});
+      db::first_row(database, "SELECT * FROM j_web WHERE webdlid = ? ORDER BY webid", {Variant(agent_key)});
   if (row.eof()) return std::nullopt;
   return row;
 }
@@ -87,7 +87,7 @@ std::string save_sub_site(db::Database& database, std::string_view agent_text, c
   }
   enum class Outcome { saved, no_row, prefix_taken } outcome = Outcome::saved;
   database.transaction({"j_web"}, [&](db::Session& session) {
-    const db::RecordSet row = session.query("SELECT webid FROM j_web WHERE webdlid = ? ORDER BY webid LIMIT 1",
+    const db::RecordSet row = db::first_row(session, "SELECT webid FROM j_web WHERE webdlid = ? ORDER BY webid",
                                             {Variant(std::to_string(*agent))});
     if (row.eof()) {
       outcome = Outcome::no_row;

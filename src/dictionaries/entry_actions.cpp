@@ -44,7 +44,7 @@ bool already_stored(db::Session& session, const std::vector<std::string_view>& r
   db::Row compared;
   for (const std::string_view field : rule) compared.push_back({column_of(field), entry.stored_value(field)});
   const db::Condition same = db::all_equal(compared);
-  return CDbl(session.scalar("SELECT COUNT(*) FROM j_addr WHERE " + same.sql, same.params)) > 0;
+  return CDbl(session.scalar("SELECT COUNT(*) FROM j_addr WHERE " + same.text(), same.params)) > 0;
 }
 
 void insert_entry(db::Session& session, const PostedEntry& entry) {

@@ -3,8 +3,8 @@
 #include "frame/alert.h"
 #include "frame/escape.h"
 #include "frame/html.h"
+#include "frame/ids.h"
 #include "frame/md5.h"
-#include "members/member_values.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
@@ -21,7 +21,7 @@ std::string record_address(std::string_view record_page, const Variant& member) 
 std::string set_password(db::Database& database, std::string_view record_page, const Variant& member,
                          const Variant& password) {
   const std::string new_password = Trim(text_of(password));
-  const std::optional<std::int32_t> id = member_id_of(member);
+  const std::optional<std::int32_t> id = frame::parse_id(member);
   if (new_password.empty() || !id) return move_to(record_address(record_page, member));
   const long changed = db::update_rows(database, "j_user", {{"j_password", frame::md5_digest(new_password)}},
                                        db::equal_to("j_id", *id));

@@ -2,18 +2,9 @@
 
 #include "platform/vb_text.h"
 
-#include <cmath>
+#include <optional>
 
 namespace lanteva::members {
-
-std::optional<std::int32_t> member_id_of(const Variant& value) {
-  if (value.is_empty() || value.is_null() || !IsNumeric(value)) return std::nullopt;
-  const std::optional<double> number = TryCDbl(value);
-  // A fraction names no row: the key is compared as a number, not rounded.
-  if (!number || *number != std::floor(*number)) return std::nullopt;
-  if (*number < INT32_MIN || *number > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(*number);
-}
 
 bool flag_is_set(const Variant& flag) {
   if (flag.is_null() || flag.is_empty()) return true;

@@ -1,18 +1,11 @@
-// How the member pages read the stored values of j_user and the member
-// keys typed into a request.
+// How the member pages read the stored values of j_user.
 #pragma once
 
 #include "platform/variant.h"
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 namespace lanteva::members {
-
-// A request's member key: a whole number within 32 bits, blanks around it
-// allowed ("5" and " 5" name the same row); anything else names no member.
-std::optional<std::int32_t> member_id_of(const Variant& value);
 
 // tj, rz: 0 is "no"; any other value, or none, is "yes".
 bool flag_is_set(const Variant& flag);

@@ -119,7 +119,7 @@ frame::ListDeclaration gallery_list(setup& component, db::Database& database, co
                                   remove_listed_picture(component, database);
                                 }}}}};
   const std::string keyname = Trim(text_of(request("keyname")));
-  if (const db::Condition search = search_condition(text_of(request("select")), keyname); !search.sql.empty()) {
+  if (const db::Condition search = search_condition(text_of(request("select")), keyname); !search.text().empty()) {
     pictures.query.where = pictures.query.where && search;
     pictures.total = {};
   }

@@ -2,12 +2,12 @@
 // labels, where the head office sets a new password or deletes the member
 // (the row alone). The first action that answers ends the request.
 #include "frame/html.h"
+#include "frame/ids.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/addresses.h"
 #include "members/member_password.h"
 #include "members/member_rows.h"
-#include "members/member_values.h"
 #include "platform/db/database.h"
 
 #include <optional>
@@ -121,7 +121,7 @@ constexpr std::string_view record_columns =
     "FROM j_user WHERE j_id = ?";
 
 void write_record_or_not_found(host::Response& response, db::Database& database, const Variant& member) {
-  const std::optional<std::int32_t> id = member_id_of(member);
+  const std::optional<std::int32_t> id = frame::parse_id(member);
   const db::RecordSet row = id ? database.query(record_columns, {*id}) : db::RecordSet();
   if (!id || row.eof()) {
     response.Write(not_found);

@@ -4,6 +4,7 @@
 // is followed by the list's first page.
 #include "frame/action_table.h"
 #include "frame/html.h"
+#include "frame/ids.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
@@ -52,7 +53,7 @@ const frame::ActionTable<FlagChange> flag_changes = {
 void change_flag(db::Database& database, const TeacherListRequest& request) {
   if (text_of(request.member).empty()) return;
   const FlagChange* change = flag_changes.find(Trim(request.action));
-  const std::optional<std::int32_t> id = member_id_of(request.member);
+  const std::optional<std::int32_t> id = frame::parse_id(request.member);
   if (change && id) db::update_rows(database, "j_user", {{change->column, change->value}}, db::equal_to("j_id", *id));
 }
 

@@ -4,6 +4,7 @@
 // its picture files. Actions run in this order, before the record.
 #include "frame/alert.h"
 #include "frame/html.h"
+#include "frame/ids.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/addresses.h"
@@ -59,7 +60,7 @@ TeacherRecordRequest read_teacher_record_request(setup& page) {
 }
 
 std::string set_level(db::Database& database, const Variant& member, const std::string& level) {
-  const std::optional<std::int32_t> id = member_id_of(member);
+  const std::optional<std::int32_t> id = frame::parse_id(member);
   if (!id || db::update_rows(database, "j_user", {{"jiebi", level}}, db::equal_to("j_id", *id)) == 0) {
     return move_to(record_address(addresses::teacher_record, member));
   }
@@ -257,7 +258,7 @@ constexpr std::string_view record_columns =
 
 void write_teacher_record(host::Response& response, db::Database& database, const Variant& member,
                           const std::string& page_address) {
-  const std::optional<std::int32_t> id = member_id_of(member);
+  const std::optional<std::int32_t> id = frame::parse_id(member);
   const db::RecordSet row = id ? database.query(record_columns, {*id}) : db::RecordSet();
   if (!id || row.eof()) {
     response.Write(not_found);

@@ -4,6 +4,7 @@
 // is followed by the whole page.
 #include "frame/alert.h"
 #include "frame/html.h"
+#include "frame/ids.h"
 #include "frame/list_kit.h"
 #include "frame/list_pager.h"
 #include "frame/pager_styles.h"
@@ -63,7 +64,7 @@ TopUpAnswer top_up(db::Database& database, const TopUpRequest& request) {
   if (!number) return {frame::alert_back("充值数额必须是数字！"), true};
   const std::optional<db::Money> amount = db::Money::of(*number);
   if (!amount) return {frame::alert_back("充值数额超出范围！"), true};
-  const std::optional<std::int32_t> member = member_id_of(Variant(request.member));
+  const std::optional<std::int32_t> member = frame::parse_id(Variant(request.member));
   db::MoneyChange change = db::MoneyChange::no_row;
   if (member) {
     database.transaction([&](db::Session& session) {

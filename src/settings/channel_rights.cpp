@@ -1,6 +1,7 @@
 #include "settings/channel_rights.h"
 
 #include "frame/html.h"
+#include "frame/ids.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
@@ -71,14 +72,14 @@ void write_channel_tree(frame::Html& out, db::Database& database, const std::vec
 // Only ids of channels that exist reach the table, each once: a hand-made
 // post stores no markup, and no list longer than the channel tree.
 std::string ticked_ids(db::Database& database, const Variant& posted) {
-  std::unordered_set<std::string> channels;
+  std::unordered_set<std::int32_t> channels;
   for (db::RecordSet row = database.query("SELECT id FROM j_lm"); !row.eof(); row.move_next()) {
-    channels.insert(text_of(row["id"]));
+    channels.insert(CLng(row["id"]));
   }
   std::string ids;
-  for (const std::string& element : Split(Replace(Trim(text_of(posted)), " ", ""), ",")) {
-    if (channels.erase(element) == 0) continue;
-    ids += (ids.empty() ? "" : ",") + element;
+  for (const std::optional<std::int32_t>& channel : frame::ticked_pieces(text_of(posted))) {
+    if (!channel || channels.erase(*channel) == 0) continue;
+    ids += (ids.empty() ? "" : ",") + std::to_string(*channel);
   }
   return ids;
 }

@@ -26,28 +26,11 @@ namespace {
 using frame::StaffAccount;
 
 struct StaffRequest {
-  std::string action;  // query string, trimmed
   std::string id_text;  // id as received, trimmed; empty for the bare view
   std::optional<std::int32_t> account;  // the account id_text names
   std::string login_name, password;  // username and password, trimmed
   Variant ticked;  // lmid as posted
 };
-
-// The forms' own actions take the id from the query string; the state
-// changes take it from wherever the request has it first.
-StaffRequest read_staff_request(const host::Request& request) {
-  StaffRequest read;
-  read.action = Trim(text_of(request.QueryString("action")));
-  const bool from_query = read.action == "passedit" || read.action == "lmedit";
-  if (read.action == "save" || read.action == "del" || read.action == "lmsave" || from_query) {
-    read.id_text = Trim(text_of(from_query ? request.QueryString("id") : request("id")));
-  }
-  read.account = frame::parse_id(read.id_text);
-  read.login_name = Trim(text_of(request("username")));
-  read.password = Trim(text_of(request("password")));
-  read.ticked = request("lmid");
-  return read;
-}
 
 // What an action answers: markup to write, or the move back to the list.
 struct StaffAnswer {
@@ -367,15 +350,41 @@ StaffAnswer edit_password(const StaffContext& page, const StaffRequest& request)
   return {out.str()};
 }
 
-const frame::ActionTable<StaffAnswer (*)(const StaffContext&, const StaffRequest&)> staff_actions = {
-    {"save", save}, {"del", remove}, {"lmedit", edit_rights}, {"lmsave", save_rights}, {"passedit", edit_password}};
+// The forms' own actions take the id from the query string; the state
+// changes take it from wherever the request has it first.
+enum class IdFrom { query, request };
+
+struct StaffAction {
+  StaffAnswer (*run)(const StaffContext&, const StaffRequest&);
+  IdFrom id_from;
+  bool open_to_own_account;  // for a member who is no administrator
+};
+
+const frame::ActionTable<StaffAction> staff_actions = {{"save", {save, IdFrom::request, true}},
+                                                       {"del", {remove, IdFrom::request, false}},
+                                                       {"lmedit", {edit_rights, IdFrom::query, false}},
+                                                       {"lmsave", {save_rights, IdFrom::request, false}},
+                                                       {"passedit", {edit_password, IdFrom::query, false}}};
 
 // Administrators may do everything; anyone else signed in sees the own
 // form and may set the own password; nobody gets the bare view.
-bool may_run(std::string_view action, const std::optional<StaffAccount>& own, std::optional<std::int32_t> account) {
+bool may_run(const StaffAction& action, const std::optional<StaffAccount>& own, std::optional<std::int32_t> account) {
   if (!own) return false;
   if (own->is_administrator()) return true;
-  return action == "save" && account == own->id;
+  return action.open_to_own_account && account == own->id;
+}
+
+// No action: no id either.
+StaffRequest read_staff_request(const host::Request& request, const StaffAction* action) {
+  StaffRequest read;
+  if (action) {
+    read.id_text = Trim(text_of(action->id_from == IdFrom::query ? request.QueryString("id") : request("id")));
+  }
+  read.account = frame::parse_id(read.id_text);
+  read.login_name = Trim(text_of(request("username")));
+  read.password = Trim(text_of(request("password")));
+  read.ticked = request("lmid");
+  return read;
 }
 
 }  // namespace
@@ -386,12 +395,13 @@ void setup::admin_admin() {
   frame::Html out(page.response);
   out.raw(page_head);
 
-  const StaffRequest request = read_staff_request(page.request);
+  const StaffAction* action = staff_actions.find(Trim(text_of(page.request.QueryString("action"))));
+  const StaffRequest request = read_staff_request(page.request, action);
   const std::optional<StaffAccount> own = frame::signed_in_staff(database, page.session);
   if (!request.id_text.empty() && !is_digits(request.id_text)) page.response.Redirect("?");
-  if (const auto action = staff_actions.find(request.action)) {
-    if (!may_run(request.action, own, request.account)) page.response.Redirect("?");
-    const StaffAnswer answer = (*action)(StaffContext{database, page.session, *own}, request);
+  if (action) {
+    if (!may_run(*action, own, request.account)) page.response.Redirect("?");
+    const StaffAnswer answer = action->run(StaffContext{database, page.session, *own}, request);
     if (answer.back_to_list) page.response.Redirect("?");
     out.raw(answer.markup);
   } else {

@@ -32,8 +32,8 @@ std::map<std::int32_t, std::string> seller_names(db::Database& database, const s
   std::map<std::int32_t, std::string> names;
   if (agents.empty()) return names;
   const db::Condition named = db::one_of("id", std::move(agents));
-  for (db::RecordSet row = database.query("SELECT id, adname FROM j_admin WHERE " + named.sql, named.params); !row.eof();
-       row.move_next()) {
+  for (db::RecordSet row = database.query("SELECT id, adname FROM j_admin WHERE " + named.text(), named.params);
+       !row.eof(); row.move_next()) {
     names.emplace(CLng(row["id"]), text_of(row["adname"]));
   }
   return names;

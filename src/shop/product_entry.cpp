@@ -1,5 +1,6 @@
 #include "shop/product_entry.h"
 
+#include "frame/action_table.h"
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 #include "shop/addresses.h"
@@ -86,6 +87,8 @@ void write_entry_form(frame::Html& out, frame::Page& page, const ProductEntrySet
           "</table>\r\n</form>\r\n</body>\r\n");
 }
 
+const frame::ActionTable<std::string (*)(frame::Page&, const ProductOwner&)> entry_actions = {{"add", save_product}};
+
 }  // namespace
 
 ProductEntrySetting head_office_entry() {
@@ -100,8 +103,8 @@ void enter_product(frame::Page& page, const ProductEntrySetting& setting) {
   frame::Html out(page.response);
   write_product_form_script(out);
   if (const std::string sor = text_of(page.request("sor")); !sor.empty()) page.session.set("sor", Variant(sor));
-  if (text_of(page.request("action")) == "add") {
-    if (const std::string refusal = save_product(page, setting.owner); !refusal.empty()) {
+  if (const auto action = entry_actions.find(text_of(page.request("action")))) {
+    if (const std::string refusal = (*action)(page, setting.owner); !refusal.empty()) {
       out.raw(refusal);
       page.response.End();
     }

@@ -2,6 +2,7 @@
 // page, an optional search in their text, and the deletion of the ticked
 // ones through deleteannounce.
 #include "frame/html.h"
+#include "frame/ids.h"
 #include "frame/list_kit.h"
 #include "frame/pager_styles.h"
 #include "frame/page.h"
@@ -76,14 +77,12 @@ void setup::admin_product_bbs() {
           "<link href=\"Image/rivel.css\" rel=\"stylesheet\" type=\"text/css\">\r\n<head><title>后台管理</title>"
           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">"
           "<link href=\"inc/css.css\" rel=\"stylesheet\" type=\"text/css\"></head>\r\n");
+  // Each ticked review in turn, each with its alert; a piece that is no id
+  // deletes nothing but is answered all the same.
   if (request.deletes) {
-    std::size_t start = 0;
-    while (true) {
-      const std::size_t comma = request.ticked.find(',', start);
-      Variant piece(Trim(request.ticked.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
-      deleteannounce(piece);
-      if (comma == std::string::npos) break;
-      start = comma + 1;
+    for (const std::optional<std::int32_t>& review : frame::ticked_pieces(request.ticked)) {
+      Variant id = review ? Variant(*review) : Variant::null();
+      deleteannounce(id);
     }
   }
   out.raw("<body background=\"../xsnews/images/bg.gif\">\r\n<p></p><p></p>\r\n"

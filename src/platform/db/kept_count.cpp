@@ -200,21 +200,21 @@ std::string kept_count_ddl(const KeptCount& count, Engine engine) {
   return engine == Engine::sqlite ? sqlite_ddl(count) : postgres_ddl(count);
 }
 
-Condition kept_count_read(const KeptCount& count, const Params& group) {
+Statement kept_count_read(const KeptCount& count, const Params& group) {
   return {"SELECT n FROM kept_counts WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", group_keys(count, group)};
 }
 
 // The groups' blocks in the list's order, each with the rows before it: the
 // block where those reach past rows_before holds the row. The sum runs over
 // the groups' block counts, a thousandth of their rows.
-Condition kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
+Statement kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
                           KeyOrder order) {
   if (!count.blocks_of) {
     throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by blocks of keys");
   }
   if (groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
   const bool highest_first = order == KeyOrder::highest_first;
-  Condition read;
+  Statement read;
   read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
              ", rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
              (highest_first ? "DESC" : "ASC") +
@@ -233,12 +233,12 @@ Condition kept_block_read(const KeptCount& count, const std::vector<Params>& gro
 }
 
 std::int64_t kept_count(Session& session, const KeptCount& count, const Params& group) {
-  const Condition read = kept_count_read(count, group);
+  const Statement read = kept_count_read(count, group);
   return whole_count(session.scalar(read.sql, read.params));
 }
 
 std::int64_t kept_count(Database& database, const KeptCount& count, const Params& group) {
-  const Condition read = kept_count_read(count, group);
+  const Statement read = kept_count_read(count, group);
   return whole_count(database.scalar(read.sql, read.params));
 }
 

@@ -9,6 +9,7 @@
 //   db::kept_count(session, cities_by_province, {province});
 #pragma once
 
+#include "platform/db/paged_query.h"
 #include "platform/db/sql_writer.h"
 
 #include <cstdint>
@@ -50,7 +51,7 @@ std::string kept_count_ddl(const KeptCount& count, Engine engine);
 
 // The statement that reads one group's count: group holds one value per
 // group_by column, in order (Null counts apart from "").
-Condition kept_count_read(const KeptCount& count, const Params& group);
+Statement kept_count_read(const KeptCount& count, const Params& group);
 
 // Which end of a list by its key the list starts from.
 enum class KeyOrder { highest_first, lowest_first };
@@ -60,7 +61,7 @@ enum class KeyOrder { highest_first, lowest_first };
 // order: one row of the bound of its block (keys below it, highest first;
 // from it on, lowest first) and the rows before that bound; no row when the
 // groups hold no more rows than rows_before.
-Condition kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
+Statement kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
                           KeyOrder order = KeyOrder::highest_first);
 
 // Rows of the table that the count holds for the group.

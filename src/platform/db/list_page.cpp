@@ -29,18 +29,18 @@ Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTot
   if (const std::optional<KeyOrder> order = key_order_of(list); total.blocks != nullptr && order) {
     std::vector<Params> groups{total.group};
     groups.insert(groups.end(), total.more_groups.begin(), total.more_groups.end());
-    const Condition find = kept_block_read(*total.blocks, groups, rows_before, *order);
+    const Statement find = kept_block_read(*total.blocks, groups, rows_before, *order);
     const Rows found = source.fetch(find.sql, find.params);
     if (!found.values.empty()) {
       const Variant bound = whole_number_value(whole_count(found.values.front().at(0)));
       const Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
                                                                  : at_least(list.key, bound);
-      chosen = chosen.sql.empty() ? inside : std::move(chosen) && inside;
+      chosen = chosen.text().empty() ? inside : std::move(chosen) && inside;
       walked = rows_before - whole_count(found.values.front().at(1));
     }
   }
-  Statement keys{"SELECT " + key + " FROM " + list.table.quoted() + (chosen.sql.empty() ? "" : " WHERE " + chosen.sql) +
-                     in_order + " LIMIT ? OFFSET ?",
+  const std::string where = chosen.text().empty() ? "" : " WHERE " + chosen.text();
+  Statement keys{"SELECT " + key + " FROM " + list.table.quoted() + where + in_order + " LIMIT ? OFFSET ?",
                  std::move(chosen.params)};
   keys.params.push_back(whole_number_value(page_size));
   keys.params.push_back(whole_number_value(walked));
@@ -51,18 +51,18 @@ Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTot
 // (and the rows counted twice taken away) in the one statement; a group
 // never counted has no row.
 Statement kept_total_read(const ListTotal& total) {
-  Condition read = kept_count_read(*total.kept, total.group);
-  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return {read.sql, read.params};
+  Statement read = kept_count_read(*total.kept, total.group);
+  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return read;
   read.sql = "SELECT COALESCE((" + read.sql + "), 0)";
   const auto add = [&](const KeptGroup& part, std::string_view sign) {
-    const Condition more = kept_count_read(*part.kept, part.group);
+    const Statement more = kept_count_read(*part.kept, part.group);
     read.sql += std::string(sign) + "COALESCE((" + more.sql + "), 0)";
     read.params.insert(read.params.end(), more.params.begin(), more.params.end());
   };
   for (const Params& group : total.more_groups) add({total.kept, group}, " + ");
   for (const KeptGroup& part : total.also) add(part, " + ");
   for (const KeptGroup& part : total.counted_twice) add(part, " - ");
-  return {read.sql, read.params};
+  return read;
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
     throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table);
   }
   if (page < 1) page = 1;
-  const std::string where = list.where.sql.empty() ? "" : " WHERE " + list.where.sql;
+  const std::string where = list.where.text().empty() ? "" : " WHERE " + list.where.text();
 
   const Statement count = total.kept != nullptr
                               ? kept_total_read(total)
@@ -113,8 +113,8 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
     for (const auto& found : keys.values) page_keys.push_back(found.front());
     // The list's own test again: a row may have changed since its key was read.
     Condition chosen = one_of(list.key, std::move(page_keys));
-    if (!list.where.sql.empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
-    rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE " + chosen.sql + in_order,
+    if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
+    rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE " + chosen.text() + in_order,
                         chosen.params);
   }
   return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),

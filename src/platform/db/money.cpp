@@ -40,7 +40,7 @@ std::string add_money_sql(const MoneyColumn& money, const Condition& where) {
   // CAST: on PostgreSQL the sum is numeric even on an integer column, so it
   // cannot overflow before the range test.
   const std::string result = "round(COALESCE(" + column + ", 0) + CAST(? AS NUMERIC), 4)";
-  return "UPDATE " + money.table.quoted() + " SET " + column + " = " + result + " WHERE (" + where.sql + ") AND " +
+  return "UPDATE " + money.table.quoted() + " SET " + column + " = " + result + " WHERE (" + where.text() + ") AND " +
          result + " BETWEEN ? AND ?";
 }
 

@@ -73,7 +73,7 @@ template <class Target>
     return MoneyChange::done;
   }
   const Variant matching =
-      target.scalar("SELECT COUNT(*) FROM " + money.table.quoted() + " WHERE " + where.sql, where.params);
+      target.scalar("SELECT COUNT(*) FROM " + money.table.quoted() + " WHERE " + where.text(), where.params);
   return CDbl(matching) == 0 ? MoneyChange::no_row : MoneyChange::out_of_range;
 }
 

@@ -96,9 +96,9 @@ Condition contains_pattern(SqlName column, std::string_view pattern) {
 namespace {
 
 Condition joined(Condition left, std::string_view op, const Condition& right) {
-  left.sql = "(" + left.sql + ") " + std::string(op) + " (" + right.sql + ")";
   left.params.insert(left.params.end(), right.params.begin(), right.params.end());
-  return left;
+  return ConditionWriter::written("(" + left.text() + ") " + std::string(op) + " (" + right.text() + ")",
+                                  std::move(left.params));
 }
 
 }  // namespace
@@ -106,6 +106,15 @@ Condition joined(Condition left, std::string_view op, const Condition& right) {
 Condition operator&&(Condition left, const Condition& right) { return joined(std::move(left), "AND", right); }
 
 Condition operator||(Condition left, const Condition& right) { return joined(std::move(left), "OR", right); }
+
+Condition among_first_rows(SqlName key, SqlName table, const Condition& where, SqlName order, std::int32_t count) {
+  Params params = where.params;
+  params.push_back(count);
+  const std::string chosen = where.text().empty() ? "" : " WHERE " + where.text();
+  return ConditionWriter::written(key.quoted() + " IN (SELECT " + key.quoted() + " FROM " + table.quoted() + chosen +
+                                      " ORDER BY " + order.quoted() + " LIMIT ?)",
+                                  std::move(params));
+}
 
 std::string insert_sql(SqlName table, const Row& row) {
   if (row.empty()) throw std::logic_error("an insert into " + std::string(table.text()) + " needs a column");
@@ -128,7 +137,7 @@ std::string update_sql(SqlName table, const Row& row, const Condition& where) {
     if (!sets.empty()) sets += ", ";
     sets += cell.column.quoted() + " = ?";
   }
-  return "UPDATE " + table.quoted() + " SET " + sets + " WHERE " + where.sql;
+  return "UPDATE " + table.quoted() + " SET " + sets + " WHERE " + where.text();
 }
 
 Params values_of(const Row& row) {

@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/sql_name.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,17 +40,22 @@ class SqlLiteral {
 
 // A WHERE clause's text with its values, in order. Made from a literal, or
 // by the writers below from names and bound values; empty: no condition.
-struct Condition {
+// The text cannot be set from outside, so no other text can become one.
+class Condition {
+ public:
   Condition() = default;
-  Condition(SqlLiteral literal, Params values = {}) : sql(literal.text()), params(std::move(values)) {}
+  Condition(SqlLiteral literal, Params values = {}) : params(std::move(values)), text_(literal.text()) {}
 
-  std::string sql;
+  const std::string& text() const { return text_; }
+
   Params params;
 
  private:
   friend struct ConditionWriter;
   struct Written {};
-  Condition(Written, std::string text, Params values) : sql(std::move(text)), params(std::move(values)) {}
+  Condition(Written, std::string text, Params values) : params(std::move(values)), text_(std::move(text)) {}
+
+  std::string text_;
 };
 
 Condition equal_to(SqlName column, Variant value);
@@ -68,6 +74,9 @@ Condition contains_text(SqlName column, std::string_view text);
 Condition contains_pattern(SqlName column, std::string_view pattern);
 Condition operator&&(Condition left, const Condition& right);
 Condition operator||(Condition left, const Condition& right);
+// The key is among the first `count` rows of the table that meet `where`,
+// by ascending `order`: a statement's reach bounded, as "the oldest N".
+Condition among_first_rows(SqlName key, SqlName table, const Condition& where, SqlName order, std::int32_t count);
 
 std::string insert_sql(SqlName table, const Row& row);
 std::string update_sql(SqlName table, const Row& row, const Condition& where);
@@ -81,7 +90,7 @@ long long insert_row(Target& target, SqlName table, const Row& row, SqlName key)
 
 template <class Target>
 long delete_rows(Target& target, SqlName table, const Condition& where) {
-  return target.execute("DELETE FROM " + table.quoted() + " WHERE " + where.sql, where.params);
+  return target.execute("DELETE FROM " + table.quoted() + " WHERE " + where.text(), where.params);
 }
 
 template <class Target>

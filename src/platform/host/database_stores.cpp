@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/site_lock.h"
+#include "platform/db/sql_writer.h"
 #include "platform/db/stored_values.h"
 #include "platform/host/key_compare.h"
 
@@ -240,10 +241,10 @@ std::shared_ptr<SessionState> DatabaseSessionStore::create() {
     s.execute("UPDATE host_counts SET n = n + 1 WHERE name = 'sessions'");
     for (auto held = CDbl(s.scalar("SELECT n FROM host_counts WHERE name = 'sessions'"));
          held > static_cast<double>(options_.max_sessions); --held) {
-      auto displaced = s.scalar("SELECT id FROM host_sessions WHERE signed_in = 0 ORDER BY last_used LIMIT 1");
-      if (displaced.is_empty()) displaced = s.scalar("SELECT id FROM host_sessions ORDER BY last_used LIMIT 1");
-      if (displaced.is_empty()) break;
-      s.execute("DELETE FROM host_sessions WHERE id = ?", {displaced});
+      db::RecordSet displaced = db::first_row(s, "SELECT id FROM host_sessions WHERE signed_in = 0 ORDER BY last_used");
+      if (displaced.eof()) displaced = db::first_row(s, "SELECT id FROM host_sessions ORDER BY last_used");
+      if (displaced.eof()) break;
+      s.execute("DELETE FROM host_sessions WHERE id = ?", {displaced["id"]});
       s.execute(lower_count, {Variant(1)});
     }
     do {
@@ -271,10 +272,10 @@ std::size_t DatabaseSessionStore::remove_expired(std::size_t most) {
   long removed = 0;
   database_->transaction([&](db::Session& s) {
     s.execute(take_count);
-    removed = s.execute(
-        "DELETE FROM host_sessions WHERE id IN "
-        "(SELECT id FROM host_sessions WHERE last_used < ? ORDER BY last_used LIMIT ?)",
-        {seconds_value(oldest_kept), Variant(static_cast<std::int32_t>(most))});
+    const db::Condition idle = db::less_than("last_used", seconds_value(oldest_kept));
+    const auto at_most = static_cast<std::int32_t>(most);
+    removed = db::delete_rows(s, "host_sessions",
+                              db::among_first_rows("id", "host_sessions", idle, "last_used", at_most));
     if (removed > 0) s.execute(lower_count, {Variant(static_cast<std::int32_t>(removed))});
   });
   return static_cast<std::size_t>(removed);

@@ -21,8 +21,8 @@ class SqlWriters : public EngineTest {
   std::vector<std::string> names_matching(std::string_view typed) {
     const Condition where = contains_text("j_name", typed);
     std::vector<std::string> names;
-    for (RecordSet rows = db().query("SELECT j_name FROM member WHERE " + where.sql + " ORDER BY j_id", where.params);
-         !rows.eof(); rows.move_next()) {
+    const std::string sql = "SELECT j_name FROM member WHERE " + where.text() + " ORDER BY j_id";
+    for (RecordSet rows = db().query(sql, where.params); !rows.eof(); rows.move_next()) {
       names.push_back(rows["j_name"].as_string());
     }
     return names;
@@ -58,13 +58,31 @@ TEST_P(SqlWriters, ContainsIgnoresAsciiCaseAndTakesLikeCharactersLiterally) {
   EXPECT_EQ(names_matching("").size(), 8u);
 }
 
+TEST_P(SqlWriters, FirstRowsFollowTheOrderAndReachNoFurtherThanAsked) {
+  for (const auto& [name, use] : {std::pair{"a", 1.0}, {"b", 0.5}, {"c", 2.0}, {"d", 4.0}, {"e", 3.0}}) {
+    insert_row(db(), "member", {{"j_name", name}, {"use", use}}, "j_id");
+  }
+  EXPECT_EQ(first_row(db(), "SELECT j_name FROM member WHERE \"use\" > ? ORDER BY \"use\" DESC", {2.5})["j_name"],
+            Variant("d"));
+  EXPECT_TRUE(first_row(db(), "SELECT j_name FROM member WHERE \"use\" > ?", {9.0}).eof());
+
+  // The two least below 4: b and a, not c or e, and never d.
+  const Condition least_two = among_first_rows("j_id", "member", less_than("use", 4.0), "use", 2);
+  EXPECT_EQ(delete_rows(db(), "member", least_two), 2);
+  std::vector<std::string> left;
+  for (RecordSet rows = db().query("SELECT j_name FROM member ORDER BY j_id"); !rows.eof(); rows.move_next()) {
+    left.push_back(rows["j_name"].as_string());
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"c", "d", "e"}));
+}
+
 TEST(SqlWriterText, QuotesSqlWordsAndCombinesConditionsInOrder) {
   EXPECT_EQ(insert_sql("j_xiaofei", {{"use", 1}, {"zong", 2}}), "INSERT INTO j_xiaofei (\"use\", zong) VALUES (?, ?)");
   const Condition where = equal_to("a", 1) && equal_to("day", 2);
-  EXPECT_EQ(where.sql, "(a = ?) AND (\"day\" = ?)");
+  EXPECT_EQ(where.text(), "(a = ?) AND (\"day\" = ?)");
   EXPECT_EQ(where.params, (Params{1, 2}));
   EXPECT_EQ(update_sql("t", {{"x", 0}}, where), "UPDATE t SET x = ? WHERE (a = ?) AND (\"day\" = ?)");
-  EXPECT_EQ((equal_to("a", 1) || equal_to("b", 2)).sql, "(a = ?) OR (b = ?)");
+  EXPECT_EQ((equal_to("a", 1) || equal_to("b", 2)).text(), "(a = ?) OR (b = ?)");
 }
 
 TEST(SchemaTokens, ExpandPerEngineAndRefuseUnknownOnes) {
