@@ -34,11 +34,11 @@ std::string add_category(db::Database& database, const std::string& first_level_
 }
 
 void delete_category(db::Database& database, std::int32_t id) {
-  database.execute("DELETE FROM j_psort WHERE id = ?", {Variant(id)});
+  db::delete_rows(database, "j_psort", db::equal_to("id", Variant(id)));
 }
 
 void delete_first_level_category(db::Database& database, const std::string& name) {
-  database.execute("DELETE FROM j_psort WHERE sort_name = ? OR \"sort\" = ?", {Variant(name), Variant(name)});
+  db::delete_rows(database, "j_psort", db::equal_to("sort_name", Variant(name)) || db::equal_to("sort", Variant(name)));
 }
 
 std::vector<Category> first_level_categories(db::Database& database) {

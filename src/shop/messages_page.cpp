@@ -217,7 +217,7 @@ void setup::admin_msg() {
 
   frame::ListDeclaration messages = message_list(request);
   messages.actions = {{"elt", {frame::ActionIds::one, [&](const std::vector<std::int32_t>& ids) {
-                                page.database->execute("DELETE FROM j_pmessage WHERE id = ?", {Variant(ids.front())});
+                                db::delete_rows(*page.database, "j_pmessage", db::equal_to("id", Variant(ids.front())));
                               }}}};
   frame::run_list_action(messages, request.del, request.id);
   if (request.replies) {

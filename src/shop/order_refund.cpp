@@ -1,6 +1,7 @@
 #include "shop/order_refund.h"
 
 #include "members/member_credit.h"
+#include "platform/db/sql_writer.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ RefundOutcome refund_order_line(db::Database& database, std::int32_t line_id) {
           "SELECT id, userid, jinger FROM j_pordercha WHERE order_number = ? ORDER BY id", {line["order_number"]});
       if (hold.eof()) return;
       // The claim: of two saves at once, only one deletes the row.
-      if (session.execute("DELETE FROM j_pordercha WHERE id = ?", {hold["id"]}) != 1) return;
+      if (db::delete_rows(session, "j_pordercha", db::equal_to("id", hold["id"])) != 1) return;
       const auto buyer = TryCLng(hold["userid"]);
       if (!buyer) throw NotRefunded{RefundOutcome::no_buyer};
       const auto held = TryCDbl(hold["jinger"]);
@@ -35,7 +36,7 @@ RefundOutcome refund_order_line(db::Database& database, std::int32_t line_id) {
           members::credit_member(session, *buyer, *amount, "购买：" + text_of(line["product_name"]) + "失败").change;
       if (change == db::MoneyChange::no_row) throw NotRefunded{RefundOutcome::no_buyer};
       if (change == db::MoneyChange::out_of_range) throw NotRefunded{RefundOutcome::out_of_range};
-      session.execute("UPDATE j_porders SET product_qn = 0 WHERE id = ?", {Variant(line_id)});
+      db::update_rows(session, "j_porders", {{"product_qn", 0}}, db::equal_to("id", Variant(line_id)));
       outcome = RefundOutcome::refunded;
     });
   } catch (const NotRefunded& refusal) {

@@ -183,7 +183,7 @@ void setup::admin_orders_list() {
                   {"del", {frame::ActionIds::none, [&](const auto&) {
                              id = Variant(request.delete_id);
                              if (const auto line = TryCLng(id)) {
-                               page.database->execute("DELETE FROM j_porders WHERE id = ?", {Variant(*line)});
+                               db::delete_rows(*page.database, "j_porders", db::equal_to("id", Variant(*line)));
                              }
                              page.response.Redirect(frame::Link{"?", {{"page", request.return_page}}}.url());
                            }}}};

@@ -83,10 +83,10 @@ class DatabaseApplication : public Application {
   }
 
   void Remove(std::string_view key) override {
-    database_->execute("DELETE FROM host_application_values WHERE name_key = ?", {Variant(folded(key))});
+    db::delete_rows(*database_, "host_application_values", db::equal_to("name_key", Variant(folded(key))));
   }
 
-  void RemoveAll() override { database_->execute("DELETE FROM host_application_values"); }
+  void RemoveAll() override { db::delete_rows(*database_, "host_application_values", db::Condition("1 = 1")); }
 
  private:
   std::shared_ptr<db::Database> database_;
@@ -120,13 +120,13 @@ class DatabaseSession : public SessionState {
 
   void remove(std::string_view key) override {
     SessionState::remove(key);
-    database_->execute("DELETE FROM host_session_values WHERE session_id = ? AND name_key = ?",
-                       {Variant(id()), Variant(folded(key))});
+    db::delete_rows(*database_, "host_session_values",
+                    db::all_equal({{"session_id", Variant(id())}, {"name_key", Variant(folded(key))}}));
   }
 
   void mark_signed_in() override {
     SessionState::mark_signed_in();
-    database_->execute("UPDATE host_sessions SET signed_in = 1 WHERE id = ?", {Variant(id())});
+    db::update_rows(*database_, "host_sessions", {{"signed_in", 1}}, db::equal_to("id", Variant(id())));
   }
 
  private:
@@ -223,7 +223,7 @@ std::shared_ptr<SessionState> DatabaseSessionStore::find(std::string_view id) {
     return nullptr;
   }
   if (now - last_used >= std::max<std::int64_t>(1, options_.idle_timeout.count() / 20)) {
-    database_->execute("UPDATE host_sessions SET last_used = ? WHERE id = ?", {seconds_value(now), Variant(id)});
+    db::update_rows(*database_, "host_sessions", {{"last_used", seconds_value(now)}}, db::equal_to("id", Variant(id)));
   }
   auto session = std::make_shared<DatabaseSession>(std::string(id), database_);
   if (CLng(rows.field("signed_in")) != 0) session->load_signed_in();
@@ -244,7 +244,7 @@ std::shared_ptr<SessionState> DatabaseSessionStore::create() {
       db::RecordSet displaced = db::first_row(s, "SELECT id FROM host_sessions WHERE signed_in = 0 ORDER BY last_used");
       if (displaced.eof()) displaced = db::first_row(s, "SELECT id FROM host_sessions ORDER BY last_used");
       if (displaced.eof()) break;
-      s.execute("DELETE FROM host_sessions WHERE id = ?", {displaced["id"]});
+      db::delete_rows(s, "host_sessions", db::equal_to("id", displaced["id"]));
       s.execute(lower_count, {Variant(1)});
     }
     do {
@@ -258,7 +258,7 @@ std::shared_ptr<SessionState> DatabaseSessionStore::create() {
 void DatabaseSessionStore::erase(std::string_view id) {
   database_->transaction([&](db::Session& s) {
     s.execute(take_count);
-    const long removed = s.execute("DELETE FROM host_sessions WHERE id = ?", {Variant(id)});
+    const long removed = db::delete_rows(s, "host_sessions", db::equal_to("id", Variant(id)));
     if (removed > 0) s.execute(lower_count, {Variant(static_cast<std::int32_t>(removed))});
   });
 }
