@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The collection run against a plain fetch: nginx on loopback serves a list
 # page and 200 articles; a run of them is driven through `lanteva serve` as a
-# browser drives it (each timed script's address requested at once, the
-# item's pause set to 0), and the same 200 pages are fetched by curl
-# (libcurl) in the same run. Prints articles per second of both and their
-# ratio. Usage: bench/collection_run.sh [path/to/lanteva]
+# browser drives it (bench/follow_chain.py: one kept-alive connection, each
+# timed script's address requested at once, the item's pause set to 0), and
+# the same 200 pages are fetched by curl (libcurl) in the same run. Prints
+# articles per second of both and their ratio.
+# Usage: bench/collection_run.sh [path/to/lanteva]
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 source "$LANTEVA_ROOT/bench/lib.sh"
 
@@ -32,7 +33,6 @@ site=http://127.0.0.1:$nginx_port
 
 data=$tmp/data
 start_lanteva "$bin" "$data" "$tmp/serve.log" --fetch-private-addresses
-base=http://127.0.0.1:$port/vemo/admin_denglu
 create_staff "$bin" "$data" bench bench-pass
 sqlite3 "$data/lanteva.db" "INSERT INTO J_NC_NewsItem (ItemName, StopItem, Encoding, RemoveCode, RemoteListUrl,
   FindListCode, FindInfoCode, setInterval) VALUES ('bench', 1, 'utf-8', '1|1|0|0|0|0|0|0|0|0|0|', '$site/list.htm',
@@ -44,16 +44,8 @@ sign_in_staff "http://127.0.0.1:$port" bench bench-pass "$jar"
 
 now() { date +%s.%N; }
 start=$(now)
-query='action=begin&emID=1'
-steps=0
-while [ $steps -lt $((articles + 20)) ]; do
-  page=$(curl -s -b "$jar" "$base/admin_caijie.asp?$query" | iconv -f GBK -t UTF-8)
-  steps=$((steps + 1))
-  case $query in action=yes*) break ;; esac
-  query=$(printf '%s' "$page" | grep -oE "([Rr]e[Ff]resh\(\)\{window.location.href='\?|url='\?)[^']*" | tail -n 1 |
-    sed -E "s/^.*'\?//" || true)
-  [ -n "$query" ] || { echo "error: the run stopped after $steps pages:" >&2; printf "%s\n" "$page" | tail -n 5 >&2; tail -n 5 "$tmp/serve.log" >&2; exit 1; }
-done
+steps=$(python3 "$LANTEVA_ROOT/bench/follow_chain.py" "http://127.0.0.1:$port" /vemo/admin_denglu/admin_caijie.asp \
+  'action=begin&emID=1' "$jar" $((articles + 20))) || { tail -n 5 "$tmp/serve.log" >&2; exit 1; }
 run_seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
 stored=$(sqlite3 "$data/lanteva.db" "SELECT COUNT(*) FROM j_new")
 

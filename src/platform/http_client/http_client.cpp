@@ -66,6 +66,23 @@ struct CurlDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
+// A handle kept per thread holds its connections and DNS answers between
+// fetches, so a run's articles from one site share a connection. A kept
+// connection was checked by the guard when it was opened, so handles are
+// kept apart by whether private addresses were allowed then: a fetch that
+// refuses them never rides on a connection to one. Options go back to
+// their defaults and cookies are dropped for every fetch.
+CURL* kept_handle(bool allow_private_addresses) {
+  thread_local std::unique_ptr<CURL, CurlDeleter> kept[2];
+  std::unique_ptr<CURL, CurlDeleter>& handle = kept[allow_private_addresses ? 1 : 0];
+  if (handle) {
+    curl_easy_reset(handle.get());
+  } else {
+    handle.reset(curl_easy_init());
+  }
+  return handle.get();
+}
+
 }  // namespace
 
 std::string encode_address(std::string_view url) {
@@ -92,8 +109,8 @@ FetchReply fetch(Method method, std::string_view url, const FetchPolicy& policy,
     return reply;
   }
   initialise_curl_once();
-  std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-  if (!handle) {
+  CURL* curl = kept_handle(policy.allow_private_addresses);
+  if (!curl) {
     reply.failure = "libcurl could not create a handle (out of memory?)";
     return reply;
   }
@@ -110,7 +127,6 @@ FetchReply fetch(Method method, std::string_view url, const FetchPolicy& policy,
       return reply;
     }
   }
-  CURL* curl = handle.get();
   Transfer transfer;
   transfer.policy = &policy;
   const std::string address = encode_address(url);
@@ -136,6 +152,7 @@ FetchReply fetch(Method method, std::string_view url, const FetchPolicy& policy,
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);         // pages run on worker threads
   curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // cookies live for this fetch's redirects only
+  curl_easy_setopt(curl, CURLOPT_COOKIELIST, "ALL");
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
   if (!referer_text.empty()) curl_easy_setopt(curl, CURLOPT_REFERER, referer_text.c_str());
   if (method == Method::head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);

@@ -1,6 +1,8 @@
 // Remote GET and HEAD through libcurl for the collection: http and https
 // only (after redirects too), redirects followed, bounded in time and size,
 // and every connection checked by the address guard before it is made.
+// Fetches on one thread keep their connections open for the next fetch
+// from the same site.
 #pragma once
 
 #include <atomic>
