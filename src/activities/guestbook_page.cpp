@@ -19,8 +19,11 @@ namespace {
 constexpr std::int32_t page_size = 20;
 
 const frame::ListDeclaration guestbook{
-    .query = {"j_liuyan", "id, j_id, lname, liuyan, email, lip, ltime", {}, "id", "ltime DESC, id DESC"},
-    .total = {&activities::guestbook_count, {}},
+    .query = {"j_liuyan", "id, j_id, lname, liuyan, email, lip, ltime", {}, "id", {}, db::TimeOrder{"ltime"}},
+    .total = {.kept = &activities::guestbook_count,
+              .group = {},
+              .more_groups = {},
+              .blocks = &activities::guestbook_by_time},
     .page_size = page_size};
 
 const char* const guestbook_head =

@@ -86,9 +86,9 @@ void setup::admin_dltian() {
                 "id, dl_id, kaihuhang, zhanghao, xianjin, tian, "
                 "(SELECT adname FROM j_admin WHERE j_admin.id = j_tian.dl_id) AS adname",
                 {}, "id"},
-      .total = {&agents::withdrawals_count, {}},
+      .total = {.kept = &agents::withdrawals_count, .group = {}, .more_groups = {}, .blocks = &agents::withdrawals_by_time},
       .page_size = requests_a_page};
-  withdrawals.query.order = "tiantime, id";
+  withdrawals.query.by_time = db::TimeOrder{.column = "tiantime", .oldest_first = true};
   const frame::ListShown shown =
       frame::show_list(*page.database, withdrawals, asked_page(request.page), frame::PastTheLast::last_page);
   const auto count = static_cast<std::int32_t>(shown.total);

@@ -21,6 +21,10 @@ inline const db::KeptCount agents_count{"agents", "j_admin", {{"dj", true, "yes"
 inline const db::KeptCount agents_by_opening_count{"agents_by_opening", "j_admin", {{"dj", true, "yes"}}, {"addlkey"}};
 inline const db::KeptCount agents_in_blocks_count{
     "agents_in_blocks", "j_admin", {{"dj", true, "yes"}}, {}, db::SqlName("id")};
+inline const db::KeptCount agents_by_time{
+    "agents_by_time", "j_admin", {{"dj", true, "yes"}}, {}, db::SqlName("id"), db::SqlName("adtime")};
+inline const db::KeptCount agents_by_opening_by_time{
+    "agents_by_opening_by_time", "j_admin", {{"dj", true, "yes"}}, {"addlkey"}, db::SqlName("id"), db::SqlName("adtime")};
 
 db::RecordSet agents_listed(db::Database& database, const AgentListFilter& filter, std::int32_t page,
                               std::int32_t page_size);

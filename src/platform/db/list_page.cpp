@@ -11,39 +11,136 @@ namespace {
 
 // A list by its key alone, in either order; none for another order.
 std::optional<KeyOrder> key_order_of(const ListQuery& list) {
+  if (list.by_time) return std::nullopt;
   if (list.order.empty()) return KeyOrder::highest_first;
   if (list.order == list.key.text() || list.order == list.key.quoted()) return KeyOrder::lowest_first;
   return std::nullopt;
 }
 
-// The statement for the keys of a deep page: the list's own, or, where its
-// rows are kept by blocks and it runs by its key alone, one that starts
-// inside the block holding the page's first row, so the walk is under a
-// block long whatever the page.
-Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTotal& total,
-                         std::int64_t rows_before, long page_size) {
-  const std::string key = list.key.quoted();
-  const std::string in_order = " ORDER BY " + (list.order.empty() ? key + " DESC" : list.order);
-  Condition chosen = list.where;
-  std::int64_t walked = rows_before;
-  if (const std::optional<KeyOrder> order = key_order_of(list); total.blocks != nullptr && order) {
-    std::vector<Params> groups{total.group};
-    groups.insert(groups.end(), total.more_groups.begin(), total.more_groups.end());
-    const Condition find = kept_block_read(*total.blocks, groups, rows_before, *order);
-    const Rows found = source.fetch(find.sql, find.params);
-    if (!found.values.empty()) {
-      const Variant bound = whole_number_value(whole_count(found.values.front().at(0)));
-      const Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
-                                                                 : at_least(list.key, bound);
-      chosen = chosen.sql.empty() ? inside : std::move(chosen) && inside;
-      walked = rows_before - whole_count(found.values.front().at(1));
-    }
+std::string time_then_key(const TimeOrder& by, SqlName key) {
+  const std::string way = by.oldest_first ? "" : " DESC";
+  return by.column.quoted() + way + ", " + key.quoted() + way;
+}
+
+std::string order_of(const ListQuery& list) {
+  if (!list.by_time) return list.order.empty() ? list.key.quoted() + " DESC" : list.order;
+  if (!list.order.empty()) {
+    throw DbError("the list of " + list.table.quoted() + " is by time, which writes its order; it names \"" +
+                  list.order + "\" as well: give one of the two");
   }
-  Statement keys{"SELECT " + key + " FROM " + list.table.quoted() + (chosen.sql.empty() ? "" : " WHERE " + chosen.sql) +
-                     in_order + " LIMIT ? OFFSET ?",
-                 std::move(chosen.params)};
-  keys.params.push_back(whole_number_value(page_size));
-  keys.params.push_back(whole_number_value(walked));
+  const TimeOrder& by = *list.by_time;
+  return (by.timeless_last ? "(" + by.column.quoted() + " IS NULL), " : "") + time_then_key(by, list.key);
+}
+
+Condition all_of(Condition left, Condition right) {
+  if (left.sql.empty()) return right;
+  if (right.sql.empty()) return left;
+  return std::move(left) && right;
+}
+
+// A stretch of the list whose keys a deep page reads, in the list's order;
+// a page reads on into the next stretch when one ends before it is full.
+struct KeyStretch {
+  Condition where;
+  std::string order;
+};
+
+struct DeepStart {
+  std::vector<KeyStretch> stretches;
+  std::int64_t walked;  // rows of the first stretch before the page
+};
+
+std::vector<Params> groups_of(const ListTotal& total) {
+  std::vector<Params> groups{total.group};
+  groups.insert(groups.end(), total.more_groups.begin(), total.more_groups.end());
+  return groups;
+}
+
+// A list by its key kept by blocks: from inside the block holding the
+// page's first row, so the walk is under a block long whatever the page.
+std::optional<DeepStart> start_by_key(RowSource& source, const ListQuery& list, const ListTotal& total,
+                                      std::int64_t rows_before) {
+  const std::optional<KeyOrder> order = key_order_of(list);
+  if (total.blocks == nullptr || !order) return std::nullopt;
+  const Condition find = kept_block_read(*total.blocks, groups_of(total), rows_before, *order);
+  const Rows found = source.fetch(find.sql, find.params);
+  if (found.values.empty()) return std::nullopt;
+  const Variant bound = whole_number_value(whole_count(found.values.front().at(0)));
+  Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound) : at_least(list.key, bound);
+  return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
+                   rows_before - whole_count(found.values.front().at(1))};
+}
+
+// A list by time kept by time: from the block of keys of the page's first
+// row among the rows of its time. The rest of that time follows, then the
+// other times in order, then the rows without a time if they come last;
+// each stretch is read over the index of the list's order.
+std::optional<DeepStart> start_by_time(RowSource& source, Engine engine, const ListQuery& list,
+                                       const ListTotal& total, std::int64_t rows_before) {
+  if (total.blocks == nullptr || !total.blocks->by_time || !list.by_time) return std::nullopt;
+  const TimeOrder& by = *list.by_time;
+  // SQLite sorts NULL below every value, PostgreSQL above.
+  const bool null_low = engine == Engine::sqlite;
+  const bool timeless_first = !by.timeless_last && (null_low == by.oldest_first);
+  const Condition find = kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first});
+  const Rows found = source.fetch(find.sql, find.params);
+  if (found.values.empty()) return std::nullopt;
+  const std::vector<Variant>& place = found.values.front();
+  const bool timeless = whole_count(place.at(0)) == 1;
+  const Variant& at = place.at(1);
+  const std::int64_t block = whole_count(place.at(2));
+  const Variant bound = whole_number_value((by.oldest_first ? block : block + 1) * keys_a_block);
+
+  const std::string way = by.oldest_first ? "" : " DESC";
+  const std::string by_key = list.key.quoted() + way;
+  const std::string by_time_and_key = time_then_key(by, list.key);
+  const SqlName time = by.column;
+  // A list whose order begins with "(t IS NULL)" has an index that does too.
+  const auto stretch = [&](Condition where, bool without_time, std::string order) {
+    if (by.timeless_last) where = all_of(null_test_is(time, without_time), std::move(where));
+    return KeyStretch{all_of(list.where, std::move(where)), std::move(order)};
+  };
+  Condition from_bound = by.oldest_first ? at_least(list.key, bound) : less_than(list.key, bound);
+  DeepStart start{{}, rows_before - whole_count(place.at(3))};
+  if (timeless) {
+    start.stretches.push_back(stretch(is_null(time) && from_bound, true, by_key));
+    if (timeless_first) start.stretches.push_back(stretch(is_not_null(time), false, by_time_and_key));
+  } else {
+    start.stretches.push_back(stretch(equal_to(time, at) && from_bound, false, by_key));
+    start.stretches.push_back(
+        stretch(by.oldest_first ? greater_than(time, at) : less_than(time, at), false, by_time_and_key));
+    if (!timeless_first) start.stretches.push_back(stretch(is_null(time), true, by_key));
+  }
+  return start;
+}
+
+// Where a deep page's keys are read from: a start found through kept
+// blocks, or the list's own rows from its top.
+DeepStart deep_page_start(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
+                          std::int64_t rows_before) {
+  if (auto start = start_by_key(source, list, total, rows_before)) return std::move(*start);
+  if (auto start = start_by_time(source, engine, list, total, rows_before)) return std::move(*start);
+  return {{{list.where, order_of(list)}}, rows_before};
+}
+
+// The keys of a deep page: its first stretch from `walked` on, then the
+// next stretches from their starts until the page is full.
+Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size) {
+  Params keys;
+  std::int64_t offset = start.walked;
+  for (const KeyStretch& stretch : start.stretches) {
+    const auto wanted = static_cast<std::int64_t>(page_size) - static_cast<std::int64_t>(keys.size());
+    if (wanted <= 0) break;
+    Params params = stretch.where.params;
+    params.push_back(whole_number_value(wanted));
+    params.push_back(whole_number_value(offset));
+    const Rows found = source.fetch("SELECT " + list.key.quoted() + " FROM " + list.table.quoted() +
+                                        (stretch.where.sql.empty() ? "" : " WHERE " + stretch.where.sql) +
+                                        " ORDER BY " + stretch.order + " LIMIT ? OFFSET ?",
+                                    params);
+    for (const auto& row : found.values) keys.push_back(row.front());
+    offset = 0;
+  }
   return keys;
 }
 
@@ -67,10 +164,9 @@ Statement kept_total_read(const ListTotal& total) {
 
 }  // namespace
 
-RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTotal& total,
+RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
                         long page_size, long page) {
   const std::string table = list.table.quoted();
-  const std::string key = list.key.quoted();
   if (page_size < 1) {
     throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table);
   }
@@ -86,7 +182,7 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
   };
 
   const std::int64_t wanted_offset = rows_before_page(page, page_size);
-  const std::string in_order = " ORDER BY " + (list.order.empty() ? key + " DESC" : list.order);
+  const std::string in_order = " ORDER BY " + order_of(list);
   const auto page_params = [&](std::int64_t offset) {
     Params params = list.where.params;
     params.push_back(whole_number_value(page_size));
@@ -107,10 +203,8 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
     // Past the last page: no rows to look for, only the columns.
     rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
   } else {
-    const Statement deep = deep_page_keys(source, list, total, wanted_offset, page_size);
-    const Rows keys = source.fetch(deep.sql, deep.params);
-    Params page_keys;
-    for (const auto& found : keys.values) page_keys.push_back(found.front());
+    Params page_keys =
+        deep_page_keys(source, list, deep_page_start(source, engine, list, total, wanted_offset), page_size);
     // The list's own test again: a row may have changed since its key was read.
     Condition chosen = one_of(list.key, std::move(page_keys));
     if (!list.where.sql.empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;

@@ -7,7 +7,19 @@
 #include "platform/db/kept_count.h"
 #include "platform/db/paged_query.h"
 
+#include <optional>
+
 namespace lanteva::db {
+
+// A list by a date-time column, then by its key the same way: newest first
+// ("t DESC, id DESC") or oldest first ("t, id"). Rows without a time stand
+// where the engine sorts NULL (SQLite: below every time, PostgreSQL: above),
+// or last on both ("(t IS NULL), t DESC, id DESC").
+struct TimeOrder {
+  SqlName column;
+  bool oldest_first = false;
+  bool timeless_last = false;
+};
 
 struct ListQuery {
   SqlName table;
@@ -17,6 +29,8 @@ struct ListQuery {
   // Another order, written by the code ("price DESC, id DESC"): one an index
   // of the filter serves, ending in the key so that pages never share a row.
   std::string order = {};
+  // Or by a time, then the key: the order written from it (order empty).
+  std::optional<TimeOrder> by_time = std::nullopt;
 };
 
 // One group of a kept count.
@@ -36,7 +50,8 @@ struct ListTotal {
   // The list's rows kept by blocks of its key, with the list's own tests and
   // the same groups: deep pages of a list by its key alone (highest first,
   // or lowest first) find their first key by summing blocks rather than
-  // walking the rows before it.
+  // walking the rows before it. For a list by time, a count kept by that
+  // time (KeptCount::by_time) too.
   const KeptCount* blocks = nullptr;
   // A list of rows that pass either of two tests: the other test's count is
   // added and the count of rows passing both taken away.
@@ -45,7 +60,7 @@ struct ListTotal {
 };
 
 // From deep_page_rows rows before the page on, the keys are read first.
-RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTotal& total,
+RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
                         long page_size, long page);
 
 }  // namespace lanteva::db
