@@ -258,29 +258,35 @@ Condition kept_count_read(const KeptCount& count, const Params& group) {
   return {"SELECT n FROM kept_counts WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", group_keys(count, group)};
 }
 
-// The groups' blocks in the list's order, each with the rows before it: the
+// The parts' blocks in the list's order, each with the rows before it: the
 // block where those reach past rows_before holds the row. The sum runs over
-// the groups' block counts, a thousandth of their rows.
-Condition kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
-                          KeyOrder order) {
-  if (!count.blocks_of) {
-    throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by blocks of keys");
-  }
-  if (groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
-  const bool highest_first = order == KeyOrder::highest_first;
+// the parts' block counts, a thousandth of their rows.
+Condition kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before, KeyOrder order) {
+  if (parts.empty()) throw DbError("a block read needs a count to read");
   Condition read;
+  read.params = {whole_number_value(keys_a_block)};
+  std::string blocks;
+  for (const BlockPart& part : parts) {
+    const KeptCount& count = *part.count;
+    if (!count.blocks_of || count.by_time) {
+      throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by blocks of keys alone");
+    }
+    if (part.groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
+    blocks += std::string(blocks.empty() ? "" : " UNION ALL ") + "SELECT block, " + (part.taken_away ? "-n" : "n") +
+              " AS n FROM kept_blocks WHERE counter = ? AND (";
+    read.params.emplace_back(std::string(count.name.text()));
+    for (std::size_t i = 0; i < part.groups.size(); ++i) {
+      blocks += (i == 0 ? "" : " OR ") + std::string("(g1 = ? AND g2 = ? AND g3 = ?)");
+      const Params keys = group_keys(count, part.groups[i]);
+      read.params.insert(read.params.end(), keys.begin() + 1, keys.end());
+    }
+    blocks += ")";
+  }
+  const bool highest_first = order == KeyOrder::highest_first;
   read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
              ", rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
-             (highest_first ? "DESC" : "ASC") +
-             ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM kept_blocks "
-             "WHERE counter = ? AND (";
-  read.params = {whole_number_value(keys_a_block), Variant(std::string(count.name.text()))};
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    read.sql += (i == 0 ? "" : " OR ") + std::string("(g1 = ? AND g2 = ? AND g3 = ?)");
-    const Params keys = group_keys(count, groups[i]);
-    read.params.insert(read.params.end(), keys.begin() + 1, keys.end());
-  }
-  read.sql += ") GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= ? AND rows_over + n > ?";
+             (highest_first ? "DESC" : "ASC") + ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
+             blocks + ") AS parts GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= ? AND rows_over + n > ?";
   read.params.push_back(whole_number_value(rows_before));
   read.params.push_back(whole_number_value(rows_before));
   return read;

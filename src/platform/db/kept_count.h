@@ -60,12 +60,20 @@ Condition kept_count_read(const KeptCount& count, const Params& group);
 // Which end of a list by its key the list starts from.
 enum class KeyOrder { highest_first, lowest_first };
 
+// Groups of a block count whose rows a list holds, or, taken away, rows
+// it would otherwise hold twice.
+struct BlockPart {
+  const KeptCount* count;
+  std::vector<Params> groups;
+  bool taken_away = false;
+};
+
 // The statement that finds where the row `rows_before` rows from the top of
-// a block count's groups (their rows added up) lies, in the list's key
-// order: one row of the bound of its block (keys below it, highest first;
-// from it on, lowest first) and the rows before that bound; no row when the
-// groups hold no more rows than rows_before.
-Condition kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
+// the parts' blocks (their rows added up, those taken away subtracted) lies,
+// in the list's key order: one row of the bound of its block (keys below
+// it, highest first; from it on, lowest first) and the rows before that
+// bound; no row when the parts hold no more rows than rows_before.
+Condition kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before,
                           KeyOrder order = KeyOrder::highest_first);
 
 // Where a list by time then key puts its rows: oldest or newest first (by

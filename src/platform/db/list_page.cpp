@@ -62,7 +62,14 @@ std::optional<DeepStart> start_by_key(RowSource& source, const ListQuery& list, 
                                       std::int64_t rows_before) {
   const std::optional<KeyOrder> order = key_order_of(list);
   if (total.blocks == nullptr || !order) return std::nullopt;
-  const Condition find = kept_block_read(*total.blocks, groups_of(total), rows_before, *order);
+  std::vector<BlockPart> parts{{total.blocks, groups_of(total)}};
+  for (const auto& [kept_parts, taken_away] : {std::pair{&total.also, false}, std::pair{&total.counted_twice, true}}) {
+    for (const KeptGroup& part : *kept_parts) {
+      if (part.blocks == nullptr) return std::nullopt;
+      parts.push_back({part.blocks, {part.group}, taken_away});
+    }
+  }
+  const Condition find = kept_block_read(parts, rows_before, *order);
   const Rows found = source.fetch(find.sql, find.params);
   if (found.values.empty()) return std::nullopt;
   const Variant bound = whole_number_value(whole_count(found.values.front().at(0)));

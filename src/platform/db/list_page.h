@@ -37,6 +37,8 @@ struct ListQuery {
 struct KeptGroup {
   const KeptCount* kept;
   Params group;
+  // The same rows kept by blocks of the list's key, for deep pages.
+  const KeptCount* blocks = nullptr;
 };
 
 // The list's total: the kept count's group, or (no count) a COUNT of the
@@ -54,7 +56,8 @@ struct ListTotal {
   // time (KeptCount::by_time) too.
   const KeptCount* blocks = nullptr;
   // A list of rows that pass either of two tests: the other test's count is
-  // added and the count of rows passing both taken away.
+  // added and the count of rows passing both taken away (and their blocks,
+  // where each names them, for a list by its key with blocks).
   std::vector<KeptGroup> also = {};
   std::vector<KeptGroup> counted_twice = {};
 };

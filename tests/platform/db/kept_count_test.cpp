@@ -362,6 +362,44 @@ TEST_P(KeptCounts, AListOfEitherOfTwoTestsTotalsEachSideLessBoth) {
   }
 }
 
+// The same list over 6,000 rows, a member on one side, the other or both:
+// deep pages found through each side's blocks, less the blocks of both.
+TEST_P(KeptCounts, AListOfEitherOfTwoTestsFindsItsDeepPagesThroughEachSidesBlocks) {
+  const KeptCount by_first{"test_by_first", "pair", {}, {"first"}};
+  const KeptCount by_second{"test_by_second", "pair", {}, {"second"}};
+  const KeptCount by_both{"test_by_both", "pair", {}, {"first", "second"}};
+  const KeptCount first_blocks{"test_by_first_in_blocks", "pair", {}, {"first"}, SqlName("id")};
+  const KeptCount second_blocks{"test_by_second_in_blocks", "pair", {}, {"second"}, SqlName("id")};
+  const KeptCount both_blocks{"test_by_both_in_blocks", "pair", {}, {"first", "second"}, SqlName("id")};
+  migrate(db(), {SchemaStep{.id = "test.1",
+                            .ddl = "CREATE TABLE pair (id {key}, first TEXT, second TEXT)",
+                            .counts = {by_first, by_second, by_both, first_blocks, second_blocks, both_blocks}}});
+  db().execute(
+      "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+      "INSERT INTO pair (first, second) SELECT CASE WHEN i % 3 = 0 THEN 'b' ELSE 'a' END, "
+      "CASE WHEN i % 5 = 0 THEN 'a' WHEN i % 7 = 0 THEN NULL ELSE 'c' END FROM n");
+  db().execute("DELETE FROM pair WHERE id BETWEEN 2000 AND 2600");
+  const auto pages_agree = [&](const std::string& member) {
+    const Condition either = equal_to("first", member) || equal_to("second", member);
+    const ListQuery list{"pair", "id", either, "id"};
+    const ListTotal kept{.kept = &by_first,
+                         .group = {member},
+                         .more_groups = {},
+                         .blocks = &first_blocks,
+                         .also = {{&by_second, {member}, &second_blocks}},
+                         .counted_twice = {{&by_both, {member, member}, &both_blocks}}};
+    for (const long number : {11L, 52L, 103L, 150L, 196L, 197L, 198L}) {
+      SCOPED_TRACE(member + ", page " + std::to_string(number));
+      Params walked = either.params;
+      walked.emplace_back(static_cast<std::int32_t>((number - 1) * 20));
+      EXPECT_EQ(ids(db().list_page(list, kept, 20, number)),
+                ids(db().query("SELECT id FROM pair WHERE " + either.sql + " ORDER BY id DESC LIMIT 20 OFFSET ?", walked)));
+    }
+  };
+  pages_agree("a");
+  pages_agree("b");
+}
+
 LANTEVA_ON_BOTH_ENGINES(KeptCounts);
 LANTEVA_ON_BOTH_ENGINES(ListPages);
 LANTEVA_ON_BOTH_ENGINES(BlockKeptListPages);
