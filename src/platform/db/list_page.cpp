@@ -3,6 +3,7 @@
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace lanteva::db {
@@ -56,10 +57,16 @@ std::vector<Params> groups_of(const ListTotal& total) {
   return groups;
 }
 
+// How a deep page finds where its keys start through kept counts: the read
+// of its place, and the start made from the row that read finds.
+struct PlaceRead {
+  Condition find;
+  std::function<DeepStart(const std::vector<Variant>& place)> start;
+};
+
 // A list by its key kept by blocks: from inside the block holding the
 // page's first row, so the walk is under a block long whatever the page.
-std::optional<DeepStart> start_by_key(RowSource& source, const ListQuery& list, const ListTotal& total,
-                                      std::int64_t rows_before) {
+std::optional<PlaceRead> place_by_key(const ListQuery& list, const ListTotal& total, std::int64_t rows_before) {
   const std::optional<KeyOrder> order = key_order_of(list);
   if (total.blocks == nullptr || !order) return std::nullopt;
   std::vector<BlockPart> parts{{total.blocks, groups_of(total)}};
@@ -69,30 +76,39 @@ std::optional<DeepStart> start_by_key(RowSource& source, const ListQuery& list, 
       parts.push_back({part.blocks, {part.group}, taken_away});
     }
   }
-  const Condition find = kept_block_read(parts, rows_before, *order);
-  const Rows found = source.fetch(find.sql, find.params);
-  if (found.values.empty()) return std::nullopt;
-  const Variant bound = whole_number_value(whole_count(found.values.front().at(0)));
-  Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound) : at_least(list.key, bound);
-  return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
-                   rows_before - whole_count(found.values.front().at(1))};
+  return PlaceRead{kept_block_read(parts, rows_before, *order), [&list, rows_before, order](const auto& place) {
+                     const Variant bound = whole_number_value(whole_count(place.at(0)));
+                     Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
+                                                                          : at_least(list.key, bound);
+                     return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
+                                      rows_before - whole_count(place.at(1))};
+                   }};
 }
 
 // A list by time kept by time: from the block of keys of the page's first
 // row among the rows of its time. The rest of that time follows, then the
 // other times in order, then the rows without a time if they come last;
 // each stretch is read over the index of the list's order.
-std::optional<DeepStart> start_by_time(RowSource& source, Engine engine, const ListQuery& list,
-                                       const ListTotal& total, std::int64_t rows_before) {
+DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
+                     bool timeless_first);
+
+std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, const ListTotal& total,
+                                       std::int64_t rows_before) {
   if (total.blocks == nullptr || !total.blocks->by_time || !list.by_time) return std::nullopt;
   const TimeOrder& by = *list.by_time;
   // SQLite sorts NULL below every value, PostgreSQL above.
   const bool null_low = engine == Engine::sqlite;
   const bool timeless_first = !by.timeless_last && (null_low == by.oldest_first);
-  const Condition find = kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first});
-  const Rows found = source.fetch(find.sql, find.params);
-  if (found.values.empty()) return std::nullopt;
-  const std::vector<Variant>& place = found.values.front();
+  return PlaceRead{kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first}),
+                   [&list, rows_before, timeless_first](const auto& place) {
+                     return time_start(list, place, rows_before, timeless_first);
+                   }};
+}
+
+// From a place found by time: (timeless, at, block, rows before it).
+DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
+                     bool timeless_first) {
+  const TimeOrder& by = *list.by_time;
   const bool timeless = whole_count(place.at(0)) == 1;
   const Variant& at = place.at(1);
   const std::int64_t block = whole_count(place.at(2));
@@ -121,13 +137,11 @@ std::optional<DeepStart> start_by_time(RowSource& source, Engine engine, const L
   return start;
 }
 
-// Where a deep page's keys are read from: a start found through kept
-// blocks, or the list's own rows from its top.
-DeepStart deep_page_start(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
-                          std::int64_t rows_before) {
-  if (auto start = start_by_key(source, list, total, rows_before)) return std::move(*start);
-  if (auto start = start_by_time(source, engine, list, total, rows_before)) return std::move(*start);
-  return {{{list.where, order_of(list)}}, rows_before};
+// The read that finds a deep page's start, where kept blocks serve.
+std::optional<PlaceRead> place_read(Engine engine, const ListQuery& list, const ListTotal& total,
+                                    std::int64_t rows_before) {
+  if (auto read = place_by_key(list, total, rows_before)) return read;
+  return place_by_time(engine, list, total, rows_before);
 }
 
 // The keys of a deep page: its first stretch from `walked` on, then the
@@ -206,12 +220,24 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
     rows_in_list = counted(both.at(0));
     rows = std::move(both.at(1));
     if (wanted_offset >= rows_in_list) rows.values.clear();  // the count decides, as on a deep page
-  } else if (rows_in_list = counted(source.fetch(count.sql, count.params)); wanted_offset >= rows_in_list) {
-    // Past the last page: no rows to look for, only the columns.
-    rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
   } else {
-    Params page_keys =
-        deep_page_keys(source, list, deep_page_start(source, engine, list, total, wanted_offset), page_size);
+    // The count and the read of the page's place together: PostgreSQL
+    // sends them at once.
+    const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
+    std::vector<Statement> reads{count};
+    if (place) reads.push_back({place->find.sql, place->find.params});
+    const std::vector<Rows> read = source.fetch_together(reads);
+    rows_in_list = counted(read.at(0));
+    if (wanted_offset >= rows_in_list) {
+      // Past the last page: no rows to look for, only the columns.
+      rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
+      return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
+                                page_size, page);
+    }
+    // Without a place found (the counts changed in between), from the top.
+    const DeepStart start = place && !read.at(1).values.empty() ? place->start(read.at(1).values.front())
+                                                                : DeepStart{{{list.where, order_of(list)}}, wanted_offset};
+    Params page_keys = deep_page_keys(source, list, start, page_size);
     // The list's own test again: a row may have changed since its key was read.
     Condition chosen = one_of(list.key, std::move(page_keys));
     if (!list.where.sql.empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
