@@ -35,8 +35,11 @@ void write_consultation_row(frame::Html& out, db::Database&, const db::RecordSet
 
 const activities::ReviewList consultation_list{
     .address = activities::address::consultation_list,
-    .rows = {.query = {"j_zx", "id, title, x_open, content, j_id, name, addtime", {}, "id", "addtime DESC, id DESC"},
-             .total = {&activities::consultations_count, {}},
+    .rows = {.query = {"j_zx", "id, title, x_open, content, j_id, name, addtime", {}, "id", {}, db::TimeOrder{"addtime"}},
+             .total = {.kept = &activities::consultations_count,
+                       .group = {},
+                       .more_groups = {},
+                       .blocks = &activities::consultations_by_time},
              .page_size = activities::review_page_size},
     .write_title = activities::write_consultation_tabs,
     .heading = "<tr align=\"center\"><td>查看信息</td><td>标题</td><td>咨询内容：</td>"

@@ -67,8 +67,11 @@ void write_message_row(frame::Html& out, const db::RecordSet& message, const fra
 }
 
 const frame::ListDeclaration guestbook{
-    .query = {"j_liuyan", "id, j_id, lname, liuyan, email, lip, ltime", {}, "id", "ltime DESC, id DESC"},
-    .total = {&activities::guestbook_count, {}},
+    .query = {"j_liuyan", "id, j_id, lname, liuyan, email, lip, ltime", {}, "id", {}, db::TimeOrder{"ltime"}},
+    .total = {.kept = &activities::guestbook_count,
+              .group = {},
+              .more_groups = {},
+              .blocks = &activities::guestbook_by_time},
     .page_size = page_size,
     .row = write_message_row,
     .after_rows = "<tr><td colspan=\"6\" background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\">",

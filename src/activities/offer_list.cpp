@@ -39,8 +39,11 @@ void write_offer_row(frame::Html& out, db::Database&, const db::RecordSet& offer
 
 const activities::ReviewList offer_list{
     .address = activities::address::offer_list,
-    .rows = {.query = {"j_xiaoban", "x_id, titel, xz_open, kuojs, j_name, ftime", {}, "x_id", "ftime DESC, x_id DESC"},
-             .total = {&activities::offers_count, {}},
+    .rows = {.query = {"j_xiaoban", "x_id, titel, xz_open, kuojs, j_name, ftime", {}, "x_id", {}, db::TimeOrder{"ftime"}},
+             .total = {.kept = &activities::offers_count,
+                       .group = {},
+                       .more_groups = {},
+                       .blocks = &activities::offers_by_time},
              .page_size = activities::review_page_size},
     .write_title = [](frame::Html& out) { out.raw("<span class=\"STYLE1\">  小班管理 </span>"); },
     .heading = "<tr align=\"center\"><td>查看信息</td><td>标题</td><td colspan=\"2\">课程介绍：</td>"

@@ -50,9 +50,12 @@ void write_reply_row(frame::Html& out, db::Database& database, const db::RecordS
 
 const activities::ReviewList reply_list{
     .address = activities::address::reply_list,
-    .rows = {.query = {"j_zxh", "id, zx_id, zt_id, z_content, z_namezhen, z_open, z_htime", {}, "id",
-                       "z_htime DESC, id DESC"},
-             .total = {&activities::replies_count, {}},
+    .rows = {.query = {"j_zxh", "id, zx_id, zt_id, z_content, z_namezhen, z_open, z_htime", {}, "id", {},
+                       db::TimeOrder{"z_htime"}},
+             .total = {.kept = &activities::replies_count,
+                       .group = {},
+                       .more_groups = {},
+                       .blocks = &activities::replies_by_time},
              .page_size = activities::review_page_size},
     .write_title = activities::write_consultation_tabs,
     .heading = "<tr align=\"center\"><td width=\"9%\">查看信息</td><td width=\"19%\">标题</td>"

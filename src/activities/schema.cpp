@@ -73,6 +73,10 @@ CREATE INDEX j_zxh_list_order ON j_zxh (z_htime DESC, id DESC);
        .ddl = "CREATE INDEX j_mail_area ON j_mail (chshi, chqy, mail_id);",
        .counts = {bookings_from_teachers, bookings_from_teachers_by_area, bookings_from_students,
                   bookings_from_students_by_area}},
+      // The review lists and the guestbook kept by time, for their deep pages.
+      {.id = "activities.6",
+       .ddl = "",
+       .counts = {offers_by_time, consultations_by_time, replies_by_time, guestbook_by_time}},
   };
 }
 

@@ -87,14 +87,14 @@ void setup::admin_dltian() {
                 "id, dl_id, kaihuhang, zhanghao, xianjin, tian, "
                 "(SELECT adname FROM j_admin WHERE j_admin.id = j_tian.dl_id) AS adname",
                 {}, "id"},
-      .total = {&agents::withdrawals_count, {}},
+      .total = {.kept = &agents::withdrawals_count, .group = {}, .more_groups = {}, .blocks = &agents::withdrawals_by_time},
       .page_size = requests_a_page,
       .past_the_last = frame::PastTheLast::last_page,
       .row = write_request_row,
       .when_empty = "<tr><td colspan=\"5\" align=\"center\">还没有提现请求！</td></tr>\n",
       .after_rows = "<tr><td colspan=\"5\" height=\"24\" align=\"right\" nowrap=\"nowrap\">",
       .pager = frame::browser_pager("", "提现")};
-  withdrawals.query.order = "tiantime, id";
+  withdrawals.query.by_time = db::TimeOrder{.column = "tiantime", .oldest_first = true};
   const frame::ListShown shown = frame::write_list(out, *page.database, withdrawals, asked_page(request.page));
   const auto count = static_cast<std::int32_t>(shown.total);
   totalnumber = Variant(count);

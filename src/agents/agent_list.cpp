@@ -29,14 +29,15 @@ frame::ListDeclaration agents_list(const AgentListFilter& filter, std::int32_t p
   frame::ListDeclaration agents{
       .query = {"j_admin", "id, adname, adsheng, adqdl, adqy, adje, addlkey, adtimea, adtimeb, adtime",
                 db::equal_to("dj", Variant("yes")), "id"},
-      .total = {&agents_count, {}},
+      .total = {.kept = &agents_count, .group = {}, .more_groups = {}, .blocks = &agents_by_time},
       .page_size = page_size};
   // Latest registration first, the never-registered last, as the index holds them.
-  agents.query.order = "(adtime IS NULL), adtime DESC, id DESC";
+  agents.query.by_time = db::TimeOrder{.column = "adtime", .oldest_first = false, .timeless_last = true};
   if (filter.kat == "ok" || filter.kat == "no") {
     const Variant opened(filter.kat == "ok" ? 1 : 0);
     agents.query.where = agents.query.where && db::equal_to("addlkey", opened);
-    agents.total = {&agents_by_opening_count, {opened}};
+    agents.total = {
+        .kept = &agents_by_opening_count, .group = {opened}, .more_groups = {}, .blocks = &agents_by_opening_by_time};
   } else if (!filter.tian.empty()) {
     if (const auto bound = expiry_bound(filter.tian)) {
       agents.query.where = agents.query.where && db::equal_to("addlkey", Variant(1)) &&

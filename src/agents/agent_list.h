@@ -22,6 +22,10 @@ inline const db::KeptCount agents_count{"agents", "j_admin", {{"dj", true, "yes"
 inline const db::KeptCount agents_by_opening_count{"agents_by_opening", "j_admin", {{"dj", true, "yes"}}, {"addlkey"}};
 inline const db::KeptCount agents_in_blocks_count{
     "agents_in_blocks", "j_admin", {{"dj", true, "yes"}}, {}, db::SqlName("id")};
+inline const db::KeptCount agents_by_time{
+    "agents_by_time", "j_admin", {{"dj", true, "yes"}}, {}, db::SqlName("id"), db::SqlName("adtime")};
+inline const db::KeptCount agents_by_opening_by_time{
+    "agents_by_opening_by_time", "j_admin", {{"dj", true, "yes"}}, {"addlkey"}, db::SqlName("id"), db::SqlName("adtime")};
 
 // The agents the filter chooses, `page_size` a page: the rows and total of
 // the list; the page that shows it adds its row writer and pager.

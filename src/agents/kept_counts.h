@@ -7,6 +7,8 @@
 namespace lanteva::agents {
 
 inline const db::KeptCount withdrawals_count{"agents_withdrawals", "j_tian", {}, {}};
+inline const db::KeptCount withdrawals_by_time{
+    "agents_withdrawals_by_time", "j_tian", {}, {}, db::SqlName("id"), db::SqlName("tiantime")};
 
 // Sub-sites are the rows of j_web with an agent prefix; the directory shows
 // them by region, or all that have a city and a district.

@@ -104,6 +104,9 @@ CREATE INDEX j_web_by_district ON j_web (webdlsheng, webdlshi, webdlqy, webid);
 )sql",
        .counts = {sub_sites_by_province_count, sub_sites_by_city_count, sub_sites_by_district_count,
                   sub_sites_placed_count, sub_sites_placed_in_blocks_count}},
+      // The agent list, in all and by opening, and the withdrawal desk kept
+      // by time for their deep pages.
+      {.id = "agents.9", .ddl = "", .counts = {agents_by_time, agents_by_opening_by_time, withdrawals_by_time}},
   };
 }
 

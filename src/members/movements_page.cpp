@@ -58,9 +58,9 @@ void write_movements(host::Response& response, db::Database& database, const Mov
       .total = {.kept = &movements_by_teacher,
                 .group = {member},
                 .more_groups = {},
-                .blocks = nullptr,
-                .also = {{&movements_by_student, {member}}},
-                .counted_twice = {{&movements_by_both, {member, member}}}},
+                .blocks = &movements_by_teacher_in_blocks,
+                .also = {{&movements_by_student, {member}, &movements_by_student_in_blocks}},
+                .counted_twice = {{&movements_by_both, {member, member}, &movements_by_both_in_blocks}}},
       .page_size = list_page_size,
       .row = [&request](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
         write_movement_row(out, row, request);

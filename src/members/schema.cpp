@@ -62,6 +62,11 @@ CREATE INDEX j_xiaofei_student ON j_xiaofei (j_st_id, xiaofei_id);
        .ddl = "",
        .counts = {members_by_kind_in_blocks, members_with_photo_in_blocks, members_with_second_picture_in_blocks,
                   movements_by_teacher, movements_by_student, movements_by_both}},
+      // A member's movements kept by blocks of ids on each side, for the
+      // list's deep pages.
+      {.id = "members.7",
+       .ddl = "",
+       .counts = {movements_by_teacher_in_blocks, movements_by_student_in_blocks, movements_by_both_in_blocks}},
   };
 }
 

@@ -9,6 +9,11 @@ namespace lanteva::shop {
 inline const db::KeptCount products_count{"shop_products", "j_product", {db::not_empty("product_name")}, {}};
 inline const db::KeptCount products_by_category_count{
     "shop_products_by_category", "j_product", {db::not_empty("product_name")}, {"sort_name"}};
+inline const db::KeptCount products_by_time{
+    "shop_products_by_time", "j_product", {db::not_empty("product_name")}, {}, db::SqlName("id"), db::SqlName("day")};
+inline const db::KeptCount products_by_category_by_time{
+    "shop_products_by_category_by_time", "j_product", {db::not_empty("product_name")}, {"sort_name"},
+    db::SqlName("id"), db::SqlName("day")};
 inline const db::KeptCount orders_count{"shop_orders", "j_porders", {db::not_empty("user_id")}, {}};
 inline const db::KeptCount orders_by_user_count{"shop_orders_by_user", "j_porders", {db::not_empty("user_id")}, {"user_id"}};
 inline const db::KeptCount orders_in_blocks_count{

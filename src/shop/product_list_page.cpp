@@ -70,7 +70,6 @@ std::vector<std::string> ids_to_delete(const std::string& ids) {
 
 // The id breaks ties, so that pages never share or skip a row.
 const char* order_of(const std::string& type) {
-  if (type.empty()) return "\"day\" DESC, id DESC";
   if (type == "1") return "price DESC, id DESC";
   if (type == "2") return "buys DESC, id DESC";
   return "id";
@@ -176,7 +175,7 @@ frame::ListDeclaration product_list(const ProductListRequest& request) {
   frame::ListDeclaration list{
       .query = {"j_product", "id, dlid, product_name, sort_name, csort_name, buys, sheng, chenshi, chqy, stj, cx",
                 {"product_name <> ''", {}}, "id"},
-      .total = {&shop::products_count, {}},
+      .total = {.kept = &shop::products_count, .group = {}, .more_groups = {}, .blocks = &shop::products_by_time},
       .page_size = page_size,
       // A page past the last (after deleting its only rows) shows the last.
       .past_the_last = frame::PastTheLast::last_page,
@@ -202,9 +201,17 @@ frame::ListDeclaration product_list(const ProductListRequest& request) {
   if (!at_most_a_category) {
     list.total = {};
   } else if (!request.sort_name.empty()) {
-    list.total = {&shop::products_by_category_count, {Variant(request.sort_name)}};
+    list.total = {.kept = &shop::products_by_category_count,
+                  .group = {Variant(request.sort_name)},
+                  .more_groups = {},
+                  .blocks = &shop::products_by_category_by_time};
   }
-  list.query.order = order_of(request.type);
+  // Newest first by default.
+  if (request.type.empty()) {
+    list.query.by_time = db::TimeOrder{"day"};
+  } else {
+    list.query.order = order_of(request.type);
+  }
   return list;
 }
 

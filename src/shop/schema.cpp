@@ -114,6 +114,9 @@ CREATE INDEX j_pmessage_receiver_order ON j_pmessage (to_user, id);
       {.id = "shop.8", .ddl = "", .counts = {pictures_count, pictures_in_blocks_count}},
       // The whole order list kept by blocks of ids, for its deep pages.
       {.id = "shop.9", .ddl = "", .counts = {orders_in_blocks_count}},
+      // The product list newest first, in all and by category, kept by time
+      // for its deep pages.
+      {.id = "shop.10", .ddl = "", .counts = {products_by_time, products_by_category_by_time}},
   };
 }
 

@@ -15,7 +15,7 @@ RecordSet Connection::query_page(std::string_view select_sql, const Params& para
 }
 
 RecordSet Connection::list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) {
-  return run_list_page(*this, list, total, page_size, page);
+  return run_list_page(*this, engine(), list, total, page_size, page);
 }
 
 ConnectionPool::ConnectionPool(Open open) : open_(std::move(open)), shared_(std::make_shared<Shared>()) {}

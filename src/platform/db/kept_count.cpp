@@ -31,9 +31,8 @@ std::string tests_of(const KeptCount& count, std::string_view row) {
 }
 
 // The group's key columns g1..g3: "=" and the value as text, "" for NULL
-// and for unused slots, so that NULL and "" stay apart; then, for a count by
-// blocks, the block of the row's key.
-std::vector<std::string> keys_of(const KeptCount& count, std::string_view row) {
+// and for unused slots, so that NULL and "" stay apart.
+std::vector<std::string> group_keys_of(const KeptCount& count, std::string_view row) {
   if (count.group_by.size() > group_slots) {
     throw DbError("the kept count " + std::string(count.name.text()) + " groups by more than three columns");
   }
@@ -42,35 +41,67 @@ std::vector<std::string> keys_of(const KeptCount& count, std::string_view row) {
     keys.push_back("COALESCE('=' || CAST(" + std::string(row) + "." + column.quoted() + " AS TEXT), '')");
   }
   while (keys.size() < group_slots) keys.emplace_back("''");
-  if (count.blocks_of) {
-    keys.push_back("(" + std::string(row) + "." + count.blocks_of->quoted() + " / " + std::to_string(keys_a_block) +
-                   ")");
-  }
   return keys;
 }
 
-// Where the count's rows are kept, and the columns that name one of them.
-std::string store_of(const KeptCount& count) { return count.blocks_of ? "kept_blocks" : "kept_counts"; }
-
-constexpr const char* slot_names[] = {"g1", "g2", "g3", "block"};
-
-std::string slots_of(const KeptCount& count) {
-  return count.blocks_of ? "counter, g1, g2, g3, block" : "counter, g1, g2, g3";
-}
-
-// The slot columns of the store's row `stored` ("c", or "" for unqualified).
-std::vector<std::string> slots_named(const KeptCount& count, std::string_view stored) {
-  const std::string prefix = stored.empty() ? "" : std::string(stored) + ".";
+// One table the count's rows are kept in: the columns after the counter
+// that name a row of it, and what each holds of a row of the counted table.
+struct Store {
+  std::string table;
   std::vector<std::string> slots;
-  for (std::size_t i = 0; i < group_slots + (count.blocks_of ? 1 : 0); ++i) slots.push_back(prefix + slot_names[i]);
-  return slots;
+  std::vector<std::string> keys;
+};
+
+// A row's time as a count by time keeps it: whether it has none, its day
+// and the time itself. A stored time keeps its own type, so the stored
+// times sort as the list's column does; SQLite's day is the text's date
+// (its first ten characters: a prefix sorts as the whole text), any other
+// value being its own day. A row without a time has a day and time of its
+// own, so that the table's key holds no NULL.
+std::vector<std::string> time_keys_of(SqlName time, std::string_view row, Engine engine) {
+  const std::string t = std::string(row) + "." + time.quoted();
+  const std::string timeless = "CASE WHEN " + t + " IS NULL THEN 1 ELSE 0 END";
+  if (engine == Engine::sqlite) {
+    return {timeless,
+            "CASE WHEN " + t + " IS NULL THEN '' WHEN typeof(" + t + ") = 'text' THEN substr(" + t +
+                ", 1, 10) ELSE " + t + " END",
+            "COALESCE(" + t + ", '')"};
+  }
+  const std::string none = "TIMESTAMP '2000-01-01 00:00:00'";
+  return {timeless, "COALESCE(date_trunc('day', " + t + "), " + none + ")", "COALESCE(" + t + ", " + none + ")"};
 }
 
-std::string joined(const std::vector<std::string>& keys) {
+std::string block_key_of(const KeptCount& count, std::string_view row) {
+  return "(" + std::string(row) + "." + count.blocks_of->quoted() + " / " + std::to_string(keys_a_block) + ")";
+}
+
+// Where the count's rows are kept: its groups; by blocks of keys; or, by
+// time, per day and per time and block of keys.
+std::vector<Store> stores_of(const KeptCount& count, std::string_view row, Engine engine) {
+  const std::vector<std::string> groups = group_keys_of(count, row);
+  const std::vector<std::string> group_slot_names = {"g1", "g2", "g3"};
+  if (!count.blocks_of) return {{"kept_counts", group_slot_names, groups}};
+  if (!count.by_time) {
+    std::vector<std::string> keys = groups;
+    keys.push_back(block_key_of(count, row));
+    return {{"kept_blocks", {"g1", "g2", "g3", "block"}, keys}};
+  }
+  const std::vector<std::string> time = time_keys_of(*count.by_time, row, engine);
+  std::vector<std::string> day_keys = groups;
+  day_keys.insert(day_keys.end(), {time[0], time[1]});
+  std::vector<std::string> time_keys = day_keys;
+  time_keys.insert(time_keys.end(), {time[2], block_key_of(count, row)});
+  return {{"kept_days", {"g1", "g2", "g3", "timeless", "day"}, day_keys},
+          {"kept_times", {"g1", "g2", "g3", "timeless", "day", "at", "block"}, time_keys}};
+}
+
+std::string listed(const std::vector<std::string>& items, std::string_view prefix = "") {
   std::string out;
-  for (const std::string& key : keys) out += ", " + key;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + std::string(prefix) + item;
   return out;
 }
+
+std::string slots_of(const Store& store) { return "counter, " + listed(store.slots); }
 
 // " AND slot = key" for each slot and its key.
 std::string same_slots(const std::vector<std::string>& slots, const std::vector<std::string>& keys) {
@@ -79,52 +110,56 @@ std::string same_slots(const std::vector<std::string>& slots, const std::vector<
   return out;
 }
 
-std::string add_one(const KeptCount& count, std::string_view row) {
-  const std::string store = store_of(count);
-  return "INSERT INTO " + store + " (" + slots_of(count) + ", n) SELECT " + text_literal(count.name.text()) +
-         joined(keys_of(count, row)) + ", 1 WHERE " + tests_of(count, row) + " ON CONFLICT (" + slots_of(count) +
-         ") DO UPDATE SET n = " + store + ".n + 1";
+std::string add_one(const KeptCount& count, const Store& store, std::string_view row) {
+  return "INSERT INTO " + store.table + " (" + slots_of(store) + ", n) SELECT " + text_literal(count.name.text()) +
+         ", " + listed(store.keys) + ", 1 WHERE " + tests_of(count, row) + " ON CONFLICT (" + slots_of(store) +
+         ") DO UPDATE SET n = " + store.table + ".n + 1";
 }
 
-std::string take_one(const KeptCount& count, std::string_view row) {
-  return "UPDATE " + store_of(count) + " SET n = n - 1 WHERE counter = " + text_literal(count.name.text()) +
-         same_slots(slots_named(count, ""), keys_of(count, row)) + " AND " + tests_of(count, row);
+std::string take_one(const KeptCount& count, const Store& store, std::string_view row) {
+  return "UPDATE " + store.table + " SET n = n - 1 WHERE counter = " + text_literal(count.name.text()) +
+         same_slots(store.slots, store.keys) + " AND " + tests_of(count, row);
 }
 
 // GROUP BY the key columns after the counter: "2, 3, 4" or "2, 3, 4, 5".
-std::string key_positions(const KeptCount& count, std::size_t first) {
+std::string key_positions(const Store& store, std::size_t first) {
   std::string out;
-  const std::size_t slots = slots_named(count, "").size();
-  for (std::size_t i = 0; i < slots; ++i) out += (i == 0 ? "" : ", ") + std::to_string(first + i);
+  for (std::size_t i = 0; i < store.slots.size(); ++i) out += (i == 0 ? "" : ", ") + std::to_string(first + i);
   return out;
 }
 
-std::string fill(const KeptCount& count) {
+std::string fill(const KeptCount& count, Engine engine) {
   const std::string table = count.table.quoted();
-  const std::string store = store_of(count);
-  return "DELETE FROM " + store + " WHERE counter = " + text_literal(count.name.text()) + ";\nINSERT INTO " + store +
-         " (" + slots_of(count) + ", n) SELECT " + text_literal(count.name.text()) + joined(keys_of(count, table)) +
-         ", COUNT(*) FROM " + table + " WHERE " + tests_of(count, table) + " GROUP BY " + key_positions(count, 2) +
-         ";\n";
+  std::string out;
+  for (const Store& store : stores_of(count, table, engine)) {
+    out += "DELETE FROM " + store.table + " WHERE counter = " + text_literal(count.name.text()) +
+           ";\nINSERT INTO " + store.table + " (" + slots_of(store) + ", n) SELECT " +
+           text_literal(count.name.text()) + ", " + listed(store.keys) + ", COUNT(*) FROM " + table + " WHERE " +
+           tests_of(count, table) + " GROUP BY " + key_positions(store, 2) + ";\n";
+  }
+  return out;
 }
 
 std::string sqlite_ddl(const KeptCount& count) {
   const std::string name = "kept_" + std::string(count.name.text());
   const std::string table = count.table.quoted();
+  std::string added, taken;
+  for (const Store& store : stores_of(count, "NEW", Engine::sqlite)) added += add_one(count, store, "NEW") + "; ";
+  for (const Store& store : stores_of(count, "OLD", Engine::sqlite)) taken += take_one(count, store, "OLD") + "; ";
   return "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table + " WHEN " + tests_of(count, "NEW") +
-         " BEGIN " + add_one(count, "NEW") + "; END;\n" +
+         " BEGIN " + added + "END;\n" +
          "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table + " WHEN " + tests_of(count, "OLD") +
-         " BEGIN " + take_one(count, "OLD") + "; END;\n" +
+         " BEGIN " + taken + "END;\n" +
          "CREATE TRIGGER " + name + "_update AFTER UPDATE ON " + table + " WHEN " + tests_of(count, "OLD") +
-         " OR " + tests_of(count, "NEW") + " BEGIN " + take_one(count, "OLD") + "; " + add_one(count, "NEW") +
-         "; END;\n" + fill(count);
+         " OR " + tests_of(count, "NEW") + " BEGIN " + taken + added + "END;\n" + fill(count, Engine::sqlite);
 }
 
-// The key columns of a statement's changes as d's columns g1, g2, g3 (block).
-std::string changes_of(const KeptCount& count, std::string_view rows) {
-  const std::vector<std::string> keys = keys_of(count, rows);
+// The key columns of a statement's changes as d's columns.
+std::string changes_of(const Store& store) {
   std::string out;
-  for (std::size_t i = 0; i < keys.size(); ++i) out += (i == 0 ? "" : ", ") + keys[i] + " AS " + slot_names[i];
+  for (std::size_t i = 0; i < store.keys.size(); ++i) {
+    out += (i == 0 ? "" : ", ") + store.keys[i] + " AS " + store.slots[i];
+  }
   return out;
 }
 
@@ -135,20 +170,27 @@ std::string postgres_ddl(const KeptCount& count) {
   const std::string name = "kept_" + std::string(count.name.text());
   const std::string table = count.table.quoted();
   const std::string counter = text_literal(count.name.text());
-  const std::string store = store_of(count);
+  std::string taken, added, cleared;
+  for (const Store& store : stores_of(count, "old_rows", Engine::postgresql)) {
+    std::vector<std::string> stored, changed;
+    for (const std::string& slot : store.slots) {
+      stored.push_back("c." + slot);
+      changed.push_back("d." + slot);
+    }
+    taken += "    UPDATE " + store.table + " AS c SET n = c.n - d.n FROM (SELECT " + changes_of(store) +
+             ", COUNT(*) AS n FROM old_rows WHERE " + tests_of(count, "old_rows") + " GROUP BY " +
+             key_positions(store, 1) + ") AS d WHERE c.counter = " + counter + same_slots(stored, changed) + ";\n";
+    cleared += "  DELETE FROM " + store.table + " WHERE counter = " + counter + ";\n";
+  }
+  for (const Store& store : stores_of(count, "new_rows", Engine::postgresql)) {
+    added += "    INSERT INTO " + store.table + " (" + slots_of(store) + ", n) SELECT " + counter + ", " +
+             listed(store.keys) + ", COUNT(*) FROM new_rows WHERE " + tests_of(count, "new_rows") + " GROUP BY " +
+             key_positions(store, 2) + " ON CONFLICT (" + slots_of(store) + ") DO UPDATE SET n = " + store.table +
+             ".n + EXCLUDED.n;\n";
+  }
   return "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n"
-         "  IF TG_OP <> 'INSERT' THEN\n"
-         "    UPDATE " + store + " AS c SET n = c.n - d.n FROM (SELECT " + changes_of(count, "old_rows") +
-         ", COUNT(*) AS n FROM old_rows WHERE " + tests_of(count, "old_rows") + " GROUP BY " +
-         key_positions(count, 1) + ") AS d WHERE c.counter = " + counter +
-         same_slots(slots_named(count, "c"), slots_named(count, "d")) + ";\n"
-         "  END IF;\n"
-         "  IF TG_OP <> 'DELETE' THEN\n"
-         "    INSERT INTO " + store + " (" + slots_of(count) + ", n) SELECT " + counter +
-         joined(keys_of(count, "new_rows")) + ", COUNT(*) FROM new_rows WHERE " + tests_of(count, "new_rows") +
-         " GROUP BY " + key_positions(count, 2) + " ON CONFLICT (" + slots_of(count) + ") DO UPDATE SET n = " +
-         store + ".n + EXCLUDED.n;\n"
-         "  END IF;\n"
+         "  IF TG_OP <> 'INSERT' THEN\n" + taken + "  END IF;\n"
+         "  IF TG_OP <> 'DELETE' THEN\n" + added + "  END IF;\n"
          "  RETURN NULL;\nEND\n$kept$;\n" +
          "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table +
          " REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name + "();\n" +
@@ -158,11 +200,10 @@ std::string postgres_ddl(const KeptCount& count) {
          "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table +
          " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name + "();\n" +
          // TRUNCATE passes no rows.
-         "CREATE FUNCTION " + name + "_clear() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n"
-         "  DELETE FROM " + store + " WHERE counter = " + counter + ";\n"
+         "CREATE FUNCTION " + name + "_clear() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n" + cleared +
          "  RETURN NULL;\nEND\n$kept$;\n" +
          "CREATE TRIGGER " + name + "_truncate AFTER TRUNCATE ON " + table +
-         " FOR EACH STATEMENT EXECUTE FUNCTION " + name + "_clear();\n" + fill(count);
+         " FOR EACH STATEMENT EXECUTE FUNCTION " + name + "_clear();\n" + fill(count, Engine::postgresql);
 }
 
 Variant group_key(const KeptCount& count, const Variant& value) {
@@ -190,13 +231,26 @@ Params group_keys(const KeptCount& count, const Params& group) {
 
 }  // namespace
 
-const std::string_view kept_counts_table_ddl =
-    "CREATE TABLE IF NOT EXISTS kept_counts (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
-    "g3 TEXT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3));\n"
-    "CREATE TABLE IF NOT EXISTS kept_blocks (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
-    "g3 TEXT NOT NULL, block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, block))";
+std::string kept_counts_table_ddl(Engine engine) {
+  // SQLite keeps a time in a column of no type as the counted column holds
+  // it (text, or a number written from outside), so both sort alike.
+  const std::string time = engine == Engine::sqlite ? "" : " timestamp(0)";
+  return "CREATE TABLE IF NOT EXISTS kept_counts (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
+         "g3 TEXT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3));\n"
+         "CREATE TABLE IF NOT EXISTS kept_blocks (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
+         "g3 TEXT NOT NULL, block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, block));\n"
+         "CREATE TABLE IF NOT EXISTS kept_days (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
+         "g3 TEXT NOT NULL, timeless SMALLINT NOT NULL, day" + time + " NOT NULL, n BIGINT NOT NULL, "
+         "PRIMARY KEY (counter, g1, g2, g3, timeless, day));\n"
+         "CREATE TABLE IF NOT EXISTS kept_times (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
+         "g3 TEXT NOT NULL, timeless SMALLINT NOT NULL, day" + time + " NOT NULL, at" + time + " NOT NULL, "
+         "block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, timeless, day, at, block))";
+}
 
 std::string kept_count_ddl(const KeptCount& count, Engine engine) {
+  if (count.by_time && !count.blocks_of) {
+    throw DbError("the kept count " + std::string(count.name.text()) + " is kept by time and so needs blocks_of");
+  }
   return engine == Engine::sqlite ? sqlite_ddl(count) : postgres_ddl(count);
 }
 
@@ -204,31 +258,76 @@ Statement kept_count_read(const KeptCount& count, const Params& group) {
   return {"SELECT n FROM kept_counts WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", group_keys(count, group)};
 }
 
-// The groups' blocks in the list's order, each with the rows before it: the
+// The parts' blocks in the list's order, each with the rows before it: the
 // block where those reach past rows_before holds the row. The sum runs over
-// the groups' block counts, a thousandth of their rows.
-Statement kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
-                          KeyOrder order) {
-  if (!count.blocks_of) {
-    throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by blocks of keys");
-  }
-  if (groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
-  const bool highest_first = order == KeyOrder::highest_first;
+// the parts' block counts, a thousandth of their rows.
+Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before, KeyOrder order) {
+  if (parts.empty()) throw DbError("a block read needs a count to read");
   Statement read;
+  read.params = {whole_number_value(keys_a_block)};
+  std::string blocks;
+  for (const BlockPart& part : parts) {
+    const KeptCount& count = *part.count;
+    if (!count.blocks_of || count.by_time) {
+      throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by blocks of keys alone");
+    }
+    if (part.groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
+    blocks += std::string(blocks.empty() ? "" : " UNION ALL ") + "SELECT block, " + (part.taken_away ? "-n" : "n") +
+              " AS n FROM kept_blocks WHERE counter = ? AND (";
+    read.params.emplace_back(std::string(count.name.text()));
+    for (std::size_t i = 0; i < part.groups.size(); ++i) {
+      blocks += (i == 0 ? "" : " OR ") + std::string("(g1 = ? AND g2 = ? AND g3 = ?)");
+      const Params keys = group_keys(count, part.groups[i]);
+      read.params.insert(read.params.end(), keys.begin() + 1, keys.end());
+    }
+    blocks += ")";
+  }
+  const bool highest_first = order == KeyOrder::highest_first;
   read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
              ", rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
-             (highest_first ? "DESC" : "ASC") +
-             ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM kept_blocks "
-             "WHERE counter = ? AND (";
-  read.params = {whole_number_value(keys_a_block), Variant(std::string(count.name.text()))};
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    read.sql += (i == 0 ? "" : " OR ") + std::string("(g1 = ? AND g2 = ? AND g3 = ?)");
-    const Params keys = group_keys(count, groups[i]);
-    read.params.insert(read.params.end(), keys.begin() + 1, keys.end());
+             (highest_first ? "DESC" : "ASC") + ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
+             blocks + ") AS parts GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= ? AND rows_over + n > ?";
+  read.params.push_back(whole_number_value(rows_before));
+  read.params.push_back(whole_number_value(rows_before));
+  return read;
+}
+
+// The groups' days in the list's order, each with the rows before it, give
+// the day that holds the row; that day's times and blocks, in the same
+// order, the block that holds it. Both sums run over a few rows: days with
+// rows, then one day's times and blocks.
+Statement kept_time_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
+                         TimePlaces places) {
+  if (!count.blocks_of || !count.by_time) {
+    throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by time and blocks of keys");
   }
-  read.sql += ") GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= ? AND rows_over + n > ?";
-  read.params.push_back(whole_number_value(rows_before));
-  read.params.push_back(whole_number_value(rows_before));
+  if (groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
+  const std::string way = places.oldest_first ? " ASC" : " DESC";
+  const std::string timeless_way = places.timeless_first ? " DESC" : " ASC";
+  std::string of_groups = "counter = ? AND (";
+  Params group_params{Variant(std::string(count.name.text()))};
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    of_groups += (i == 0 ? "" : " OR ") + std::string("(g1 = ? AND g2 = ? AND g3 = ?)");
+    const Params keys = group_keys(count, groups[i]);
+    group_params.insert(group_params.end(), keys.begin() + 1, keys.end());
+  }
+  of_groups += ")";
+  Statement read;
+  read.sql =
+      "WITH days AS (SELECT timeless, day, n, CAST(SUM(n) OVER (ORDER BY timeless" + timeless_way + ", day" + way +
+      ") AS BIGINT) - n AS rows_over FROM (SELECT timeless, day, CAST(SUM(n) AS BIGINT) AS n FROM kept_days WHERE " +
+      of_groups + " GROUP BY timeless, day) AS summed WHERE n > 0), "
+      "chosen AS (SELECT timeless, day, rows_over FROM days WHERE rows_over <= ? AND rows_over + n > ?) "
+      "SELECT timeless, at, block, rows_over FROM (SELECT timeless, at, block, n, (SELECT rows_over FROM chosen) + "
+      "CAST(SUM(n) OVER (ORDER BY at" + way + ", block" + way + ") AS BIGINT) - n AS rows_over FROM "
+      "(SELECT timeless, at, block, CAST(SUM(n) AS BIGINT) AS n FROM kept_times WHERE " + of_groups +
+      " AND timeless = (SELECT timeless FROM chosen) AND day = (SELECT day FROM chosen) "
+      "GROUP BY timeless, at, block) AS summed WHERE n > 0) AS times WHERE rows_over <= ? AND rows_over + n > ?";
+  const Variant before = whole_number_value(rows_before);
+  read.params = group_params;
+  read.params.insert(read.params.end(), {before, before});
+  read.params.insert(read.params.end(), group_params.begin(), group_params.end());
+  read.params.insert(read.params.end(), {before, before});
   return read;
 }
 

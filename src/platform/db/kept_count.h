@@ -37,13 +37,18 @@ struct KeptCount {
   // keys_a_block keys, so that the row at any place of the list, newest
   // first, is found by summing blocks instead of walking rows.
   std::optional<SqlName> blocks_of = std::nullopt;
+  // A date-time column a list orders by before its key (blocks_of): the
+  // count is kept per day and per time and block of keys, so that the row
+  // at any place of a list by time then key is found by summing days, then
+  // one day's times, instead of walking rows.
+  std::optional<SqlName> by_time = std::nullopt;
 };
 
 inline constexpr std::int64_t keys_a_block = 1024;
 
-// Every count's rows, and the block counts' rows; created with the table of
-// applied schema steps.
-extern const std::string_view kept_counts_table_ddl;
+// Every count's rows, and the block and time counts' rows; created with the
+// table of applied schema steps.
+std::string kept_counts_table_ddl(Engine engine);
 
 // What creates the count's triggers and fills it from the rows already in
 // the table; run inside the schema step that brings the count.
@@ -56,13 +61,37 @@ Statement kept_count_read(const KeptCount& count, const Params& group);
 // Which end of a list by its key the list starts from.
 enum class KeyOrder { highest_first, lowest_first };
 
+// Groups of a block count whose rows a list holds, or, taken away, rows
+// it would otherwise hold twice.
+struct BlockPart {
+  const KeptCount* count;
+  std::vector<Params> groups;
+  bool taken_away = false;
+};
+
 // The statement that finds where the row `rows_before` rows from the top of
-// a block count's groups (their rows added up) lies, in the list's key
-// order: one row of the bound of its block (keys below it, highest first;
-// from it on, lowest first) and the rows before that bound; no row when the
-// groups hold no more rows than rows_before.
-Statement kept_block_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
+// the parts' blocks (their rows added up, those taken away subtracted) lies,
+// in the list's key order: one row of the bound of its block (keys below
+// it, highest first; from it on, lowest first) and the rows before that
+// bound; no row when the parts hold no more rows than rows_before.
+Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before,
                           KeyOrder order = KeyOrder::highest_first);
+
+// Where a list by time then key puts its rows: oldest or newest first (by
+// time, then by key the same way), rows without a time before the others
+// or after them.
+struct TimePlaces {
+  bool oldest_first;
+  bool timeless_first;
+};
+
+// The statement that finds where the row `rows_before` rows from the top of
+// a time count's groups (their rows added up) lies: one row of the place
+// where its time and block of keys start (timeless, at, block) and the rows
+// before that place; no row when the groups hold no more rows than
+// rows_before.
+Statement kept_time_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
+                         TimePlaces places);
 
 // Rows of the table that the count holds for the group.
 std::int64_t kept_count(Session& session, const KeptCount& count, const Params& group = {});

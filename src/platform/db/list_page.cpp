@@ -3,6 +3,7 @@
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace lanteva::db {
@@ -11,39 +12,156 @@ namespace {
 
 // A list by its key alone, in either order; none for another order.
 std::optional<KeyOrder> key_order_of(const ListQuery& list) {
+  if (list.by_time) return std::nullopt;
   if (list.order.empty()) return KeyOrder::highest_first;
   if (list.order == list.key.text() || list.order == list.key.quoted()) return KeyOrder::lowest_first;
   return std::nullopt;
 }
 
-// The statement for the keys of a deep page: the list's own, or, where its
-// rows are kept by blocks and it runs by its key alone, one that starts
-// inside the block holding the page's first row, so the walk is under a
-// block long whatever the page.
-Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTotal& total,
-                         std::int64_t rows_before, long page_size) {
-  const std::string key = list.key.quoted();
-  const std::string in_order = " ORDER BY " + (list.order.empty() ? key + " DESC" : list.order);
-  Condition chosen = list.where;
-  std::int64_t walked = rows_before;
-  if (const std::optional<KeyOrder> order = key_order_of(list); total.blocks != nullptr && order) {
-    std::vector<Params> groups{total.group};
-    groups.insert(groups.end(), total.more_groups.begin(), total.more_groups.end());
-    const Statement find = kept_block_read(*total.blocks, groups, rows_before, *order);
-    const Rows found = source.fetch(find.sql, find.params);
-    if (!found.values.empty()) {
-      const Variant bound = whole_number_value(whole_count(found.values.front().at(0)));
-      const Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
-                                                                 : at_least(list.key, bound);
-      chosen = chosen.text().empty() ? inside : std::move(chosen) && inside;
-      walked = rows_before - whole_count(found.values.front().at(1));
+std::string time_then_key(const TimeOrder& by, SqlName key) {
+  const std::string way = by.oldest_first ? "" : " DESC";
+  return by.column.quoted() + way + ", " + key.quoted() + way;
+}
+
+std::string order_of(const ListQuery& list) {
+  if (!list.by_time) return list.order.empty() ? list.key.quoted() + " DESC" : list.order;
+  if (!list.order.empty()) {
+    throw DbError("the list of " + list.table.quoted() + " is by time, which writes its order; it names \"" +
+                  list.order + "\" as well: give one of the two");
+  }
+  const TimeOrder& by = *list.by_time;
+  return (by.timeless_last ? "(" + by.column.quoted() + " IS NULL), " : "") + time_then_key(by, list.key);
+}
+
+Condition all_of(Condition left, Condition right) {
+  if (left.text().empty()) return right;
+  if (right.text().empty()) return left;
+  return std::move(left) && right;
+}
+
+// A stretch of the list whose keys a deep page reads, in the list's order;
+// a page reads on into the next stretch when one ends before it is full.
+struct KeyStretch {
+  Condition where;
+  std::string order;
+};
+
+struct DeepStart {
+  std::vector<KeyStretch> stretches;
+  std::int64_t walked;  // rows of the first stretch before the page
+};
+
+std::vector<Params> groups_of(const ListTotal& total) {
+  std::vector<Params> groups{total.group};
+  groups.insert(groups.end(), total.more_groups.begin(), total.more_groups.end());
+  return groups;
+}
+
+// How a deep page finds where its keys start through kept counts: the read
+// of its place, and the start made from the row that read finds.
+struct PlaceRead {
+  Statement find;
+  std::function<DeepStart(const std::vector<Variant>& place)> start;
+};
+
+// A list by its key kept by blocks: from inside the block holding the
+// page's first row, so the walk is under a block long whatever the page.
+std::optional<PlaceRead> place_by_key(const ListQuery& list, const ListTotal& total, std::int64_t rows_before) {
+  const std::optional<KeyOrder> order = key_order_of(list);
+  if (total.blocks == nullptr || !order) return std::nullopt;
+  std::vector<BlockPart> parts{{total.blocks, groups_of(total)}};
+  for (const auto& [kept_parts, taken_away] : {std::pair{&total.also, false}, std::pair{&total.counted_twice, true}}) {
+    for (const KeptGroup& part : *kept_parts) {
+      if (part.blocks == nullptr) return std::nullopt;
+      parts.push_back({part.blocks, {part.group}, taken_away});
     }
   }
-  const std::string where = chosen.text().empty() ? "" : " WHERE " + chosen.text();
-  Statement keys{"SELECT " + key + " FROM " + list.table.quoted() + where + in_order + " LIMIT ? OFFSET ?",
-                 std::move(chosen.params)};
-  keys.params.push_back(whole_number_value(page_size));
-  keys.params.push_back(whole_number_value(walked));
+  return PlaceRead{kept_block_read(parts, rows_before, *order), [&list, rows_before, order](const auto& place) {
+                     const Variant bound = whole_number_value(whole_count(place.at(0)));
+                     Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
+                                                                          : at_least(list.key, bound);
+                     return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
+                                      rows_before - whole_count(place.at(1))};
+                   }};
+}
+
+// A list by time kept by time: from the block of keys of the page's first
+// row among the rows of its time. The rest of that time follows, then the
+// other times in order, then the rows without a time if they come last;
+// each stretch is read over the index of the list's order.
+DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
+                     bool timeless_first);
+
+std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, const ListTotal& total,
+                                       std::int64_t rows_before) {
+  if (total.blocks == nullptr || !total.blocks->by_time || !list.by_time) return std::nullopt;
+  const TimeOrder& by = *list.by_time;
+  // SQLite sorts NULL below every value, PostgreSQL above.
+  const bool null_low = engine == Engine::sqlite;
+  const bool timeless_first = !by.timeless_last && (null_low == by.oldest_first);
+  return PlaceRead{kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first}),
+                   [&list, rows_before, timeless_first](const auto& place) {
+                     return time_start(list, place, rows_before, timeless_first);
+                   }};
+}
+
+// From a place found by time: (timeless, at, block, rows before it).
+DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
+                     bool timeless_first) {
+  const TimeOrder& by = *list.by_time;
+  const bool timeless = whole_count(place.at(0)) == 1;
+  const Variant& at = place.at(1);
+  const std::int64_t block = whole_count(place.at(2));
+  const Variant bound = whole_number_value((by.oldest_first ? block : block + 1) * keys_a_block);
+
+  const std::string way = by.oldest_first ? "" : " DESC";
+  const std::string by_key = list.key.quoted() + way;
+  const std::string by_time_and_key = time_then_key(by, list.key);
+  const SqlName time = by.column;
+  // A list whose order begins with "(t IS NULL)" has an index that does too.
+  const auto stretch = [&](Condition where, bool without_time, std::string order) {
+    if (by.timeless_last) where = all_of(null_test_is(time, without_time), std::move(where));
+    return KeyStretch{all_of(list.where, std::move(where)), std::move(order)};
+  };
+  Condition from_bound = by.oldest_first ? at_least(list.key, bound) : less_than(list.key, bound);
+  DeepStart start{{}, rows_before - whole_count(place.at(3))};
+  if (timeless) {
+    start.stretches.push_back(stretch(is_null(time) && from_bound, true, by_key));
+    if (timeless_first) start.stretches.push_back(stretch(is_not_null(time), false, by_time_and_key));
+  } else {
+    start.stretches.push_back(stretch(equal_to(time, at) && from_bound, false, by_key));
+    start.stretches.push_back(
+        stretch(by.oldest_first ? greater_than(time, at) : less_than(time, at), false, by_time_and_key));
+    if (!timeless_first) start.stretches.push_back(stretch(is_null(time), true, by_key));
+  }
+  return start;
+}
+
+// The read that finds a deep page's start, where kept blocks serve.
+std::optional<PlaceRead> place_read(Engine engine, const ListQuery& list, const ListTotal& total,
+                                    std::int64_t rows_before) {
+  if (auto read = place_by_key(list, total, rows_before)) return read;
+  return place_by_time(engine, list, total, rows_before);
+}
+
+// The keys of a deep page: its first stretch from `walked` on, then the
+// next stretches from their starts until the page is full.
+Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size) {
+  Params keys;
+  std::int64_t offset = start.walked;
+  for (const KeyStretch& stretch : start.stretches) {
+    const auto wanted = static_cast<std::int64_t>(page_size) - static_cast<std::int64_t>(keys.size());
+    if (wanted <= 0) break;
+    Params params = stretch.where.params;
+    params.push_back(whole_number_value(wanted));
+    params.push_back(whole_number_value(offset));
+    const Rows found = source.fetch("SELECT " + list.key.quoted() + " FROM " + list.table.quoted() +
+                                        (stretch.where.text().empty() ? "" : " WHERE " + stretch.where.text()) +
+                                        " ORDER BY " + stretch.order + " LIMIT ? OFFSET ?",
+                                    params);
+    for (const auto& row : found.values) keys.push_back(row.front());
+    offset = 0;
+  }
   return keys;
 }
 
@@ -52,7 +170,7 @@ Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTot
 // never counted has no row.
 Statement kept_total_read(const ListTotal& total) {
   Statement read = kept_count_read(*total.kept, total.group);
-  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return read;
+  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return {read.sql, read.params};
   read.sql = "SELECT COALESCE((" + read.sql + "), 0)";
   const auto add = [&](const KeptGroup& part, std::string_view sign) {
     const Statement more = kept_count_read(*part.kept, part.group);
@@ -62,15 +180,14 @@ Statement kept_total_read(const ListTotal& total) {
   for (const Params& group : total.more_groups) add({total.kept, group}, " + ");
   for (const KeptGroup& part : total.also) add(part, " + ");
   for (const KeptGroup& part : total.counted_twice) add(part, " - ");
-  return read;
+  return {read.sql, read.params};
 }
 
 }  // namespace
 
-RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTotal& total,
+RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
                         long page_size, long page) {
   const std::string table = list.table.quoted();
-  const std::string key = list.key.quoted();
   if (page_size < 1) {
     throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table);
   }
@@ -86,7 +203,7 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
   };
 
   const std::int64_t wanted_offset = rows_before_page(page, page_size);
-  const std::string in_order = " ORDER BY " + (list.order.empty() ? key + " DESC" : list.order);
+  const std::string in_order = " ORDER BY " + order_of(list);
   const auto page_params = [&](std::int64_t offset) {
     Params params = list.where.params;
     params.push_back(whole_number_value(page_size));
@@ -103,14 +220,24 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
     rows_in_list = counted(both.at(0));
     rows = std::move(both.at(1));
     if (wanted_offset >= rows_in_list) rows.values.clear();  // the count decides, as on a deep page
-  } else if (rows_in_list = counted(source.fetch(count.sql, count.params)); wanted_offset >= rows_in_list) {
-    // Past the last page: no rows to look for, only the columns.
-    rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
   } else {
-    const Statement deep = deep_page_keys(source, list, total, wanted_offset, page_size);
-    const Rows keys = source.fetch(deep.sql, deep.params);
-    Params page_keys;
-    for (const auto& found : keys.values) page_keys.push_back(found.front());
+    // The count and the read of the page's place together: PostgreSQL
+    // sends them at once.
+    const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
+    std::vector<Statement> reads{count};
+    if (place) reads.push_back(place->find);
+    const std::vector<Rows> read = source.fetch_together(reads);
+    rows_in_list = counted(read.at(0));
+    if (wanted_offset >= rows_in_list) {
+      // Past the last page: no rows to look for, only the columns.
+      rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
+      return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
+                                page_size, page);
+    }
+    // Without a place found (the counts changed in between), from the top.
+    const DeepStart start = place && !read.at(1).values.empty() ? place->start(read.at(1).values.front())
+                                                                : DeepStart{{{list.where, order_of(list)}}, wanted_offset};
+    Params page_keys = deep_page_keys(source, list, start, page_size);
     // The list's own test again: a row may have changed since its key was read.
     Condition chosen = one_of(list.key, std::move(page_keys));
     if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;

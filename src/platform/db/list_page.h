@@ -7,7 +7,19 @@
 #include "platform/db/kept_count.h"
 #include "platform/db/paged_query.h"
 
+#include <optional>
+
 namespace lanteva::db {
+
+// A list by a date-time column, then by its key the same way: newest first
+// ("t DESC, id DESC") or oldest first ("t, id"). Rows without a time stand
+// where the engine sorts NULL (SQLite: below every time, PostgreSQL: above),
+// or last on both ("(t IS NULL), t DESC, id DESC").
+struct TimeOrder {
+  SqlName column;
+  bool oldest_first = false;
+  bool timeless_last = false;
+};
 
 struct ListQuery {
   SqlName table;
@@ -17,12 +29,16 @@ struct ListQuery {
   // Another order, written by the code ("price DESC, id DESC"): one an index
   // of the filter serves, ending in the key so that pages never share a row.
   std::string order = {};
+  // Or by a time, then the key: the order written from it (order empty).
+  std::optional<TimeOrder> by_time = std::nullopt;
 };
 
 // One group of a kept count.
 struct KeptGroup {
   const KeptCount* kept;
   Params group;
+  // The same rows kept by blocks of the list's key, for deep pages.
+  const KeptCount* blocks = nullptr;
 };
 
 // The list's total: the kept count's group, or (no count) a COUNT of the
@@ -36,16 +52,18 @@ struct ListTotal {
   // The list's rows kept by blocks of its key, with the list's own tests and
   // the same groups: deep pages of a list by its key alone (highest first,
   // or lowest first) find their first key by summing blocks rather than
-  // walking the rows before it.
+  // walking the rows before it. For a list by time, a count kept by that
+  // time (KeptCount::by_time) too.
   const KeptCount* blocks = nullptr;
   // A list of rows that pass either of two tests: the other test's count is
-  // added and the count of rows passing both taken away.
+  // added and the count of rows passing both taken away (and their blocks,
+  // where each names them, for a list by its key with blocks).
   std::vector<KeptGroup> also = {};
   std::vector<KeptGroup> counted_twice = {};
 };
 
 // From deep_page_rows rows before the page on, the keys are read first.
-RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTotal& total,
+RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
                         long page_size, long page);
 
 }  // namespace lanteva::db

@@ -78,7 +78,7 @@ std::vector<std::string> migrate(Database& database, const std::vector<SchemaSte
   database.transaction([&](Session& session) {
     hold_schema_lock(session);
     session.execute_script(expand_ddl(steps_table_ddl, session.engine()));
-    session.execute_script(kept_counts_table_ddl);
+    session.execute_script(kept_counts_table_ddl(session.engine()));
   });
 
   std::set<std::string> applied;

@@ -71,6 +71,18 @@ Condition at_least(SqlName column, Variant value) {
   return ConditionWriter::written(column.quoted() + " >= ?", {std::move(value)});
 }
 
+Condition greater_than(SqlName column, Variant value) {
+  return ConditionWriter::written(column.quoted() + " > ?", {std::move(value)});
+}
+
+Condition is_null(SqlName column) { return ConditionWriter::written(column.quoted() + " IS NULL", {}); }
+
+Condition is_not_null(SqlName column) { return ConditionWriter::written(column.quoted() + " IS NOT NULL", {}); }
+
+Condition null_test_is(SqlName column, bool null) {
+  return ConditionWriter::written("(" + column.quoted() + " IS NULL) = ?", {Variant(null)});
+}
+
 Condition one_of(SqlName column, Params values) {
   if (values.empty()) return Condition("1 = 0");
   std::string listed;

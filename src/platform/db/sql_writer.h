@@ -61,6 +61,11 @@ class Condition {
 Condition equal_to(SqlName column, Variant value);
 Condition less_than(SqlName column, Variant value);
 Condition at_least(SqlName column, Variant value);
+Condition greater_than(SqlName column, Variant value);
+Condition is_null(SqlName column);
+Condition is_not_null(SqlName column);
+// "(column IS NULL) = ?": the test an index over that expression serves.
+Condition null_test_is(SqlName column, bool null);
 // The column equals one of the values; no values: false.
 Condition one_of(SqlName column, Params values);
 // Every column equal to its value; no columns: true.

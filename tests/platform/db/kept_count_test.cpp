@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 namespace lanteva::db {
 namespace {
@@ -207,6 +209,119 @@ TEST_P(BlockKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
   for (const Shape& shape : shapes) EXPECT_TRUE(kept_page(shape, 10000).empty()) << shape.name << ": far past the last page";
 }
 
+// 6,000 rows of one list by time and key: a run of one time across block
+// edges, times shared by a few rows over several days, times older than
+// their ids, rows without a time among all of them, and rows of two other
+// kinds; the list's total and its rows kept by time.
+class TimeKeptListPages : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped()) return;
+    migrate(db(), {SchemaStep{.id = "test.1",
+                              .ddl = "CREATE TABLE stamped (id {key}, kind TEXT NOT NULL, stamp {datetime});"
+                                     "CREATE INDEX stamped_newest ON stamped (kind, stamp DESC, id DESC);"
+                                     "CREATE INDEX stamped_oldest ON stamped (kind, stamp, id);"
+                                     "CREATE INDEX stamped_timeless_last ON stamped (kind, (stamp IS NULL), stamp DESC, id DESC)",
+                              .counts = {by_kind, by_kind_and_time}}});
+    insert_rows(1, 6000, [](int i) -> Variant {
+      if (i % 10 == 0) return Variant::null();
+      if (i <= 2500) return Variant("2024-03-01 08:00:00");
+      if (i <= 4500) return Variant(time_on(2 + (i - 2500) / 600, (i - 2500) / 3 % 1200));
+      return Variant(time_on(1, 6000 - i) .replace(0, 10, "2024-02-28"));
+    });
+  }
+
+  static std::string time_on(int day, int minutes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "2024-03-%02d %02d:%02d:00", day, minutes / 60 % 24, minutes % 60);
+    return text;
+  }
+
+  void insert_rows(int first, int last, const std::function<Variant(int)>& stamp_of) {
+    db().transaction([&](Session& session) {
+      for (int i = first; i <= last; i += 200) {
+        std::string sql = "INSERT INTO stamped (kind, stamp) VALUES ";
+        Params params;
+        for (int n = i; n <= std::min(last, i + 199); ++n) {
+          sql += n == i ? "(?, ?)" : ", (?, ?)";
+          params.emplace_back(n % 7 == 0 ? "other" : n % 11 == 0 ? "more" : "list");
+          params.push_back(stamp_of(n));
+        }
+        session.execute(sql, params);
+      }
+    });
+  }
+
+  struct Shape {
+    const char* name;
+    TimeOrder order;
+    const char* order_text;  // what the list's query says, as an offset walk reads it
+    bool two_kinds;
+  };
+
+  std::vector<int> kept_page(const Shape& shape, long number) {
+    ListQuery list{"stamped", "id, stamp", kinds(shape), "id"};
+    list.by_time = shape.order;
+    ListTotal total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_and_time};
+    if (shape.two_kinds) total.more_groups = {{"more"}};
+    return ids(db().list_page(list, total, 20, number));
+  }
+
+  std::vector<int> offset_page(const Shape& shape, long number) {
+    const Condition where = kinds(shape);
+    Params params = where.params;
+    params.emplace_back(static_cast<std::int32_t>((number - 1) * 20));
+    return ids(db().query("SELECT id FROM stamped WHERE " + where.text() + " ORDER BY " + shape.order_text +
+                              " LIMIT 20 OFFSET ?",
+                          params));
+  }
+
+  static Condition kinds(const Shape& shape) {
+    return shape.two_kinds ? equal_to("kind", "list") || equal_to("kind", "more") : equal_to("kind", "list");
+  }
+
+  // Every deep page up to one past the last, and one far past it.
+  void expect_pages_as_the_offset_walk_shows() {
+    for (const Shape& shape : shapes) {
+      const long pages = ids(db().query("SELECT id FROM stamped WHERE " + kinds(shape).text(), kinds(shape).params)).size() / 20 + 2;
+      for (long number = 11; number <= pages; ++number) {
+        SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(number));
+        ASSERT_EQ(kept_page(shape, number), offset_page(shape, number));
+      }
+      EXPECT_TRUE(kept_page(shape, 10000).empty()) << shape.name << ": far past the last page";
+    }
+  }
+
+  const Shape shapes[4] = {
+      {"newest first", {.column = "stamp"}, "stamp DESC, id DESC", false},
+      {"oldest first", {.column = "stamp", .oldest_first = true}, "stamp, id", false},
+      {"newest first, timeless last", {.column = "stamp", .timeless_last = true}, "(stamp IS NULL), stamp DESC, id DESC",
+       false},
+      {"two kinds, oldest first", {.column = "stamp", .oldest_first = true}, "stamp, id", true},
+  };
+  const KeptCount by_kind{"test_stamped_by_kind", "stamped", {}, {"kind"}};
+  const KeptCount by_kind_and_time{"test_stamped_by_time", "stamped", {}, {"kind"}, SqlName("id"), SqlName("stamp")};
+};
+
+TEST_P(TimeKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
+  expect_pages_as_the_offset_walk_shows();
+
+  // Times change, rows lose their time and gain one, leave the list and
+  // join it; a whole day goes, and new rows come with times already there.
+  db().execute("UPDATE stamped SET stamp = NULL WHERE id % 13 = 0 AND id < 3000");
+  db().execute("UPDATE stamped SET stamp = ? WHERE id % 10 = 0 AND id > 4000", {Variant("2024-03-01 08:00:00")});
+  db().execute("UPDATE stamped SET stamp = ? WHERE id BETWEEN 1000 AND 1100", {Variant("2024-03-03 00:00:00")});
+  db().execute("UPDATE stamped SET kind = 'other' WHERE id % 17 = 0");
+  db().execute("DELETE FROM stamped WHERE stamp >= ? AND stamp < ?",
+               {Variant("2024-03-04 00:00:00"), Variant("2024-03-05 00:00:00")});
+  db().execute("DELETE FROM stamped WHERE id BETWEEN 2049 AND 2300");
+  insert_rows(6001, 7000, [](int i) -> Variant {
+    return i % 4 == 0 ? Variant::null() : Variant(i % 2 == 0 ? "2024-03-01 08:00:00" : "2024-02-28 00:10:00");
+  });
+  expect_pages_as_the_offset_walk_shows();
+}
+
 // Rows naming a member on either of two columns: each column's count, less
 // the rows naming the member on both, kept through every kind of write.
 TEST_P(KeptCounts, AListOfEitherOfTwoTestsTotalsEachSideLessBoth) {
@@ -247,9 +362,48 @@ TEST_P(KeptCounts, AListOfEitherOfTwoTestsTotalsEachSideLessBoth) {
   }
 }
 
+// The same list over 6,000 rows, a member on one side, the other or both:
+// deep pages found through each side's blocks, less the blocks of both.
+TEST_P(KeptCounts, AListOfEitherOfTwoTestsFindsItsDeepPagesThroughEachSidesBlocks) {
+  const KeptCount by_first{"test_by_first", "pair", {}, {"first"}};
+  const KeptCount by_second{"test_by_second", "pair", {}, {"second"}};
+  const KeptCount by_both{"test_by_both", "pair", {}, {"first", "second"}};
+  const KeptCount first_blocks{"test_by_first_in_blocks", "pair", {}, {"first"}, SqlName("id")};
+  const KeptCount second_blocks{"test_by_second_in_blocks", "pair", {}, {"second"}, SqlName("id")};
+  const KeptCount both_blocks{"test_by_both_in_blocks", "pair", {}, {"first", "second"}, SqlName("id")};
+  migrate(db(), {SchemaStep{.id = "test.1",
+                            .ddl = "CREATE TABLE pair (id {key}, first TEXT, second TEXT)",
+                            .counts = {by_first, by_second, by_both, first_blocks, second_blocks, both_blocks}}});
+  db().execute(
+      "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+      "INSERT INTO pair (first, second) SELECT CASE WHEN i % 3 = 0 THEN 'b' ELSE 'a' END, "
+      "CASE WHEN i % 5 = 0 THEN 'a' WHEN i % 7 = 0 THEN NULL ELSE 'c' END FROM n");
+  db().execute("DELETE FROM pair WHERE id BETWEEN 2000 AND 2600");
+  const auto pages_agree = [&](const std::string& member) {
+    const Condition either = equal_to("first", member) || equal_to("second", member);
+    const ListQuery list{"pair", "id", either, "id"};
+    const ListTotal kept{.kept = &by_first,
+                         .group = {member},
+                         .more_groups = {},
+                         .blocks = &first_blocks,
+                         .also = {{&by_second, {member}, &second_blocks}},
+                         .counted_twice = {{&by_both, {member, member}, &both_blocks}}};
+    for (const long number : {11L, 52L, 103L, 150L, 196L, 197L, 198L}) {
+      SCOPED_TRACE(member + ", page " + std::to_string(number));
+      Params walked = either.params;
+      walked.emplace_back(static_cast<std::int32_t>((number - 1) * 20));
+      EXPECT_EQ(ids(db().list_page(list, kept, 20, number)),
+                ids(db().query("SELECT id FROM pair WHERE " + either.text() + " ORDER BY id DESC LIMIT 20 OFFSET ?", walked)));
+    }
+  };
+  pages_agree("a");
+  pages_agree("b");
+}
+
 LANTEVA_ON_BOTH_ENGINES(KeptCounts);
 LANTEVA_ON_BOTH_ENGINES(ListPages);
 LANTEVA_ON_BOTH_ENGINES(BlockKeptListPages);
+LANTEVA_ON_BOTH_ENGINES(TimeKeptListPages);
 
 }  // namespace
 }  // namespace lanteva::db
