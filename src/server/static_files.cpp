@@ -2,6 +2,8 @@
 
 #include "platform/host/key_compare.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -86,6 +88,19 @@ bool servable_address(std::string_view path) {
   return !last.empty() && !is_data_file(last) && content_type_of(std::string(last)).has_value();
 }
 
+// A plain file's size and time of last change, from one stat(2).
+struct FileVersion {
+  std::uintmax_t size;
+  std::int64_t written_ns;
+};
+
+std::optional<FileVersion> version_of(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return FileVersion{static_cast<std::uintmax_t>(status.st_size),
+                     std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 StaticFiles::StaticFiles(std::vector<fs::path> roots, const std::vector<fs::path>& withheld) : roots_(std::move(roots)) {
@@ -106,23 +121,20 @@ std::optional<StaticFiles::Found> StaticFiles::resolve(const fs::path& relative)
     auto file = locate(roots_[r], relative);
     if (!file || is_withheld(*file)) continue;
     std::error_code ec;
+    const auto version = version_of(*file);
     const auto written = fs::last_write_time(*file, ec);
-    if (ec) continue;
-    const auto size = fs::file_size(*file, ec);
-    if (ec) continue;
-    auto head = make_file_head(*file, *content_type_of(*file), written, size);
-    return Found{r, std::move(*file), written, size, std::move(head)};
+    if (ec || !version) continue;
+    auto head = make_file_head(*file, *content_type_of(*file), written, version->size);
+    return Found{r, std::move(*file), version->written_ns, version->size, std::move(head)};
   }
   return std::nullopt;
 }
 
 // The file unchanged, and no root searched before it gained the address.
 bool StaticFiles::still_same(const Found& found, const fs::path& relative) const {
+  const auto version = version_of(found.file);
+  if (!version || version->size != found.size || version->written_ns != found.written_ns) return false;
   std::error_code ec;
-  const auto status = fs::status(found.file, ec);
-  if (ec || !fs::is_regular_file(status)) return false;
-  if (fs::last_write_time(found.file, ec) != found.written || ec) return false;
-  if (fs::file_size(found.file, ec) != found.size || ec) return false;
   for (std::size_t r = 0; r < found.root; ++r) {
     if (fs::exists(roots_[r] / relative, ec)) return false;
   }

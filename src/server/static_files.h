@@ -36,7 +36,7 @@ class StaticFiles {
   struct Found {
     std::size_t root;
     std::filesystem::path file;  // canonical, inside the root
-    std::filesystem::file_time_type written;
+    std::int64_t written_ns;  // as stat(2) tells it, to check it with one call
     std::uintmax_t size;
     std::shared_ptr<const FileHead> head;
   };
