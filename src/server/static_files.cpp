@@ -116,48 +116,53 @@ bool StaticFiles::is_withheld(const fs::path& file) const {
   return std::any_of(withheld_.begin(), withheld_.end(), [&](const auto& w) { return is_within(name, w); });
 }
 
-std::optional<StaticFiles::Found> StaticFiles::resolve(const fs::path& relative) const {
-  for (std::size_t r = 0; r < roots_.size(); ++r) {
-    auto file = locate(roots_[r], relative);
-    if (!file || is_withheld(*file)) continue;
+std::shared_ptr<const StaticFiles::Found> StaticFiles::resolve(const fs::path& relative) const {
+  std::vector<std::string> shadowing;
+  for (const auto& root : roots_) {
+    auto file = locate(root, relative);
+    if (!file || is_withheld(*file)) {
+      shadowing.push_back((root / relative).string());
+      continue;
+    }
     std::error_code ec;
     const auto version = version_of(*file);
     const auto written = fs::last_write_time(*file, ec);
-    if (ec || !version) continue;
+    if (ec || !version) {
+      shadowing.push_back((root / relative).string());
+      continue;
+    }
     auto head = make_file_head(*file, *content_type_of(*file), written, version->size);
-    return Found{r, std::move(*file), version->written_ns, version->size, std::move(head)};
+    return std::make_shared<const Found>(
+        Found{std::move(shadowing), std::move(*file), version->written_ns, version->size, std::move(head)});
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 // The file unchanged, and no root searched before it gained the address.
-bool StaticFiles::still_same(const Found& found, const fs::path& relative) const {
+bool StaticFiles::still_same(const Found& found) {
   const auto version = version_of(found.file);
   if (!version || version->size != found.size || version->written_ns != found.written_ns) return false;
-  std::error_code ec;
-  for (std::size_t r = 0; r < found.root; ++r) {
-    if (fs::exists(roots_[r] / relative, ec)) return false;
-  }
-  return true;
+  struct stat status {};
+  return std::none_of(found.shadowing.begin(), found.shadowing.end(),
+                      [&](const std::string& path) { return ::stat(path.c_str(), &status) == 0; });
 }
 
 std::optional<Reply> StaticFiles::find(std::string_view path, const HttpRequest& request) const {
   if (!servable_address(path)) return std::nullopt;
-  fs::path relative = fs::path(std::string(path)).relative_path();
-  std::optional<Found> found;
+  std::shared_ptr<const Found> found;
   {
     std::lock_guard lock(mutex_);
     if (auto known = found_.find(std::string(path)); known != found_.end()) found = known->second;
   }
-  if (!found || !still_same(*found, relative)) {
-    found = resolve(relative);
+  if (!found || !still_same(*found)) {
+    found = resolve(fs::path(std::string(path)).relative_path());
     std::lock_guard lock(mutex_);
     if (!found) {
       found_.erase(std::string(path));
       return std::nullopt;
     }
     if (found_.size() >= most_remembered) found_.clear();
-    found_.insert_or_assign(std::string(path), *found);
+    found_.insert_or_assign(std::string(path), found);
   }
   return file_reply(*found->head, found->file, request);
 }
