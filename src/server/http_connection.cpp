@@ -253,15 +253,15 @@ void Connection::read_body() {
 void Connection::on_body(beast::error_code ec, std::size_t) {
   if (ec) return on_read_error(ec);
   disarm_deadline();
-  request_ = parser_->release();
+  request_ = std::make_unique<HttpRequest>(parser_->release());
   parser_.reset();
   request_started_ = std::chrono::steady_clock::now();
   if (shared_.quick) {
     std::optional<Reply> answer;
     try {
-      answer = shared_.quick(request_, peer_);
+      answer = shared_.quick(*request_, peer_);
     } catch (const std::exception& error) {
-      log_line("error: " + path_of(view_of(request_.target())) + ": " + error.what());  // the worker tries again
+      log_line("error: " + path_of(view_of(request_->target())) + ": " + error.what());  // the worker tries again
     }
     if (answer) return send_reply(std::move(*answer), nullptr);
   }
@@ -304,16 +304,16 @@ Reply Connection::failure_reply(const StreamSink& sink) {
 }
 
 void Connection::run_page() {
-  bool head_only = request_.method() == http::verb::head;
-  auto sink = std::make_shared<StreamSink>(shared_from_this(), head_only, request_.version(), request_.keep_alive());
+  bool head_only = request_->method() == http::verb::head;
+  auto sink = std::make_shared<StreamSink>(shared_from_this(), head_only, request_->version(), request_->keep_alive());
   Reply reply;
   try {
-    reply = shared_.handler(request_, peer_, *sink);
+    reply = shared_.handler(*request_, peer_, *sink);
   } catch (const std::exception& error) {
-    log_line("error: " + path_of(view_of(request_.target())) + ": " + error.what());
+    log_line("error: " + path_of(view_of(request_->target())) + ": " + error.what());
     reply = failure_reply(*sink);
   } catch (...) {
-    log_line("error: " + path_of(view_of(request_.target())) + ": an exception of unknown type");
+    log_line("error: " + path_of(view_of(request_->target())) + ": an exception of unknown type");
     reply = failure_reply(*sink);
   }
   net::post(socket_.get_executor(), [self = shared_from_this(), reply = std::move(reply), sink]() mutable {
@@ -326,13 +326,13 @@ void Connection::run_page() {
 // own words.
 template <class Body>
 void Connection::write_message(http::response<Body> message, std::size_t body_bytes) {
-  bool keep_alive = request_.keep_alive();
+  bool keep_alive = request_->keep_alive();
   message.keep_alive(keep_alive);
-  if (keep_alive && request_.version() < 11) message.set(http::field::connection, "keep-alive");
+  if (keep_alive && request_->version() < 11) message.set(http::field::connection, "keep-alive");
   add_host_fields(message);
   int status = message.result_int();
   arm_deadline(shared_.options.request_timeout);
-  if (request_.method() == http::verb::head) {
+  if (request_->method() == http::verb::head) {
     auto head = std::make_shared<http::response<http::empty_body>>(std::move(message.base()));
     http::async_write(socket_, *head, [self = shared_from_this(), head, keep_alive, status](beast::error_code ec, std::size_t) {
       self->after_reply(ec, keep_alive, status, 0);
@@ -367,11 +367,11 @@ void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
 }
 
 void Connection::after_reply(beast::error_code ec, bool keep_alive, int status, std::size_t bytes) {
-  log_access(peer_.remote_address, view_of(request_.method_string()), path_of(view_of(request_.target())), status, bytes,
+  log_access(peer_.remote_address, view_of(request_->method_string()), path_of(view_of(request_->target())), status, bytes,
              std::chrono::steady_clock::now() - request_started_);
   if (ec) return close_now();
   if (!keep_alive) return close_gracefully();
-  request_ = {};
+  request_.reset();
   read_head();
 }
 

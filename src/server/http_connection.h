@@ -80,11 +80,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   ConnectionSocket socket_;
   ConnectionShared& shared_;
-  // Both taken only while a request is read: an idle connection holds
-  // neither, and thousands of them stay light.
+  // Each taken only while a request is read or served: an idle connection
+  // holds none, and thousands of them stay light.
   beast::flat_buffer buffer_;
   std::unique_ptr<http::request_parser<http::string_body>> parser_;
-  HttpRequest request_;
+  std::unique_ptr<HttpRequest> request_;
   Peer peer_;
   ConnectionTimer deadline_;
   unsigned deadline_generation_ = 0;
