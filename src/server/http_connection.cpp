@@ -149,15 +149,15 @@ bool Connection::peer_still_there() {
 }
 
 void Connection::read_head() {
-  arm_deadline(shared_.options.request_timeout);
-  if (buffer_.size() == 0) return wait_for_request();
+  if (!buffer_ || buffer_->size() == 0) return wait_for_request();
   read_header();
 }
 
 // Waits for the first byte of the next request as an idle connection,
-// which the connection table may close to make room.
+// which the connection table closes to make room or once it has waited
+// too long: an idle connection holds no timer of its own.
 void Connection::wait_for_request() {
-  buffer_.shrink_to_fit();
+  buffer_.reset();
   auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   idle_since_ = std::max<std::int64_t>(now, 1);
   socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
@@ -169,10 +169,12 @@ void Connection::wait_for_request() {
 }
 
 void Connection::read_header() {
+  arm_deadline(shared_.options.request_timeout);
+  if (!buffer_) buffer_ = std::make_unique<beast::flat_buffer>();
   parser_ = std::make_unique<http::request_parser<http::string_body>>();
   parser_->header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
   parser_->body_limit(shared_.options.max_body_bytes);
-  http::async_read_header(socket_, buffer_, *parser_, beast::bind_front_handler(&Connection::on_head, shared_from_this()));
+  http::async_read_header(socket_, *buffer_, *parser_, beast::bind_front_handler(&Connection::on_head, shared_from_this()));
 }
 
 void Connection::arm_deadline(std::chrono::steady_clock::duration after) {
@@ -216,9 +218,9 @@ void Connection::on_head(beast::error_code ec, std::size_t) {
 void Connection::read_body() {
   parser_->eager(true);
   beast::error_code ec;
-  while (buffer_.size() > 0 && !parser_->is_done()) {
-    auto used = parser_->put(buffer_.data(), ec);
-    buffer_.consume(used);
+  while (buffer_->size() > 0 && !parser_->is_done()) {
+    auto used = parser_->put(buffer_->data(), ec);
+    buffer_->consume(used);
     if (ec == http::error::need_more) {
       ec = {};
       break;
@@ -228,7 +230,7 @@ void Connection::read_body() {
   }
   if (parser_->is_done()) return on_body({}, 0);
   if (parser_->chunked()) {
-    auto pending = buffer_.data();
+    auto pending = buffer_->data();
     std::string_view framing(static_cast<const char*>(pending.data()), pending.size());
     if (has_bare_line_feed(framing)) {
       return refuse(error_reply(http::status::bad_request, "分块的行必须以 CR LF 结束。"));
@@ -237,8 +239,8 @@ void Connection::read_body() {
       return refuse(error_reply(http::status::bad_request, "分块的行太长。"));
     }
   }
-  socket_.async_read_some(buffer_.prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-    self->buffer_.commit(n);
+  socket_.async_read_some(buffer_->prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+    self->buffer_->commit(n);
     if (ec == net::error::eof) {
       beast::error_code eof_error;
       self->parser_->put_eof(eof_error);
@@ -367,6 +369,7 @@ void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
 }
 
 void Connection::after_reply(beast::error_code ec, bool keep_alive, int status, std::size_t bytes) {
+  disarm_deadline();
   log_access(peer_.remote_address, view_of(request_->method_string()), path_of(view_of(request_->target())), status, bytes,
              std::chrono::steady_clock::now() - request_started_);
   if (ec) return close_now();

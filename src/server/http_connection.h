@@ -82,7 +82,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   ConnectionShared& shared_;
   // Each taken only while a request is read or served: an idle connection
   // holds none, and thousands of them stay light.
-  beast::flat_buffer buffer_;
+  std::unique_ptr<beast::flat_buffer> buffer_;  // kept between requests only for pipelined bytes
   std::unique_ptr<http::request_parser<http::string_body>> parser_;
   std::unique_ptr<HttpRequest> request_;
   Peer peer_;

@@ -62,6 +62,7 @@ class HttpServer::Impl {
         io_(make_contexts(io_threads())),
         acceptor_(*io_.front()),
         retry_timer_(acceptor_.get_executor()),
+        sweep_timer_(acceptor_.get_executor()),
         workers_(options.workers),
         shared_{std::move(handler), options, workers_, std::move(quick), {}} {
     for (auto& context : io_) work_.push_back(net::make_work_guard(*context));
@@ -95,7 +96,10 @@ class HttpServer::Impl {
     per_address_ = share == 0 ? std::max<std::size_t>(1, connection_limit_ / 4) : std::min(share, connection_limit_);
     shared_.table.set_limits(connection_limit_, per_address_);
 
-    net::dispatch(acceptor_.get_executor(), [this] { accept(); });
+    net::dispatch(acceptor_.get_executor(), [this] {
+      accept();
+      sweep_idle();
+    });
     for (auto& context : io_) threads_.emplace_back([&context = *context] { context.run(); });
     running_ = true;
     return port;
@@ -108,6 +112,7 @@ class HttpServer::Impl {
       beast::error_code ignored;
       acceptor_.close(ignored);
       retry_timer_.cancel();
+      sweep_timer_.cancel();
       closed.set_value();
     });
     closed.get_future().wait();
@@ -121,6 +126,21 @@ class HttpServer::Impl {
 
  private:
   std::string where() const { return "--listen " + options_.listen.host + ":" + std::to_string(options_.listen.port); }
+
+  // Idle keep-alive connections are closed by one sweep for all, so that
+  // none holds a timer while it waits; each goes within a quarter of the
+  // timeout (at most a second) after its time is up.
+  void sweep_idle() {
+    const auto period = std::clamp<std::chrono::steady_clock::duration>(options_.request_timeout / 4,
+                                                                        std::chrono::milliseconds(10), std::chrono::seconds(1));
+    sweep_timer_.expires_after(period);
+    sweep_timer_.async_wait([this](beast::error_code ec) {
+      if (ec) return;
+      auto waited_too_long = std::chrono::steady_clock::now() - options_.request_timeout;
+      shared_.table.close_idle_since(waited_too_long.time_since_epoch().count());
+      sweep_idle();
+    });
+  }
 
   // Each thread's context takes the next connection in turn.
   net::io_context& next_context() { return *io_[accepted_++ % io_.size()]; }
@@ -169,9 +189,10 @@ class HttpServer::Impl {
   TransportOptions options_;
   std::vector<std::unique_ptr<net::io_context>> io_;  // one a thread
   std::vector<net::executor_work_guard<net::io_context::executor_type>> work_;
-  // Both on the first context, whose one thread is their strand.
+  // All three on the first context, whose one thread is their strand.
   tcp::acceptor acceptor_;
   net::steady_timer retry_timer_;
+  net::steady_timer sweep_timer_;
   std::size_t accepted_ = 0;
   net::thread_pool workers_;
   ConnectionShared shared_;
