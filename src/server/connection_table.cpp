@@ -27,7 +27,7 @@ const ConnectionTable::Entry* ConnectionTable::longest_idle(const Entries& entri
   return found;
 }
 
-bool ConnectionTable::close_to_make_room(const Entry& entry, const std::string& address, Closing& closing) {
+bool ConnectionTable::close_idle(const Entry& entry, const std::string& address, Closing& closing) {
   auto connection = entry.owner.lock();
   // A connection whose destructor waits on the mutex is gone already.
   if (connection && !connection->close_if_idle()) return false;
@@ -45,7 +45,7 @@ bool ConnectionTable::make_room(const std::string& address) {
        own = by_address_.find(address)) {
     const Entry* idle = longest_idle(own->second);
     if (idle == nullptr) return false;
-    close_to_make_room(*idle, address, closing);
+    close_idle(*idle, address, closing);
   }
   while (open_ >= limit_) {
     const Entry* idle = nullptr;
@@ -58,9 +58,23 @@ bool ConnectionTable::make_room(const std::string& address) {
       }
     }
     if (idle == nullptr) return false;
-    close_to_make_room(*idle, holder, closing);
+    close_idle(*idle, holder, closing);
   }
   return true;
+}
+
+void ConnectionTable::close_idle_since(std::int64_t cutoff) {
+  Closing closing;  // their last owner may be here: released after the mutex
+  std::lock_guard lock(mutex_);
+  // Copied first: closing an entry moves the others of its address.
+  std::vector<std::pair<Entry, std::string>> stale;
+  for (const auto& [address, entries] : by_address_) {
+    for (const auto& entry : entries) {
+      auto since = entry.connection->idle_since();
+      if (since > 0 && since < cutoff) stale.emplace_back(entry, address);
+    }
+  }
+  for (const auto& [entry, address] : stale) close_idle(entry, address, closing);
 }
 
 void ConnectionTable::add(const std::shared_ptr<Connection>& connection, const std::string& address) {

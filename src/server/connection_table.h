@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,8 @@ class ConnectionTable {
   // needed; false when the newcomer is to be refused.
   bool make_room(const std::string& address);
   void add(const std::shared_ptr<Connection>& connection, const std::string& address);
+  // Closes every connection idle since before `cutoff` (steady clock ticks).
+  void close_idle_since(std::int64_t cutoff);
   // From the connection's destructor; nothing when it was closed to make room.
   void remove(const Connection* connection, const std::string& address);
   using Closing = std::vector<std::shared_ptr<Connection>>;
@@ -39,9 +42,9 @@ class ConnectionTable {
 
   // The longest idle entry of `entries`, or nullptr.
   static const Entry* longest_idle(const Entries& entries);
-  // Closes the entry's connection and drops it; false when it started on a
-  // request meanwhile.
-  bool close_to_make_room(const Entry& entry, const std::string& address, Closing& closing);
+  // Closes the entry's idle connection and drops it; false when it started
+  // on a request meanwhile.
+  bool close_idle(const Entry& entry, const std::string& address, Closing& closing);
   void erase(const Connection* connection, const std::string& address);
 
   std::mutex mutex_;

@@ -49,13 +49,11 @@ std::optional<std::string> read_bytes(const fs::path& file, std::uint64_t first,
   return bytes;
 }
 
-std::shared_ptr<const std::string> gzip_copy(const fs::path& file, std::string_view content_type, std::uint64_t size) {
-  if (!compressible_type(content_type) || size < smallest_compressed_reply || size > most_compressed_file) return {};
-  auto bytes = read_bytes(file, 0, size);
-  if (!bytes) return {};
+std::shared_ptr<const std::string> gzip_copy(std::string_view bytes, std::string_view content_type) {
+  if (!compressible_type(content_type) || bytes.size() < smallest_compressed_reply) return {};
   constexpr int smallest = 9;  // made once per version of the file
-  auto compressed = std::make_shared<const std::string>(gzip(*bytes, smallest));
-  if (compressed->size() >= size) return {};
+  auto compressed = std::make_shared<const std::string>(gzip(bytes, smallest));
+  if (compressed->size() >= bytes.size()) return {};
   return compressed;
 }
 
@@ -99,7 +97,13 @@ std::shared_ptr<const FileHead> make_file_head(const fs::path& file, std::string
   head->etag = etag_of(size, written);
   head->modified = seconds_of(written);
   head->size = size;
-  head->gzip_body = gzip_copy(file, content_type, size);
+  const bool compressible = compressible_type(content_type) && size <= most_compressed_file;
+  if (size <= most_kept_file || compressible) {
+    if (auto bytes = read_bytes(file, 0, size)) {
+      head->gzip_body = gzip_copy(*bytes, content_type);
+      if (size <= most_kept_file) head->kept_body = std::make_shared<const std::string>(std::move(*bytes));
+    }
+  }
 
   http::response_header<> validators;
   validators.set(http::field::etag, head->etag);
@@ -140,7 +144,7 @@ std::optional<Reply> file_reply(const FileHead& head, const fs::path& file, cons
     }
     const std::uint64_t count = asked.last - asked.first + 1;
     if (asked.kind == RangeAsked::part && count <= most_range_bytes) {
-      auto bytes = read_bytes(file, asked.first, count);
+      auto bytes = head.kept_body ? head.kept_body->substr(asked.first, count) : read_bytes(file, asked.first, count);
       if (!bytes) return std::nullopt;
       TextReply reply(head.whole);
       reply.result(http::status::partial_content);
@@ -154,6 +158,11 @@ std::optional<Reply> file_reply(const FileHead& head, const fs::path& file, cons
   if (gzipped) {
     TextReply reply(head.gzipped);
     reply.body() = *head.gzip_body;
+    return reply;
+  }
+  if (head.kept_body) {
+    TextReply reply(head.whole);
+    reply.body() = *head.kept_body;
     return reply;
   }
   FileReply reply(head.whole);

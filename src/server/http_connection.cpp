@@ -30,7 +30,7 @@ void add_host_fields(Message& message) {
 }  // namespace
 
 // What a flushing page writes through, from its worker thread: each piece
-// is written on the connection's strand and waited for, so the page goes on
+// is written on the connection's thread and waited for, so the page goes on
 // only once the bytes are out (or the peer is gone). The head waits for the
 // first piece and the last piece goes with the stream's end, so that a
 // small stream is one send and no part of it waits for an acknowledgement.
@@ -87,9 +87,9 @@ class Connection::StreamSink : public host::ResponseSink {
     std::promise<beast::error_code> done;
     auto written = done.get_future();
     auto connection = connection_;
-    net::post(connection->stream_.get_executor(), [connection, &data, &done] {
-      connection->stream_.expires_after(connection->shared_.options.request_timeout);
-      net::async_write(connection->stream_, net::buffer(data),
+    net::post(connection->socket_.get_executor(), [connection, &data, &done] {
+      connection->arm_deadline(connection->shared_.options.request_timeout);
+      net::async_write(connection->socket_, net::buffer(data),
                        [&done](beast::error_code ec, std::size_t) { done.set_value(ec); });
     });
     if (written.get()) failed_ = true;
@@ -106,15 +106,15 @@ class Connection::StreamSink : public host::ResponseSink {
   std::string unsent_head_;
 };
 
-Connection::Connection(tcp::socket socket, ConnectionShared& shared)
-    : stream_(std::move(socket)), shared_(shared), read_deadline_(stream_.get_executor()) {
+Connection::Connection(ConnectionSocket socket, ConnectionShared& shared)
+    : socket_(std::move(socket)), shared_(shared), deadline_(socket_.get_executor()) {
   beast::error_code ec;
   // Replies are small and often in pieces: none may wait for the peer's
   // acknowledgement of the one before.
-  stream_.socket().set_option(tcp::no_delay(true), ec);
-  auto remote = stream_.socket().remote_endpoint(ec);
+  socket_.set_option(tcp::no_delay(true), ec);
+  auto remote = socket_.remote_endpoint(ec);
   if (!ec) peer_ = {remote.address().to_string(), remote.port(), {}, 0};
-  auto local = stream_.socket().local_endpoint(ec);
+  auto local = socket_.local_endpoint(ec);
   if (!ec) {
     peer_.local_address = local.address().to_string();
     peer_.local_port = local.port();
@@ -124,11 +124,11 @@ Connection::Connection(tcp::socket socket, ConnectionShared& shared)
 Connection::~Connection() { shared_.table.remove(this, peer_.remote_address); }
 
 void Connection::start() {
-  net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_head(); });
+  net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->read_head(); });
 }
 
 void Connection::close_from_outside() {
-  net::post(stream_.get_executor(), [self = shared_from_this()] { self->close_now(); });
+  net::post(socket_.get_executor(), [self = shared_from_this()] { self->close_now(); });
 }
 
 bool Connection::close_if_idle() {
@@ -143,25 +143,24 @@ bool Connection::close_if_idle() {
 bool Connection::peer_still_there() {
   if (closed_) return false;
   char byte;
-  auto n = ::recv(stream_.socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  auto n = ::recv(socket_.native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   if (n == 0) return false;  // the peer shut the connection
   return n > 0 || errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
 void Connection::read_head() {
-  stream_.expires_never();  // reads run against read_deadline_, which can still answer 408
-  arm_read_deadline();
-  if (buffer_.size() == 0) return wait_for_request();
+  if (!buffer_ || buffer_->size() == 0) return wait_for_request();
   read_header();
 }
 
 // Waits for the first byte of the next request as an idle connection,
-// which the connection table may close to make room.
+// which the connection table closes to make room or once it has waited
+// too long: an idle connection holds no timer of its own.
 void Connection::wait_for_request() {
-  buffer_.shrink_to_fit();
+  buffer_.reset();
   auto now = std::chrono::steady_clock::now().time_since_epoch().count();
   idle_since_ = std::max<std::int64_t>(now, 1);
-  stream_.socket().async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+  socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
     auto since = self->idle_since_.load();
     if (since == taken_to_make_room || !self->idle_since_.compare_exchange_strong(since, 0)) return;
     if (ec) return self->on_read_error(ec);
@@ -170,23 +169,30 @@ void Connection::wait_for_request() {
 }
 
 void Connection::read_header() {
+  arm_deadline(shared_.options.request_timeout);
+  if (!buffer_) buffer_ = std::make_unique<beast::flat_buffer>();
   parser_ = std::make_unique<http::request_parser<http::string_body>>();
   parser_->header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
   parser_->body_limit(shared_.options.max_body_bytes);
-  http::async_read_header(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::on_head, shared_from_this()));
+  http::async_read_header(socket_, *buffer_, *parser_, beast::bind_front_handler(&Connection::on_head, shared_from_this()));
 }
 
-void Connection::arm_read_deadline() {
-  read_timed_out_ = false;
-  unsigned generation = ++read_generation_;
-  read_deadline_.expires_after(shared_.options.request_timeout);
-  read_deadline_.async_wait([weak = weak_from_this(), generation](beast::error_code ec) {
+void Connection::arm_deadline(std::chrono::steady_clock::duration after) {
+  timed_out_ = false;
+  unsigned generation = ++deadline_generation_;
+  deadline_.expires_after(after);
+  deadline_.async_wait([weak = weak_from_this(), generation](beast::error_code ec) {
     auto self = weak.lock();
-    if (ec || !self || generation != self->read_generation_) return;
-    self->read_timed_out_ = true;
+    if (ec || !self || generation != self->deadline_generation_) return;
+    self->timed_out_ = true;
     beast::error_code ignored;
-    self->stream_.socket().cancel(ignored);
+    self->socket_.cancel(ignored);
   });
+}
+
+void Connection::disarm_deadline() {
+  ++deadline_generation_;
+  deadline_.cancel();
 }
 
 void Connection::on_head(beast::error_code ec, std::size_t) {
@@ -197,7 +203,7 @@ void Connection::on_head(beast::error_code ec, std::size_t) {
   }
   if (equals_nocase(view_of(parser_->get()[http::field::expect]), "100-continue") && !parser_->is_done()) {
     auto go_on = std::make_shared<std::string>("HTTP/1.1 100 Continue\r\n\r\n");
-    net::async_write(stream_, net::buffer(*go_on), [self = shared_from_this(), go_on](beast::error_code ec, std::size_t) {
+    net::async_write(socket_, net::buffer(*go_on), [self = shared_from_this(), go_on](beast::error_code ec, std::size_t) {
       if (ec) return self->close_now();
       self->read_body();
     });
@@ -212,9 +218,9 @@ void Connection::on_head(beast::error_code ec, std::size_t) {
 void Connection::read_body() {
   parser_->eager(true);
   beast::error_code ec;
-  while (buffer_.size() > 0 && !parser_->is_done()) {
-    auto used = parser_->put(buffer_.data(), ec);
-    buffer_.consume(used);
+  while (buffer_->size() > 0 && !parser_->is_done()) {
+    auto used = parser_->put(buffer_->data(), ec);
+    buffer_->consume(used);
     if (ec == http::error::need_more) {
       ec = {};
       break;
@@ -224,7 +230,7 @@ void Connection::read_body() {
   }
   if (parser_->is_done()) return on_body({}, 0);
   if (parser_->chunked()) {
-    auto pending = buffer_.data();
+    auto pending = buffer_->data();
     std::string_view framing(static_cast<const char*>(pending.data()), pending.size());
     if (has_bare_line_feed(framing)) {
       return refuse(error_reply(http::status::bad_request, "分块的行必须以 CR LF 结束。"));
@@ -233,8 +239,8 @@ void Connection::read_body() {
       return refuse(error_reply(http::status::bad_request, "分块的行太长。"));
     }
   }
-  stream_.async_read_some(buffer_.prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-    self->buffer_.commit(n);
+  socket_.async_read_some(buffer_->prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+    self->buffer_->commit(n);
     if (ec == net::error::eof) {
       beast::error_code eof_error;
       self->parser_->put_eof(eof_error);
@@ -248,17 +254,16 @@ void Connection::read_body() {
 
 void Connection::on_body(beast::error_code ec, std::size_t) {
   if (ec) return on_read_error(ec);
-  ++read_generation_;
-  read_deadline_.cancel();
-  request_ = parser_->release();
+  disarm_deadline();
+  request_ = std::make_unique<HttpRequest>(parser_->release());
   parser_.reset();
   request_started_ = std::chrono::steady_clock::now();
   if (shared_.quick) {
     std::optional<Reply> answer;
     try {
-      answer = shared_.quick(request_, peer_);
+      answer = shared_.quick(*request_, peer_);
     } catch (const std::exception& error) {
-      log_line("error: " + path_of(view_of(request_.target())) + ": " + error.what());  // the worker tries again
+      log_line("error: " + path_of(view_of(request_->target())) + ": " + error.what());  // the worker tries again
     }
     if (answer) return send_reply(std::move(*answer), nullptr);
   }
@@ -266,17 +271,16 @@ void Connection::on_body(beast::error_code ec, std::size_t) {
 }
 
 void Connection::refuse(TextReply reply) {
-  ++read_generation_;
-  read_deadline_.cancel();
+  disarm_deadline();
   send_and_close(std::move(reply));
 }
 
 void Connection::on_read_error(beast::error_code ec) {
-  ++read_generation_;
-  read_deadline_.cancel();
+  bool read_timed_out = timed_out_;
+  disarm_deadline();
   bool begun = parser_ && parser_->got_some();
   const auto& limits = shared_.options;
-  if (read_timed_out_) {
+  if (read_timed_out) {
     if (!begun) return close_now();  // an idle keep-alive connection
     return send_and_close(error_reply(http::status::request_timeout));
   }
@@ -302,19 +306,19 @@ Reply Connection::failure_reply(const StreamSink& sink) {
 }
 
 void Connection::run_page() {
-  bool head_only = request_.method() == http::verb::head;
-  auto sink = std::make_shared<StreamSink>(shared_from_this(), head_only, request_.version(), request_.keep_alive());
+  bool head_only = request_->method() == http::verb::head;
+  auto sink = std::make_shared<StreamSink>(shared_from_this(), head_only, request_->version(), request_->keep_alive());
   Reply reply;
   try {
-    reply = shared_.handler(request_, peer_, *sink);
+    reply = shared_.handler(*request_, peer_, *sink);
   } catch (const std::exception& error) {
-    log_line("error: " + path_of(view_of(request_.target())) + ": " + error.what());
+    log_line("error: " + path_of(view_of(request_->target())) + ": " + error.what());
     reply = failure_reply(*sink);
   } catch (...) {
-    log_line("error: " + path_of(view_of(request_.target())) + ": an exception of unknown type");
+    log_line("error: " + path_of(view_of(request_->target())) + ": an exception of unknown type");
     reply = failure_reply(*sink);
   }
-  net::post(stream_.get_executor(), [self = shared_from_this(), reply = std::move(reply), sink]() mutable {
+  net::post(socket_.get_executor(), [self = shared_from_this(), reply = std::move(reply), sink]() mutable {
     self->send_reply(std::move(reply), sink);
   });
 }
@@ -324,21 +328,21 @@ void Connection::run_page() {
 // own words.
 template <class Body>
 void Connection::write_message(http::response<Body> message, std::size_t body_bytes) {
-  bool keep_alive = request_.keep_alive();
+  bool keep_alive = request_->keep_alive();
   message.keep_alive(keep_alive);
-  if (keep_alive && request_.version() < 11) message.set(http::field::connection, "keep-alive");
+  if (keep_alive && request_->version() < 11) message.set(http::field::connection, "keep-alive");
   add_host_fields(message);
   int status = message.result_int();
-  stream_.expires_after(shared_.options.request_timeout);
-  if (request_.method() == http::verb::head) {
+  arm_deadline(shared_.options.request_timeout);
+  if (request_->method() == http::verb::head) {
     auto head = std::make_shared<http::response<http::empty_body>>(std::move(message.base()));
-    http::async_write(stream_, *head, [self = shared_from_this(), head, keep_alive, status](beast::error_code ec, std::size_t) {
+    http::async_write(socket_, *head, [self = shared_from_this(), head, keep_alive, status](beast::error_code ec, std::size_t) {
       self->after_reply(ec, keep_alive, status, 0);
     });
     return;
   }
   auto shared = std::make_shared<http::response<Body>>(std::move(message));
-  http::async_write(stream_, *shared,
+  http::async_write(socket_, *shared,
                     [self = shared_from_this(), shared, keep_alive, status, body_bytes](beast::error_code ec, std::size_t) {
                       self->after_reply(ec, keep_alive, status, body_bytes);
                     });
@@ -358,18 +362,19 @@ void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
     return write_message(std::move(*file), size);
   }
   auto ending = std::make_shared<std::string>(sink->ending(std::get<StreamedReply>(reply).last_part));
-  stream_.expires_after(shared_.options.request_timeout);
-  net::async_write(stream_, net::buffer(*ending), [self = shared_from_this(), ending, sink](beast::error_code ec, std::size_t) {
+  arm_deadline(shared_.options.request_timeout);
+  net::async_write(socket_, net::buffer(*ending), [self = shared_from_this(), ending, sink](beast::error_code ec, std::size_t) {
     self->after_reply(ec, sink->keep_alive(), sink->status(), sink->bytes());
   });
 }
 
 void Connection::after_reply(beast::error_code ec, bool keep_alive, int status, std::size_t bytes) {
-  log_access(peer_.remote_address, view_of(request_.method_string()), path_of(view_of(request_.target())), status, bytes,
+  disarm_deadline();
+  log_access(peer_.remote_address, view_of(request_->method_string()), path_of(view_of(request_->target())), status, bytes,
              std::chrono::steady_clock::now() - request_started_);
   if (ec) return close_now();
   if (!keep_alive) return close_gracefully();
-  request_ = {};
+  request_.reset();
   read_head();
 }
 
@@ -385,8 +390,8 @@ void Connection::send_and_close(TextReply reply) {
     path = path_of(view_of(parser_->get().target()));
   }
   auto shared = std::make_shared<TextReply>(std::move(reply));
-  stream_.expires_after(shared_.options.request_timeout);
-  http::async_write(stream_, *shared, [self = shared_from_this(), shared, method = std::move(method),
+  arm_deadline(shared_.options.request_timeout);
+  http::async_write(socket_, *shared, [self = shared_from_this(), shared, method = std::move(method),
                                        path = std::move(path)](beast::error_code ec, std::size_t) {
     log_access(self->peer_.remote_address, method, path, shared->result_int(), shared->body().size(),
                std::chrono::steady_clock::duration::zero());
@@ -399,14 +404,14 @@ void Connection::send_and_close(TextReply reply) {
 // lose the answer just written; read and drop them for a moment first.
 void Connection::close_gracefully() {
   beast::error_code ignored;
-  stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-  stream_.expires_after(std::chrono::seconds(2));
+  socket_.shutdown(tcp::socket::shutdown_send, ignored);
+  arm_deadline(std::chrono::seconds(2));
   drain_buffer_ = std::make_unique<std::array<char, 4096>>();
   drain();
 }
 
 void Connection::drain() {
-  stream_.async_read_some(net::buffer(*drain_buffer_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+  socket_.async_read_some(net::buffer(*drain_buffer_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
     if (ec) return self->close_now();
     self->drain();
   });
@@ -414,10 +419,10 @@ void Connection::drain() {
 
 void Connection::close_now() {
   if (closed_.exchange(true)) return;
-  read_deadline_.cancel();
+  disarm_deadline();
   beast::error_code ignored;
-  stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-  stream_.socket().close(ignored);
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
 }
 
 }  // namespace lanteva::server

@@ -10,14 +10,23 @@
 #include <boost/beast/core.hpp>
 
 #include <array>
-#include <cstdint>
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace lanteva::server {
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
+
+// A connection lives on one I/O thread's context: its handlers never run at
+// once, and its socket and timer name the context's own executor rather
+// than a type-erased one.
+using ConnectionExecutor = net::io_context::executor_type;
+using ConnectionSocket = net::basic_stream_socket<net::ip::tcp, ConnectionExecutor>;
+using ConnectionTimer = net::basic_waitable_timer<std::chrono::steady_clock,
+                                                  net::wait_traits<std::chrono::steady_clock>, ConnectionExecutor>;
 
 struct ConnectionShared {
   RequestHandler handler;
@@ -29,7 +38,7 @@ struct ConnectionShared {
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(net::ip::tcp::socket socket, ConnectionShared& shared);
+  Connection(ConnectionSocket socket, ConnectionShared& shared);
   ~Connection();
   void start();
   // From any thread: drops the connection; a page still running sees it gone.
@@ -52,7 +61,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void on_read_error(beast::error_code ec);
   // Stops reading and answers with the refusal, then closes.
   void refuse(TextReply reply);
-  void arm_read_deadline();
+  // One deadline for whatever the connection waits on (a request, a
+  // reply's write, the drain before closing): when it passes, the pending
+  // operation is cancelled.
+  void arm_deadline(std::chrono::steady_clock::duration after);
+  void disarm_deadline();
   void run_page();
   static Reply failure_reply(const StreamSink& sink);
   void send_reply(Reply reply, std::shared_ptr<StreamSink> sink);
@@ -65,17 +78,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void close_gracefully();
   void drain();
 
-  beast::tcp_stream stream_;
+  ConnectionSocket socket_;
   ConnectionShared& shared_;
-  // Both taken only while a request is read: an idle connection holds
-  // neither, and thousands of them stay light.
-  beast::flat_buffer buffer_;
+  // Each taken only while a request is read or served: an idle connection
+  // holds none, and thousands of them stay light.
+  std::unique_ptr<beast::flat_buffer> buffer_;  // kept between requests only for pipelined bytes
   std::unique_ptr<http::request_parser<http::string_body>> parser_;
-  HttpRequest request_;
+  std::unique_ptr<HttpRequest> request_;
   Peer peer_;
-  net::steady_timer read_deadline_;
-  unsigned read_generation_ = 0;
-  bool read_timed_out_ = false;
+  ConnectionTimer deadline_;
+  unsigned deadline_generation_ = 0;
+  bool timed_out_ = false;
   std::chrono::steady_clock::time_point request_started_;
   std::unique_ptr<std::array<char, 4096>> drain_buffer_;  // only while closing
   std::atomic<bool> closed_{false};

@@ -3,6 +3,7 @@
 #include "server/access_log.h"
 #include "server/http_connection.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -16,9 +17,22 @@ namespace lanteva::server {
 using tcp = net::ip::tcp;
 
 namespace {
-// Threads that move the connections' bytes and answer what needs no page:
-// a quarter of the cores, at least two, so the workers keep the rest.
-unsigned io_threads() { return std::max(2u, std::thread::hardware_concurrency() / 4); }
+// Threads that move the connections' bytes and answer what needs no page
+// (files, the sign-in form, refusals): one a core the process may run on,
+// at least two. They wait while pages run, so the workers lose nothing.
+unsigned io_threads() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int allowed = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+  return std::max(2, allowed > 0 ? allowed : static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// Single-threaded contexts: none takes a lock against a thread of its own.
+std::vector<std::unique_ptr<net::io_context>> make_contexts(unsigned count) {
+  std::vector<std::unique_ptr<net::io_context>> contexts;
+  for (unsigned i = 0; i < count; ++i) contexts.push_back(std::make_unique<net::io_context>(1));
+  return contexts;
+}
 
 // Descriptors kept for what is not a connection: the database, files being
 // served, the log.
@@ -45,11 +59,14 @@ class HttpServer::Impl {
  public:
   Impl(RequestHandler handler, TransportOptions options, QuickHandler quick)
       : options_(options),
-        work_(net::make_work_guard(io_)),
-        acceptor_(net::make_strand(io_)),
+        io_(make_contexts(io_threads())),
+        acceptor_(*io_.front()),
         retry_timer_(acceptor_.get_executor()),
+        sweep_timer_(acceptor_.get_executor()),
         workers_(options.workers),
-        shared_{std::move(handler), options, workers_, std::move(quick), {}} {}
+        shared_{std::move(handler), options, workers_, std::move(quick), {}} {
+    for (auto& context : io_) work_.push_back(net::make_work_guard(*context));
+  }
 
   ~Impl() { stop(); }
 
@@ -57,7 +74,7 @@ class HttpServer::Impl {
 
   unsigned short start() {
     beast::error_code ec;
-    tcp::resolver resolver(io_);
+    tcp::resolver resolver(*io_.front());
     auto found = resolver.resolve(options_.listen.host, std::to_string(options_.listen.port),
                                   tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || found.empty()) throw std::runtime_error(where() + ": the address does not resolve: " + ec.message());
@@ -79,8 +96,11 @@ class HttpServer::Impl {
     per_address_ = share == 0 ? std::max<std::size_t>(1, connection_limit_ / 4) : std::min(share, connection_limit_);
     shared_.table.set_limits(connection_limit_, per_address_);
 
-    net::dispatch(acceptor_.get_executor(), [this] { accept(); });
-    for (unsigned i = 0, n = io_threads(); i < n; ++i) threads_.emplace_back([this] { io_.run(); });
+    net::dispatch(acceptor_.get_executor(), [this] {
+      accept();
+      sweep_idle();
+    });
+    for (auto& context : io_) threads_.emplace_back([&context = *context] { context.run(); });
     running_ = true;
     return port;
   }
@@ -92,13 +112,14 @@ class HttpServer::Impl {
       beast::error_code ignored;
       acceptor_.close(ignored);
       retry_timer_.cancel();
+      sweep_timer_.cancel();
       closed.set_value();
     });
     closed.get_future().wait();
     for (const auto& connection : shared_.table.take_all()) connection->close_from_outside();
     workers_.join();  // pages still running finish; their writes fail fast on closed sockets
-    work_.reset();
-    io_.stop();
+    work_.clear();
+    for (auto& context : io_) context->stop();
     for (auto& thread : threads_) thread.join();
     threads_.clear();
   }
@@ -106,8 +127,26 @@ class HttpServer::Impl {
  private:
   std::string where() const { return "--listen " + options_.listen.host + ":" + std::to_string(options_.listen.port); }
 
+  // Idle keep-alive connections are closed by one sweep for all, so that
+  // none holds a timer while it waits; each goes within a quarter of the
+  // timeout (at most a second) after its time is up.
+  void sweep_idle() {
+    const auto period = std::clamp<std::chrono::steady_clock::duration>(options_.request_timeout / 4,
+                                                                        std::chrono::milliseconds(10), std::chrono::seconds(1));
+    sweep_timer_.expires_after(period);
+    sweep_timer_.async_wait([this](beast::error_code ec) {
+      if (ec) return;
+      auto waited_too_long = std::chrono::steady_clock::now() - options_.request_timeout;
+      shared_.table.close_idle_since(waited_too_long.time_since_epoch().count());
+      sweep_idle();
+    });
+  }
+
+  // Each thread's context takes the next connection in turn.
+  net::io_context& next_context() { return *io_[accepted_++ % io_.size()]; }
+
   void accept() {
-    acceptor_.async_accept(net::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor_.async_accept(next_context(), [this](beast::error_code ec, ConnectionSocket socket) {
       if (ec == net::error::operation_aborted || !acceptor_.is_open()) return;
       if (ec) {
         // Out of file descriptors and the like: wait a little instead of spinning.
@@ -135,7 +174,7 @@ class HttpServer::Impl {
 
   // One line a second at most, however many are refused: a flood of
   // connections must not become a flood of log lines. Runs on the
-  // acceptor's strand.
+  // acceptor's thread.
   void note_refused_connection() {
     ++refused_unlogged_;
     auto now = std::chrono::steady_clock::now();
@@ -148,10 +187,13 @@ class HttpServer::Impl {
   }
 
   TransportOptions options_;
-  net::io_context io_;
-  net::executor_work_guard<net::io_context::executor_type> work_;
+  std::vector<std::unique_ptr<net::io_context>> io_;  // one a thread
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> work_;
+  // All three on the first context, whose one thread is their strand.
   tcp::acceptor acceptor_;
   net::steady_timer retry_timer_;
+  net::steady_timer sweep_timer_;
+  std::size_t accepted_ = 0;
   net::thread_pool workers_;
   ConnectionShared shared_;
   std::vector<std::thread> threads_;

@@ -1,6 +1,7 @@
-// The HTTP/1.1 transport: connections and their I/O on a small Asio pool,
-// requests handed to a pool of page workers, so that idle keep-alive
-// connections never hold a page thread.
+// The HTTP/1.1 transport: connections and their I/O on one Asio context a
+// thread, a thread a core; what needs no page is answered there, every
+// other request handed to a pool of page workers, so that idle keep-alive
+// connections never hold a page thread and a waiting page no I/O thread.
 #pragma once
 
 #include "platform/host/response.h"

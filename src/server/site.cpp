@@ -23,7 +23,8 @@ void until_page_end(Steps steps) {
   }
 }
 
-// Where a visit without its session answers: a redirect never streams.
+// Where a visit answered on the connection's thread writes: the gate's
+// redirect and the sign-in form never stream.
 class NoStream final : public host::ResponseSink {
  public:
   void send_head(int, const std::vector<std::pair<std::string, std::string>>&) override {}
@@ -81,6 +82,18 @@ std::optional<Reply> Site::answer_without_page(const HttpRequest& request, const
   bool open_form = sign_in != nullptr && sign_in->is_form && request.method() == http::verb::get;
   if (is_back_office_path(target->path) && !open_form && is_cross_site(request)) {
     return error_reply(http::status::forbidden);
+  }
+  // The sign-in form reads nothing but the request and, from its cookie,
+  // the session.
+  if (open_form && services_.sessions->answers_from_memory()) {
+    try {
+      NoStream no_stream;
+      Visit visit(services_, request, *target, peer, no_stream);
+      until_page_end([&] { sign_in->serve(visit); });
+      return visit.finish();
+    } catch (const TooManyKeys& refused) {
+      return too_many_keys(refused);
+    }
   }
   if (host_page) return std::nullopt;
   if (route != nullptr) {

@@ -19,8 +19,9 @@ class Site {
   Reply handle(const HttpRequest& request, const Peer& peer, host::ResponseSink& sink) const;
 
   // The reply of a request that runs no page (a refusal, a static file, a
-  // 404, the gate's redirect of a visitor without a session), or nothing:
-  // cheap enough for the connection's own thread.
+  // 404, the gate's redirect of a visitor without a session, the sign-in
+  // form while sessions are kept in memory), or nothing: cheap enough for
+  // the connection's own thread.
   std::optional<Reply> answer_without_page(const HttpRequest& request, const Peer& peer) const;
 
  private:

@@ -2,6 +2,8 @@
 
 #include "platform/host/key_compare.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -86,6 +88,19 @@ bool servable_address(std::string_view path) {
   return !last.empty() && !is_data_file(last) && content_type_of(std::string(last)).has_value();
 }
 
+// A plain file's size and time of last change, from one stat(2).
+struct FileVersion {
+  std::uintmax_t size;
+  std::int64_t written_ns;
+};
+
+std::optional<FileVersion> version_of(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return FileVersion{static_cast<std::uintmax_t>(status.st_size),
+                     std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
 }  // namespace
 
 StaticFiles::StaticFiles(std::vector<fs::path> roots, const std::vector<fs::path>& withheld) : roots_(std::move(roots)) {
@@ -101,51 +116,53 @@ bool StaticFiles::is_withheld(const fs::path& file) const {
   return std::any_of(withheld_.begin(), withheld_.end(), [&](const auto& w) { return is_within(name, w); });
 }
 
-std::optional<StaticFiles::Found> StaticFiles::resolve(const fs::path& relative) const {
-  for (std::size_t r = 0; r < roots_.size(); ++r) {
-    auto file = locate(roots_[r], relative);
-    if (!file || is_withheld(*file)) continue;
+std::shared_ptr<const StaticFiles::Found> StaticFiles::resolve(const fs::path& relative) const {
+  std::vector<std::string> shadowing;
+  for (const auto& root : roots_) {
+    auto file = locate(root, relative);
+    if (!file || is_withheld(*file)) {
+      shadowing.push_back((root / relative).string());
+      continue;
+    }
     std::error_code ec;
+    const auto version = version_of(*file);
     const auto written = fs::last_write_time(*file, ec);
-    if (ec) continue;
-    const auto size = fs::file_size(*file, ec);
-    if (ec) continue;
-    auto head = make_file_head(*file, *content_type_of(*file), written, size);
-    return Found{r, std::move(*file), written, size, std::move(head)};
+    if (ec || !version) {
+      shadowing.push_back((root / relative).string());
+      continue;
+    }
+    auto head = make_file_head(*file, *content_type_of(*file), written, version->size);
+    return std::make_shared<const Found>(
+        Found{std::move(shadowing), std::move(*file), version->written_ns, version->size, std::move(head)});
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 // The file unchanged, and no root searched before it gained the address.
-bool StaticFiles::still_same(const Found& found, const fs::path& relative) const {
-  std::error_code ec;
-  const auto status = fs::status(found.file, ec);
-  if (ec || !fs::is_regular_file(status)) return false;
-  if (fs::last_write_time(found.file, ec) != found.written || ec) return false;
-  if (fs::file_size(found.file, ec) != found.size || ec) return false;
-  for (std::size_t r = 0; r < found.root; ++r) {
-    if (fs::exists(roots_[r] / relative, ec)) return false;
-  }
-  return true;
+bool StaticFiles::still_same(const Found& found) {
+  const auto version = version_of(found.file);
+  if (!version || version->size != found.size || version->written_ns != found.written_ns) return false;
+  struct stat status {};
+  return std::none_of(found.shadowing.begin(), found.shadowing.end(),
+                      [&](const std::string& path) { return ::stat(path.c_str(), &status) == 0; });
 }
 
 std::optional<Reply> StaticFiles::find(std::string_view path, const HttpRequest& request) const {
   if (!servable_address(path)) return std::nullopt;
-  fs::path relative = fs::path(std::string(path)).relative_path();
-  std::optional<Found> found;
+  std::shared_ptr<const Found> found;
   {
     std::lock_guard lock(mutex_);
     if (auto known = found_.find(std::string(path)); known != found_.end()) found = known->second;
   }
-  if (!found || !still_same(*found, relative)) {
-    found = resolve(relative);
+  if (!found || !still_same(*found)) {
+    found = resolve(fs::path(std::string(path)).relative_path());
     std::lock_guard lock(mutex_);
     if (!found) {
       found_.erase(std::string(path));
       return std::nullopt;
     }
     if (found_.size() >= most_remembered) found_.clear();
-    found_.insert_or_assign(std::string(path), *found);
+    found_.insert_or_assign(std::string(path), found);
   }
   return file_reply(*found->head, found->file, request);
 }

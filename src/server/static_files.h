@@ -34,22 +34,22 @@ class StaticFiles {
   // heads: a later request costs one look at the file instead of resolving
   // it and making its heads again.
   struct Found {
-    std::size_t root;
+    std::vector<std::string> shadowing;  // where a root searched before would hold it
     std::filesystem::path file;  // canonical, inside the root
-    std::filesystem::file_time_type written;
+    std::int64_t written_ns;  // as stat(2) tells it, to check it with one call
     std::uintmax_t size;
     std::shared_ptr<const FileHead> head;
   };
   static constexpr std::size_t most_remembered = 4096;
 
-  std::optional<Found> resolve(const std::filesystem::path& relative) const;
-  bool still_same(const Found& found, const std::filesystem::path& relative) const;
+  std::shared_ptr<const Found> resolve(const std::filesystem::path& relative) const;
+  static bool still_same(const Found& found);
   bool is_withheld(const std::filesystem::path& file) const;
 
   std::vector<std::filesystem::path> roots_;
   std::vector<std::string> withheld_;  // canonical
   mutable std::mutex mutex_;
-  mutable std::unordered_map<std::string, Found> found_;
+  mutable std::unordered_map<std::string, std::shared_ptr<const Found>> found_;
 };
 
 }  // namespace lanteva::server

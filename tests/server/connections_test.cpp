@@ -99,7 +99,7 @@ TEST_F(ConnectionsTest, IdleKeepAliveConnectionsHoldNoPageWorker) {
   EXPECT_TRUE(idle[1]->read_until("hello", 2s).ends_with("hello")) << "an idle connection still works";
 }
 
-TEST_F(ConnectionsTest, FilesAndRefusalsAreAnsweredWhileEveryPageWorkerIsBusy) {
+TEST_F(ConnectionsTest, FilesTheSignInFormAndRefusalsAreAnsweredWhileEveryPageWorkerIsBusy) {
   LoopbackOptions options;
   options.workers = 1;
   auto& running = start(options);
@@ -118,6 +118,12 @@ TEST_F(ConnectionsTest, FilesAndRefusalsAreAnsweredWhileEveryPageWorkerIsBusy) {
   RawConnection missing(running.port());
   missing.write("GET /nothing.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
   EXPECT_TRUE(missing.read_all(2s).starts_with("HTTP/1.1 404 "));
+  RawConnection sign_in(running.port());
+  sign_in.write("GET /vemo/admin_denglu/login.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                "Cookie: LANTEVASESSION=0123456789abcdef0123456789abcdef\r\nConnection: close\r\n\r\n");
+  std::string form = sign_in.read_all(2s);
+  EXPECT_TRUE(form.starts_with("HTTP/1.1 200 OK\r\n")) << form;
+  EXPECT_NE(form.find("name=\"username\""), std::string::npos) << "the staff sign-in form, cookie or not";
 
   {
     std::lock_guard lock(waiting_page.mutex);

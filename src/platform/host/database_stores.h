@@ -51,6 +51,7 @@ class DatabaseSessionStore : public SessionStore {
   std::shared_ptr<SessionState> create() override;
   void erase(std::string_view id) override;
   std::size_t size() override;
+  bool answers_from_memory() const override { return false; }
 
   // Removes at most `most` expired sessions, the longest idle first; how
   // many it removed.

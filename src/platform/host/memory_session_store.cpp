@@ -84,6 +84,8 @@ class MemorySessionStore : public SessionStore {
     return sessions_.size();
   }
 
+  bool answers_from_memory() const override { return true; }
+
  private:
   struct Entry {
     std::shared_ptr<SessionState> state;

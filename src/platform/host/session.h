@@ -60,6 +60,9 @@ class SessionStore {
   virtual void erase(std::string_view id) = 0;
   // Live sessions held, expired ones not yet dropped included.
   virtual std::size_t size() = 0;
+  // Whether find waits on nothing but memory: then a connection's own
+  // thread may look a session up without stalling its other connections.
+  virtual bool answers_from_memory() const = 0;
 };
 
 // The first store: in memory, sessions expire after an idle timeout. It
