@@ -2,6 +2,7 @@
 
 #include "agents/agent_list.h"
 #include "agents/kept_counts.h"
+#include "agents/ledger_days.h"
 
 namespace lanteva::agents {
 
@@ -104,6 +105,10 @@ CREATE INDEX j_web_by_district ON j_web (webdlsheng, webdlshi, webdlqy, webid);
 )sql",
        .counts = {sub_sites_by_province_count, sub_sites_by_city_count, sub_sites_by_district_count,
                   sub_sites_placed_count, sub_sites_placed_in_blocks_count}},
+      // The ledger kept per day and per selection of the money view, so
+      // its chart and its total read a few rows a day, its deep pages a
+      // few a block.
+      ledger_days_step("agents.9"),
   };
 }
 

@@ -26,11 +26,17 @@ Statement deep_page_keys(RowSource& source, const ListQuery& list, const ListTot
   const std::string in_order = " ORDER BY " + (list.order.empty() ? key + " DESC" : list.order);
   Condition chosen = list.where;
   std::int64_t walked = rows_before;
-  if (const std::optional<KeyOrder> order = key_order_of(list); total.blocks != nullptr && order) {
+  const std::optional<KeyOrder> order = key_order_of(list);
+  std::optional<Condition> find;
+  if (total.blocks != nullptr && order) {
     std::vector<Params> groups{total.group};
     groups.insert(groups.end(), total.more_groups.begin(), total.more_groups.end());
-    const Condition find = kept_block_read(*total.blocks, groups, rows_before, *order);
-    const Rows found = source.fetch(find.sql, find.params);
+    find = kept_block_read(*total.blocks, groups, rows_before, *order);
+  } else if (total.blocks_by && order == KeyOrder::lowest_first) {
+    find = total.blocks_by(rows_before);
+  }
+  if (find) {
+    const Rows found = source.fetch(find->sql, find->params);
     if (!found.values.empty()) {
       const Variant bound = whole_number_value(whole_count(found.values.front().at(0)));
       const Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
@@ -77,9 +83,9 @@ RecordSet run_list_page(RowSource& source, const ListQuery& list, const ListTota
   if (page < 1) page = 1;
   const std::string where = list.where.sql.empty() ? "" : " WHERE " + list.where.sql;
 
-  const Statement count = total.kept != nullptr
-                              ? kept_total_read(total)
-                              : Statement{"SELECT COUNT(*) FROM " + table + where, list.where.params};
+  const Statement count = total.kept != nullptr ? kept_total_read(total)
+                          : total.counted_by     ? *total.counted_by
+                                                 : Statement{"SELECT COUNT(*) FROM " + table + where, list.where.params};
   // A kept count has no row for a group that never had one.
   const auto counted = [](const Rows& rows) -> std::int64_t {
     return rows.values.empty() ? 0 : whole_count(rows.values.front().front());

@@ -7,6 +7,9 @@
 #include "platform/db/kept_count.h"
 #include "platform/db/paged_query.h"
 
+#include <functional>
+#include <optional>
+
 namespace lanteva::db {
 
 struct ListQuery {
@@ -42,6 +45,12 @@ struct ListTotal {
   // added and the count of rows passing both taken away.
   std::vector<KeptGroup> also = {};
   std::vector<KeptGroup> counted_twice = {};
+  // Counts kept some other way (per day, say) than a KeptCount: the read of
+  // the total, and, for a list lowest first by its key, the statement that
+  // finds where the row rows_before rows from the top lies, answering as
+  // kept_block_read does.
+  std::optional<Statement> counted_by = std::nullopt;
+  std::function<Condition(std::int64_t rows_before)> blocks_by = {};
 };
 
 // From deep_page_rows rows before the page on, the keys are read first.
