@@ -6,6 +6,7 @@
 #include "agents/agent_account.h"
 #include "agents/agent_list.h"
 #include "agents/day_totals.h"
+#include "agents/ledger_days.h"
 #include "agents/ledger_filter.h"
 #include "frame/html.h"
 #include "frame/list_kit.h"
@@ -214,9 +215,11 @@ void write_ledger(frame::Html& out, db::Database& database, const MoneyViewReque
   out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\n"
           "<tr bgcolor=\"#6699CC\" align=\"center\"><td width=\"10%\" height=\"25\">ID</td><td width=\"10%\">代理ID</td>"
           "<td width=\"10%\">类别</td><td width=\"8%\">金额</td><td width=\"50%\">收支详细</td><td width=\"12%\">日期</td></tr>\n");
-  // Oldest first; a span of days no kept count holds, so it is counted.
+  // Oldest first; counted from the days kept per selection.
+  const DateTime now = Now();
   frame::ListDeclaration entries{
-      .query = {"j_pmoney", "id, dlid, money, jc, qiangshi, rq", agents::ledger_condition(filter, Now()), "id"},
+      .query = {"j_pmoney", "id, dlid, money, jc, qiangshi, rq", agents::ledger_condition(filter, now), "id"},
+      .total = agents::ledger_total(filter, now),
       .page_size = entries_a_page,
       .past_the_last = frame::PastTheLast::first_page,
       .row = write_entry,
@@ -255,7 +258,7 @@ void setup::admin_zjqq() {
   if (view != nullptr && *view == MoneyView::agents) write_agent_grid(out, *page.database, request);
   if (view != nullptr && *view == MoneyView::chart) {
     qx();
-    const std::vector<agents::DayTotal> days = agents::read_day_totals(*page.database, DayTotalsKey_);
+    const std::vector<agents::DayTotal> days = DayTotals_ ? DayTotals_->days : std::vector<agents::DayTotal>{};
     ChartTotals totals;
     if (!days.empty()) {
       totals = write_chart(out, days);

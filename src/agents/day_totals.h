@@ -1,13 +1,13 @@
-// The money view's day totals: one row of j_pmonjc per calendar day that
-// has matching ledger entries, income and expense summed. The rows of one
-// request carry its own key, so concurrent charts never see, add to or
-// remove each other's rows.
+// The money view's day totals: one per calendar day that has matching
+// ledger entries, income and expense summed, in the order the days are
+// first met in ascending id. They are read from the days the database
+// keeps (ledger_days.h) and held by the request that asked for them, so
+// concurrent charts never see each other's.
 #pragma once
 
 #include "agents/ledger_filter.h"
 #include "platform/db/database.h"
 
-#include <string>
 #include <vector>
 
 namespace lanteva::agents {
@@ -18,16 +18,13 @@ struct DayTotal {
   DateTime last;    // dtime: the rq of the day's last entry
 };
 
-// A fresh key for one request's rows.
-std::string new_day_totals_key();
+// One request's day totals, from qx to delqx.
+struct DayTotals {
+  std::vector<DayTotal> days;
+};
 
-// Adds the filter's entries, in ascending id, to the request's day rows;
-// first clears rows that requests ended without removing.
-void fill_day_totals(db::Database& database, const std::string& key, const LedgerFilter& filter);
-
-// The request's day rows in the order their days were first met.
-std::vector<DayTotal> read_day_totals(db::Database& database, const std::string& key);
-
-void clear_day_totals(db::Database& database, const std::string& key);
+// The filter's day totals: the sums a scan of its entries in ascending id
+// adds up as doubles, each rounded as money.
+std::vector<DayTotal> day_totals(db::Database& database, const LedgerFilter& filter);
 
 }  // namespace lanteva::agents

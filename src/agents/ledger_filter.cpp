@@ -30,14 +30,14 @@ LedgerFilter read_ledger_filter(setup& component) {
   return filter;
 }
 
+DayRange day_range(const LedgerFilter& filter, DateTime now) {
+  if (filter.first_day && filter.last_day) return {*filter.first_day, DateAdd("d", 1, *filter.last_day)};
+  return {DateAdd("d", -29, midnight_of(now)), midnight_of(now)};
+}
+
 db::Condition ledger_condition(const LedgerFilter& filter, DateTime now) {
-  DateTime from = DateAdd("d", -29, midnight_of(now));
-  DateTime before = midnight_of(now);
-  if (filter.first_day && filter.last_day) {
-    from = *filter.first_day;
-    before = DateAdd("d", 1, *filter.last_day);
-  }
-  db::Condition condition{"rq >= ? AND rq < ?", {Variant(from), Variant(before)}};
+  const DayRange days = day_range(filter, now);
+  db::Condition condition{"rq >= ? AND rq < ?", {Variant(days.from), Variant(days.before)}};
 
   if (!filter.agent.empty()) return condition && db::equal_to("dlid", Variant(filter.agent));
   if (filter.province.empty()) return condition;

@@ -24,6 +24,13 @@ struct LedgerFilter {
 // "rq2". A range that is not two dates gives the default range.
 LedgerFilter read_ledger_filter(setup& component);
 
+// The days the filter takes: from `from` up to, not including, `before`;
+// both midnights.
+struct DayRange {
+  DateTime from, before;
+};
+DayRange day_range(const LedgerFilter& filter, DateTime now);
+
 // The filter's condition on j_pmoney, days counted against now.
 db::Condition ledger_condition(const LedgerFilter& filter, DateTime now);
 

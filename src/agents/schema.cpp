@@ -2,6 +2,7 @@
 
 #include "agents/agent_list.h"
 #include "agents/kept_counts.h"
+#include "agents/ledger_days.h"
 
 namespace lanteva::agents {
 
@@ -107,6 +108,10 @@ CREATE INDEX j_web_by_district ON j_web (webdlsheng, webdlshi, webdlqy, webid);
       // The agent list, in all and by opening, and the withdrawal desk kept
       // by time for their deep pages.
       {.id = "agents.9", .ddl = "", .counts = {agents_by_time, agents_by_opening_by_time, withdrawals_by_time}},
+      // The ledger kept per day and per selection of the money view, so
+      // its chart and its total read a few rows a day, its deep pages a
+      // few a block.
+      ledger_days_step("agents.10"),
   };
 }
 

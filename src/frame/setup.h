@@ -19,6 +19,9 @@ namespace lanteva {
 namespace collection {
 struct StateEdge;
 }
+namespace agents {
+struct DayTotals;
+}
 
 class setup {
  public:
@@ -46,8 +49,8 @@ class setup {
   Variant MaxFileSize_, AllowFileExt_;
   std::string SelectedCacheName_;
   Variant SelectedCacheEntry_;
-  // The money view's day totals are rows of this request alone, tagged with this key.
-  std::string DayTotalsKey_;
+  // The money view's day totals, this request's alone.
+  std::shared_ptr<agents::DayTotals> DayTotals_;
 };
 
 }  // namespace lanteva

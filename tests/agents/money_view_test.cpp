@@ -104,10 +104,10 @@ TEST_P(MoneyViewTest, DayTotalsFollowTheAgentTheRegionAndTheRange) {
   EXPECT_EQ(text_of(value("SELECT COUNT(*) FROM j_pmonjc")), "0");
 }
 
-// The rows qx leaves are its request's: the day's last entry gives dtime,
-// another request neither counts nor removes them, and rows left long ago
-// are cleared.
-TEST_P(MoneyViewTest, DayRowsBelongToTheRequestThatMadeThem) {
+// The chart is the request's own: a row of the old work table that a
+// request left is neither shown nor removed, and qx and delqx called by
+// name write nothing.
+TEST_P(MoneyViewTest, DayTotalsBelongToTheRequestThatAskedForThem) {
   const auto agent = add_agent("浦东");
   add_entry(agent, "jz", 100, at(5, 1, 9));
   add_entry(agent, "jz", 5, at(5, 1, 8));
@@ -115,20 +115,12 @@ TEST_P(MoneyViewTest, DayRowsBelongToTheRequestThatMadeThem) {
   db().execute("INSERT INTO j_pmonjc (qxkey, moneyj, moneyc, dtime, qxtime) VALUES ('old', 1, 1, ?, ?)",
                {Variant(at(5, 1)), Variant(DateAdd("h", -2, now()))});
 
-  test_support::PageRequest request;
-  request.query = {{"sheng", "上海"}, {"ctiy", "上海"}, {"addr", "浦东"}};
-  run_page("qx", request);
-  std::string rows;
-  for (auto row = db().query("SELECT moneyj, moneyc, dtime FROM j_pmonjc ORDER BY id"); !row.eof(); row.move_next()) {
-    rows += text_of(row["moneyj"]) + " " + text_of(row["moneyc"]) + " " + text_of(row["dtime"]) + "\n";
-  }
-  EXPECT_EQ(rows, "105 0 2024-5-1 8:00:00\n0 30 2024-5-2 10:00:00\n");
-
   EXPECT_EQ(chart(chart_page({{"id", std::to_string(agent)}})),
             (std::vector<std::string>{"5-1 进105元 12x2.625", "5-2 出30元 12x0.75"}));
-  EXPECT_EQ(text_of(value("SELECT COUNT(*) FROM j_pmonjc")), "2");
+  test_support::PageRequest request;
+  request.query = {{"sheng", "上海"}, {"ctiy", "上海"}, {"addr", "浦东"}};
   run_page({"qx", "delqx"}, request);
-  EXPECT_EQ(text_of(value("SELECT COUNT(*) FROM j_pmonjc")), "2");
+  EXPECT_EQ(text_of(value("SELECT COUNT(*) FROM j_pmonjc")), "1");
 }
 
 // 40 days of entries draw 31 bars 16.25 wide; the totals add up the bars

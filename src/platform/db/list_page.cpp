@@ -68,15 +68,24 @@ struct PlaceRead {
 // page's first row, so the walk is under a block long whatever the page.
 std::optional<PlaceRead> place_by_key(const ListQuery& list, const ListTotal& total, std::int64_t rows_before) {
   const std::optional<KeyOrder> order = key_order_of(list);
-  if (total.blocks == nullptr || !order) return std::nullopt;
-  std::vector<BlockPart> parts{{total.blocks, groups_of(total)}};
-  for (const auto& [kept_parts, taken_away] : {std::pair{&total.also, false}, std::pair{&total.counted_twice, true}}) {
-    for (const KeptGroup& part : *kept_parts) {
-      if (part.blocks == nullptr) return std::nullopt;
-      parts.push_back({part.blocks, {part.group}, taken_away});
+  if (!order) return std::nullopt;
+  Statement find;
+  if (total.blocks != nullptr) {
+    std::vector<BlockPart> parts{{total.blocks, groups_of(total)}};
+    for (const auto& [kept_parts, taken_away] :
+         {std::pair{&total.also, false}, std::pair{&total.counted_twice, true}}) {
+      for (const KeptGroup& part : *kept_parts) {
+        if (part.blocks == nullptr) return std::nullopt;
+        parts.push_back({part.blocks, {part.group}, taken_away});
+      }
     }
+    find = kept_block_read(parts, rows_before, *order);
+  } else if (total.blocks_by && order == KeyOrder::lowest_first) {
+    find = total.blocks_by(rows_before);
+  } else {
+    return std::nullopt;
   }
-  return PlaceRead{kept_block_read(parts, rows_before, *order), [&list, rows_before, order](const auto& place) {
+  return PlaceRead{std::move(find), [&list, rows_before, order](const auto& place) {
                      const Variant bound = whole_number_value(whole_count(place.at(0)));
                      Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
                                                                           : at_least(list.key, bound);
@@ -194,9 +203,9 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
   if (page < 1) page = 1;
   const std::string where = list.where.text().empty() ? "" : " WHERE " + list.where.text();
 
-  const Statement count = total.kept != nullptr
-                              ? kept_total_read(total)
-                              : Statement{"SELECT COUNT(*) FROM " + table + where, list.where.params};
+  const Statement count = total.kept != nullptr ? kept_total_read(total)
+                          : total.counted_by     ? *total.counted_by
+                                                 : Statement{"SELECT COUNT(*) FROM " + table + where, list.where.params};
   // A kept count has no row for a group that never had one.
   const auto counted = [](const Rows& rows) -> std::int64_t {
     return rows.values.empty() ? 0 : whole_count(rows.values.front().front());

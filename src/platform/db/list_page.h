@@ -7,6 +7,7 @@
 #include "platform/db/kept_count.h"
 #include "platform/db/paged_query.h"
 
+#include <functional>
 #include <optional>
 
 namespace lanteva::db {
@@ -60,6 +61,12 @@ struct ListTotal {
   // where each names them, for a list by its key with blocks).
   std::vector<KeptGroup> also = {};
   std::vector<KeptGroup> counted_twice = {};
+  // Counts kept some other way (per day, say) than a KeptCount: the read of
+  // the total, and, for a list lowest first by its key, the statement that
+  // finds where the row rows_before rows from the top lies, answering as
+  // kept_block_read does.
+  std::optional<Statement> counted_by = std::nullopt;
+  std::function<Statement(std::int64_t rows_before)> blocks_by = {};
 };
 
 // From deep_page_rows rows before the page on, the keys are read first.
