@@ -4,6 +4,7 @@
 // what is its own.
 #include "activities/booking_boxes.h"
 #include "agent_office/sign_in.h"
+#include "frame/html.h"
 #include "platform/vb_text.h"
 
 namespace lanteva {
@@ -24,7 +25,7 @@ void setup::yuyuedl() {
   page.response.Write(activities::booking_page_start(boxes));
   page.response.Write(
       activities::booking_boxes(*page.database, boxes, page.request("pageA"), page.request("pageB")));
-  page.response.Write("</body>\r\n</html>\r\n");
+  frame::Html(page.response).raw("</body>\r\n</html>\r\n");
 }
 
 }  // namespace lanteva

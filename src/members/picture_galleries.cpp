@@ -85,7 +85,7 @@ void remove_listed_picture(setup& component, db::Database& database) {
   const bool installed = component.IsObjInstalled(file_system);
   component.ObjInstalled = installed;
   if (!installed) {
-    component.Response->Write("<script>alert('服务器不支持！ ');</script>");
+    frame::Html(*component.Response).raw("<script>alert('服务器不支持！ ');</script>");
     return;
   }
   remove_pictures(database, *component.Server, member, removal);

@@ -1,6 +1,7 @@
 // DelPic and upfilepic as members of the interface, for callers by name.
 // The pages themselves call members::remove_pictures with the operation
 // their own request asks for.
+#include "frame/html.h"
 #include "frame/page.h"
 #include "frame/setup.h"
 #include "members/member_pictures.h"
@@ -16,7 +17,7 @@ void setup::DelPic(Variant& id) {
 
   Variant file_system("Scripting.FileSystemObject");
   if (!IsObjInstalled(file_system)) {
-    page.response.Write("<script>alert('服务器不支持！');</script>");
+    frame::Html(page.response).raw("<script>alert('服务器不支持！');</script>");
     return;
   }
   members::remove_pictures(*page.database, page.server, member, members::removal_asked(deid, lpic));

@@ -289,7 +289,7 @@ void setup::ls_list() {
     id = Variant(CLng(request.deleted_member));
     if (!IsObjInstalled(file_system)) {
       // The member is still there: say so rather than land on the list.
-      page.response.Write("<script language=javascript>history.back();</script>");
+      frame::Html(page.response).raw("<script language=javascript>history.back();</script>");
       page.response.End();
     }
     members::remove_pictures(database, page.server, CLng(id), members::PictureRemoval::whole_member);

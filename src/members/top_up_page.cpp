@@ -190,7 +190,7 @@ void setup::add() {
     frame::Html out(page.response);
     members::write_search_result(out, database, request);
   }
-  page.response.Write("</td></tr>\r\n</table>\r\n");
+  frame::Html(page.response).raw("</td></tr>\r\n</table>\r\n");
   members::write_member_list(page.response, database, request);
 }
 

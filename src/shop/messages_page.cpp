@@ -1,6 +1,7 @@
 // The short-message page "admin_msg.asp": members' messages and
 // complaints, 20 a page with four filters, one message with the reply
 // form (opening it marks it read), the reply, and deletion.
+#include "frame/action_table.h"
 #include "frame/html.h"
 #include "frame/ids.h"
 #include "frame/list_kit.h"
@@ -11,6 +12,7 @@
 #include "shop/kept_counts.h"
 #include "shop/product_form.h"
 
+#include <functional>
 #include <string>
 
 namespace lanteva {
@@ -233,8 +235,10 @@ void setup::admin_msg() {
           "<body background=\"../xsnews/images/bg.gif\">\r\n<p></p><p></p>\r\n"
           "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\"><tr>"
           "<td height=\"27\" align=\"center\" background=\"Image/lan1.gif\" class=\"t2\"> 会员投诉及站内短信管理</td></tr></table>\r\n");
-  if (Action == "msg") write_messages(out, *page.database, messages, request.page);
-  if (Action == "msgre") write_message_view(out, *page.database, request);
+  const frame::ActionTable<std::function<void()>> views = {
+      {"msg", [&] { write_messages(out, *page.database, messages, request.page); }},
+      {"msgre", [&] { write_message_view(out, *page.database, request); }}};
+  if (const auto* view = views.find(request.action)) (*view)();
   out.raw("</body>\r\n</html>\r\n");
 }
 

@@ -60,7 +60,7 @@ void setup::deleteannounce(Variant& id) {
   if (const auto review = TryCLng(id)) {
     db::delete_rows(*database, "j_pvote", db::equal_to("id", *review));
   }
-  Response->Write("<SCRIPT language=JavaScript>alert('操作成功！评论已删除！');</SCRIPT>");
+  frame::Html(*Response).raw("<SCRIPT language=JavaScript>alert('操作成功！评论已删除！');</SCRIPT>");
 }
 
 void setup::admin_product_bbs() {

@@ -5,23 +5,14 @@
 #include "collection/tools/remote_fetch.h"
 #include "collection/run/run_chain.h"
 #include "frame/escape.h"
+#include "frame/ids.h"
 #include "platform/vb_text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace lanteva::collection {
 
 namespace {
-
-std::optional<std::int16_t> whole_number_16(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::int16_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 const std::string& piece(const std::vector<std::string>& pieces, std::size_t k) {
   static const std::string none;
@@ -44,9 +35,10 @@ void end_when_gone(host::Response& response) {
 }  // namespace
 
 std::vector<std::int16_t> parse_item_list(std::string_view list) {
+  // Item ids are 16 bits: a piece beyond them names no item, as one that is no id.
   std::vector<std::int16_t> ids;
-  for (const std::string& part : Split(list, ",")) {
-    if (const auto id = whole_number_16(Trim(part))) ids.push_back(*id);
+  for (const std::optional<std::int32_t>& id : frame::ticked_pieces(list)) {
+    if (id && *id <= INT16_MAX) ids.push_back(static_cast<std::int16_t>(*id));
   }
   return ids;
 }

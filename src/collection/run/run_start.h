@@ -13,8 +13,8 @@
 
 namespace lanteva::collection {
 
-// The item ids of a run's list ("3, 5"): the pieces that are whole numbers
-// of 16 bits, in order; any other piece is passed over.
+// The item ids of a run's list, the ticked boxes "3, 5": the pieces that
+// are ids within 16 bits, in order; any other piece is passed over.
 std::vector<std::int16_t> parse_item_list(std::string_view list);
 // The ids joined by ",", as the run's own addresses carry them.
 std::string item_list_text(const std::vector<std::int16_t>& ids);
