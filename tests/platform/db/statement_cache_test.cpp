@@ -43,6 +43,31 @@ TEST_P(HeldStatements, TheServerHoldsEachTextOnce) {
   });
 }
 
+// The count and the rows of a page near the start are planned once for any
+// values; the connection's own planning comes back after them, also when a
+// read among them fails on the server.
+TEST_P(HeldStatements, APageNearTheStartIsPlannedOnceAndLeavesThePlanningAsItWas) {
+  if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's plans";
+  db().execute("CREATE TABLE held (n INTEGER)");
+  for (int n = 1; n <= 3; ++n) db().execute("INSERT INTO held (n) VALUES (?)", {n});
+  const auto planning = [&] { return db().scalar("SELECT current_setting('plan_cache_mode')"); };
+
+  db().transaction([](Session& session) {
+    for (int page = 1; page <= 3; ++page) {
+      EXPECT_EQ(session.query_page("SELECT n FROM held ORDER BY n", {}, 1, page)["n"], Variant(page));
+    }
+    // The count and the page's rows.
+    EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ? "
+                             "AND generic_plans = 3 AND custom_plans = 0",
+                             {"%FROM held%"}),
+              Variant(2));
+  });
+  EXPECT_EQ(planning(), Variant("auto"));
+
+  EXPECT_THROW(db().query_page("SELECT 1 / (n - n) AS never FROM held ORDER BY n", {}, 1, 1), DbError);
+  EXPECT_EQ(planning(), Variant("auto"));
+}
+
 TEST_P(HeldStatements, SqliteKeepsNoMemoryStatistics) {
   if (engine() != Engine::sqlite) GTEST_SKIP() << "SQLite's statistics";
   db().query("SELECT 1");
