@@ -218,29 +218,28 @@ std::vector<Rows> PostgresSession::fetch_together(const std::vector<Statement>& 
   if (PQenterPipelineMode(conn_) != 1) return RowSource::fetch_together(reads);
   std::vector<Result> results;
   bool all_read = true;
-  // What goes together is the count and the rows of a page near the start:
-  // one plan serves every value there, and planning the page's read anew
-  // for its LIMIT and OFFSET would cost more than reading it. The setting
-  // holds for these reads alone: RESET comes back to the connection's own,
-  // and a failure rolls the SET back with the rest.
+  // A read planned once goes between a SET and a RESET (back to the
+  // connection's own setting); a failure rolls the SET back with the rest.
   const auto take_setting = [&] {
     const Result setting(PQgetResult(conn_));
     if (PQresultStatus(setting.get()) != PGRES_COMMAND_OK) all_read = false;
     while (Result rest{PQgetResult(conn_)}) {}
   };
   try {
-    send_setting("SET plan_cache_mode TO force_generic_plan");
-    for (const Statement& read : reads) send(read);
-    send_setting("RESET plan_cache_mode");
+    for (const Statement& read : reads) {
+      if (read.planned_once) send_setting("SET plan_cache_mode TO force_generic_plan");
+      send(read);
+      if (read.planned_once) send_setting("RESET plan_cache_mode");
+    }
     if (PQpipelineSync(conn_) != 1) fail(nullptr, reads.front().sql);
-    take_setting();
-    for (std::size_t i = 0; i < reads.size(); ++i) {
+    for (const Statement& read : reads) {
+      if (read.planned_once) take_setting();
       Result result(PQgetResult(conn_));
       if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) all_read = false;
       results.push_back(std::move(result));
       while (Result rest{PQgetResult(conn_)}) {}  // the end of this read's results
+      if (read.planned_once) take_setting();
     }
-    take_setting();
     const Result synced(PQgetResult(conn_));
     if (PQresultStatus(synced.get()) != PGRES_PIPELINE_SYNC) all_read = false;
   } catch (...) {
