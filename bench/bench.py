@@ -17,6 +17,9 @@ SIZES = [int(s) for s in os.environ.get("BENCH_SIZES", "1000 100000 1000000").sp
 ROUNDS = int(os.environ.get("BENCH_ROUNDS", "5"))
 SECONDS = int(os.environ.get("BENCH_SECONDS", "3"))
 WORKERS = int(os.environ.get("BENCH_WORKERS", "4"))
+# A PostgreSQL page waits for its server, so the program's own default runs
+# twice the page workers there (src/server/configuration.cpp): the same share.
+POSTGRES_WORKERS = int(os.environ.get("BENCH_POSTGRES_WORKERS", str(2 * WORKERS)))
 CONNECTIONS = int(os.environ.get("BENCH_CONNECTIONS", "64"))
 IDLE = int(os.environ.get("BENCH_IDLE", "1000"))
 TIMINGS = int(os.environ.get("BENCH_TIMINGS", "9"))
@@ -388,10 +391,12 @@ def collection_ratio():
 
 def main():
     engines = ["sqlite", "postgresql"]
-    say("work folder %s; %d cores; sizes %s; %d rounds of %d s, wrk -t4 -c%d, %d page workers; %d timed requests"
-        % (work, os.cpu_count(), SIZES, ROUNDS, SECONDS, CONNECTIONS, WORKERS, TIMINGS))
+    say("work folder %s; %d cores; sizes %s; %d rounds of %d s, wrk -t4 -c%d, %d page workers (%d on PostgreSQL); "
+        "%d timed requests" % (work, os.cpu_count(), SIZES, ROUNDS, SECONDS, CONNECTIONS, WORKERS, POSTGRES_WORKERS,
+                               TIMINGS))
     _, _, pg_port = start_postgres()
-    sites = {(e, n): Site(e, n, pg_port) for e in engines for n in SIZES}
+    sites = {(e, n): Site(e, n, pg_port, workers=WORKERS if e == "sqlite" else POSTGRES_WORKERS)
+             for e in engines for n in SIZES}
     small, large = SIZES[0], SIZES[-1]
     base = sites[("sqlite", small)]
     wide = Site("sqlite", small, pg_port, workers=2 * WORKERS, share=base)

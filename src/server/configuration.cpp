@@ -19,7 +19,7 @@ void add_configuration_options(CLI::App& app, Configuration& c) {
   app.add_option("--site", c.site, "Site folder that page addresses map to (default <data>/site)");
   app.add_option("--assets", c.assets, "Folder of the site's own client files (default <prefix>/share/lanteva/site beside an installed program, "
                  "else the source tree's site/)");
-  app.add_option("--workers", c.workers, "Threads that run pages (default the hardware threads; on PostgreSQL 4 times them, at most 64)");
+  app.add_option("--workers", c.workers, "Threads that run pages (default the hardware threads; on PostgreSQL twice them, at most 64)");
   app.add_option("--session-timeout", c.session_timeout_minutes, "Minutes a visitor's session lives idle")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
@@ -88,14 +88,16 @@ std::filesystem::path default_assets() {
   return std::filesystem::path(LANTEVA_SOURCE_DIR) / "site";
 }
 
-// A PostgreSQL page spends most of its time waiting for the server, so more
-// workers than cores keep the cores busy; each may hold a connection, and
-// the pool keeps only so many for reuse. SQLite's pages compute.
+// A PostgreSQL page waits for its server about as long as it computes, so
+// two workers a core keep the cores busy; more only add threads and server
+// processes that contend for the same cores (measured: twice the workers of
+// SQLite served more than four times). Each may hold a connection, and the
+// pool keeps only so many for reuse. SQLite's pages compute.
 unsigned default_workers(const std::string& connection_string) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const bool waits = connection_string.starts_with("postgresql://") || connection_string.starts_with("postgres://");
   if (!waits) return cores;
-  return static_cast<unsigned>(std::min<std::size_t>(4 * cores, db::ConnectionPool::kept_idle));
+  return static_cast<unsigned>(std::min<std::size_t>(2 * cores, db::ConnectionPool::kept_idle));
 }
 
 }  // namespace

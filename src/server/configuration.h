@@ -19,7 +19,7 @@ struct Configuration {
   std::string db;                   // "" until resolved: sqlite:<data>/lanteva.db
   std::filesystem::path site;       // "" until resolved: <data>/site
   std::filesystem::path assets;     // "" until resolved: the installed site files, or the repository's site/
-  unsigned workers = 0;             // 0 until resolved: the hardware threads, 4 × them on PostgreSQL
+  unsigned workers = 0;             // 0 until resolved: the hardware threads, twice them on PostgreSQL
   unsigned session_timeout_minutes = 20;
   std::size_t max_header_bytes = 8 * 1024;
   std::size_t max_body_bytes = 16 * 1024 * 1024;

@@ -225,7 +225,7 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
   if (wanted_offset < deep_page_rows) {
     std::vector<Rows> both = source.fetch_together(
         {count, {"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
-                 page_params(wanted_offset)}});
+                 page_params(wanted_offset), true}});
     rows_in_list = counted(both.at(0));
     rows = std::move(both.at(1));
     if (wanted_offset >= rows_in_list) rows.values.clear();  // the count decides, as on a deep page

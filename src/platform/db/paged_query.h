@@ -16,6 +16,11 @@ struct Rows {
 struct Statement {
   std::string sql;
   Params params;
+  // One plan serves it whatever its values (a list's rows near its start,
+  // over the index of its order): PostgreSQL plans it once per connection
+  // rather than anew for each LIMIT and OFFSET, which cost more than the read.
+  // Not for a read whose best plan depends on a value, as a range's does.
+  bool planned_once = false;
 };
 
 // How an engine reads rows: one statement, or several reads whose rows

@@ -34,7 +34,9 @@ PostgresSession::PostgresSession(const std::string& uri, std::shared_ptr<ChangeS
       throw DbError("PostgreSQL: the server refuses the client encoding UTF8: " +
                     std::string(PQerrorMessage(conn_)));
     }
-    execute_script("SET DateStyle TO ISO, YMD");
+    // A page's reads are short: compiling one costs more than it saves, and
+    // an estimate of many rows (a generic plan's) would start the compiler.
+    execute_script("SET DateStyle TO ISO, YMD; SET jit TO off");
     if (changes_) execute_script(listen_statement());
   } catch (...) {
     PQfinish(conn_);
@@ -206,20 +208,37 @@ void PostgresSession::send(const Statement& read) {
   }
 }
 
+void PostgresSession::send_setting(const char* sql) {
+  if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) fail(nullptr, sql);
+}
+
 std::vector<Rows> PostgresSession::fetch_together(const std::vector<Statement>& reads) {
   // Prepared before the pipeline: a statement is prepared on its first use.
   for (const Statement& read : reads) prepared_for(read.sql, read.params);
   if (PQenterPipelineMode(conn_) != 1) return RowSource::fetch_together(reads);
   std::vector<Result> results;
   bool all_read = true;
+  // A read planned once goes between a SET and a RESET (back to the
+  // connection's own setting); a failure rolls the SET back with the rest.
+  const auto take_setting = [&] {
+    const Result setting(PQgetResult(conn_));
+    if (PQresultStatus(setting.get()) != PGRES_COMMAND_OK) all_read = false;
+    while (Result rest{PQgetResult(conn_)}) {}
+  };
   try {
-    for (const Statement& read : reads) send(read);
+    for (const Statement& read : reads) {
+      if (read.planned_once) send_setting("SET plan_cache_mode TO force_generic_plan");
+      send(read);
+      if (read.planned_once) send_setting("RESET plan_cache_mode");
+    }
     if (PQpipelineSync(conn_) != 1) fail(nullptr, reads.front().sql);
-    for (std::size_t i = 0; i < reads.size(); ++i) {
+    for (const Statement& read : reads) {
+      if (read.planned_once) take_setting();
       Result result(PQgetResult(conn_));
       if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) all_read = false;
       results.push_back(std::move(result));
       while (Result rest{PQgetResult(conn_)}) {}  // the end of this read's results
+      if (read.planned_once) take_setting();
     }
     const Result synced(PQgetResult(conn_));
     if (PQresultStatus(synced.get()) != PGRES_PIPELINE_SYNC) all_read = false;

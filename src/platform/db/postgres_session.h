@@ -56,6 +56,8 @@ class PostgresSession final : public Connection {
   std::vector<Rows> fetch_together(const std::vector<Statement>& reads) override;
   // Sends one prepared read into the pipeline.
   void send(const Statement& read);
+  // Sends a SET or RESET into the pipeline.
+  void send_setting(const char* sql);
   // Notifications arrive with results; each moves the stamp.
   void take_notifications();
   [[noreturn]] void fail(const pg_result* result, std::string_view sql) const;

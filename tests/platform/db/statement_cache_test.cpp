@@ -1,3 +1,4 @@
+#include "platform/db/list_page.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,34 @@ TEST_P(HeldStatements, TheServerHoldsEachTextOnce) {
                              {"%held_marker%"}),
               Variant(1));
   });
+}
+
+// A list's rows near its start are planned once for any values, and the
+// connection's own planning comes back after them, also when the read fails
+// on the server; a free select's page is planned for its values as before.
+TEST_P(HeldStatements, AListsFirstRowsArePlannedOnceAndLeaveThePlanningAsItWas) {
+  if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's plans";
+  db().execute("CREATE TABLE held (n INTEGER)");
+  for (int n = 1; n <= 3; ++n) db().execute("INSERT INTO held (n) VALUES (?)", {n});
+  const auto planning = [&] { return db().scalar("SELECT current_setting('plan_cache_mode')"); };
+  const auto plans_of = [](Session& session, std::string_view pattern) {
+    const RecordSet held = session.query(
+        "SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE statement LIKE ?", {pattern});
+    return std::pair{held["generic_plans"], held["custom_plans"]};
+  };
+
+  db().transaction([&](Session& session) {
+    for (int page = 1; page <= 3; ++page) {
+      EXPECT_EQ(session.list_page({"held", "n", {}, "n"}, {}, 1, page)["n"], Variant(4 - page));
+      EXPECT_EQ(session.query_page("SELECT n AS free FROM held ORDER BY n", {}, 1, page)["free"], Variant(page));
+    }
+    EXPECT_EQ(plans_of(session, "SELECT n FROM held%LIMIT%"), std::pair(Variant(3), Variant(0)));
+    EXPECT_EQ(plans_of(session, "SELECT n AS free FROM held%LIMIT%"), std::pair(Variant(0), Variant(3)));
+  });
+  EXPECT_EQ(planning(), Variant("auto"));
+
+  EXPECT_THROW(db().list_page({"held", "1 / (n - n) AS never", {}, "n"}, {}, 1, 1), DbError);
+  EXPECT_EQ(planning(), Variant("auto"));
 }
 
 TEST_P(HeldStatements, SqliteKeepsNoMemoryStatistics) {
