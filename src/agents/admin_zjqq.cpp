@@ -218,7 +218,7 @@ void write_ledger(frame::Html& out, db::Database& database, const MoneyViewReque
   // Oldest first; counted from the days kept per selection.
   const DateTime now = Now();
   frame::ListDeclaration entries{
-      .query = {"j_pmoney", "id, dlid, money, jc, qiangshi, rq", agents::ledger_condition(filter, now), "id"},
+      .query = {"j_pmoney", "id, dlid, money, jc, qiangshi, rq", agents::ledger_list_condition(filter, now), "id"},
       .total = agents::ledger_total(filter, now),
       .page_size = entries_a_page,
       .past_the_last = frame::PastTheLast::first_page,

@@ -236,6 +236,12 @@ std::vector<KeptDay> kept_days(db::Database& database, const LedgerFilter& filte
   return days;
 }
 
+db::Condition ledger_list_condition(const LedgerFilter& filter, DateTime now) {
+  const DayRange days = day_range(filter, now);
+  return with_selection({"COALESCE(rq, rq) >= ? AND COALESCE(rq, rq) < ?", {Variant(days.from), Variant(days.before)}},
+                        filter);
+}
+
 db::ListTotal ledger_total(const LedgerFilter& filter, DateTime now) {
   db::Condition where = selected_days(filter, now);
   db::ListTotal total;

@@ -37,8 +37,10 @@ DayRange day_range(const LedgerFilter& filter, DateTime now) {
 
 db::Condition ledger_condition(const LedgerFilter& filter, DateTime now) {
   const DayRange days = day_range(filter, now);
-  db::Condition condition{"rq >= ? AND rq < ?", {Variant(days.from), Variant(days.before)}};
+  return with_selection({"rq >= ? AND rq < ?", {Variant(days.from), Variant(days.before)}}, filter);
+}
 
+db::Condition with_selection(db::Condition condition, const LedgerFilter& filter) {
   if (!filter.agent.empty()) return condition && db::equal_to("dlid", Variant(filter.agent));
   if (filter.province.empty()) return condition;
   condition = condition && db::equal_to("sheng", Variant(filter.province));

@@ -34,4 +34,7 @@ DayRange day_range(const LedgerFilter& filter, DateTime now);
 // The filter's condition on j_pmoney, days counted against now.
 db::Condition ledger_condition(const LedgerFilter& filter, DateTime now);
 
+// A condition on the dates with the filter's agent or region added.
+db::Condition with_selection(db::Condition condition, const LedgerFilter& filter);
+
 }  // namespace lanteva::agents

@@ -222,7 +222,8 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
 
   std::int64_t rows_in_list = 0;
   Rows rows;
-  if (wanted_offset < deep_page_rows) {
+  // A list whose blocks are kept its own way finds every page through them.
+  if (wanted_offset < deep_page_rows && !total.blocks_by) {
     std::vector<Rows> both = source.fetch_together(
         {count, {"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
                  page_params(wanted_offset), true}});

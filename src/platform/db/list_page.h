@@ -64,7 +64,7 @@ struct ListTotal {
   // Counts kept some other way (per day, say) than a KeptCount: the read of
   // the total, and, for a list lowest first by its key, the statement that
   // finds where the row rows_before rows from the top lies, answering as
-  // kept_block_read does.
+  // kept_block_read does; such a list finds its first page through it too.
   std::optional<Statement> counted_by = std::nullopt;
   std::function<Statement(std::int64_t rows_before)> blocks_by = {};
 };
