@@ -268,13 +268,18 @@ class TimeKeptListPages : public EngineTest {
     return ids(db().list_page(list, total, 20, number));
   }
 
-  std::vector<int> offset_page(const Shape& shape, long number) {
+  // The whole list in its order, as a plain walk reads it; a page is its
+  // slice of 20 from (number - 1) * 20.
+  std::vector<int> walked_list(const Shape& shape) {
     const Condition where = kinds(shape);
-    Params params = where.params;
-    params.emplace_back(static_cast<std::int32_t>((number - 1) * 20));
-    return ids(db().query("SELECT id FROM stamped WHERE " + where.text() + " ORDER BY " + shape.order_text +
-                              " LIMIT 20 OFFSET ?",
-                          params));
+    return ids(db().query("SELECT id FROM stamped WHERE " + where.text() + " ORDER BY " + shape.order_text,
+                          where.params));
+  }
+
+  static std::vector<int> offset_page(const std::vector<int>& walked, long number) {
+    const auto first = std::min(walked.size(), static_cast<std::size_t>((number - 1) * 20));
+    const auto last = std::min(walked.size(), first + 20);
+    return {walked.begin() + static_cast<long>(first), walked.begin() + static_cast<long>(last)};
   }
 
   static Condition kinds(const Shape& shape) {
@@ -284,10 +289,11 @@ class TimeKeptListPages : public EngineTest {
   // Every deep page up to one past the last, and one far past it.
   void expect_pages_as_the_offset_walk_shows() {
     for (const Shape& shape : shapes) {
-      const long pages = ids(db().query("SELECT id FROM stamped WHERE " + kinds(shape).text(), kinds(shape).params)).size() / 20 + 2;
+      const std::vector<int> walked = walked_list(shape);
+      const long pages = static_cast<long>(walked.size()) / 20 + 2;
       for (long number = 11; number <= pages; ++number) {
         SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(number));
-        ASSERT_EQ(kept_page(shape, number), offset_page(shape, number));
+        ASSERT_EQ(kept_page(shape, number), offset_page(walked, number));
       }
       EXPECT_TRUE(kept_page(shape, 10000).empty()) << shape.name << ": far past the last page";
     }
