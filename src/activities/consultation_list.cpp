@@ -23,7 +23,7 @@ constexpr activities::ReviewAlerts consultation_alerts{
     .banned = "禁止成功！",
 };
 
-void write_consultation_row(frame::Html& out, db::Database&, const db::RecordSet& consultation) {
+void write_consultation_row(frame::Html& out, const activities::RowNames&, const db::RecordSet& consultation) {
   using activities::trimmed;
   const std::string id = text_of(consultation["id"]);
   out.raw("<tr align=\"center\"><td>").text(id).raw("</td><td>");

@@ -23,7 +23,7 @@ constexpr activities::ReviewAlerts offer_alerts{
     .banned = "禁止成功！",
 };
 
-void write_offer_row(frame::Html& out, db::Database&, const db::RecordSet& offer) {
+void write_offer_row(frame::Html& out, const activities::RowNames&, const db::RecordSet& offer) {
   using activities::trimmed;
   const std::string id = text_of(offer["x_id"]);
   const frame::Link detail{activities::address::offer_detail, {{"id", id}}};

@@ -29,21 +29,36 @@ constexpr activities::ReviewAlerts reply_alerts{
 
 // The edit link, with the first characters of the consultation's title;
 // nothing when the consultation is gone, since deleting one leaves its replies.
-void write_title_link(frame::Html& out, db::Database& database, const std::string& reply_id, const Variant& zx_id) {
+void write_title_link(frame::Html& out, const activities::RowNames& titles, const std::string& reply_id,
+                      const Variant& zx_id) {
   const auto consultation = frame::parse_id(Trim(text_of(zx_id)));
   if (!consultation) return;
-  const db::RecordSet found =
-      activities::query_where(database, "SELECT title FROM j_zx", db::equal_to("id", Variant(*consultation)));
-  if (found.eof()) return;
+  const auto title = titles.find(*consultation);
+  if (title == titles.end()) return;
   activities::write_link(out, {activities::address::reply_edit, {{"id", reply_id}, {"action", "edit"}}},
-                         Left(text_of(found["title"]), 8));
+                         Left(title->second, 8));
 }
 
-void write_reply_row(frame::Html& out, db::Database& database, const db::RecordSet& reply) {
+// The titles of the consultations the page's replies answer, in one read.
+activities::RowNames consultation_titles(db::Database& database, db::RecordSet page) {
+  db::Params ids;
+  for (; !page.eof(); page.move_next()) {
+    if (const auto consultation = frame::parse_id(Trim(text_of(page["zx_id"])))) ids.emplace_back(*consultation);
+  }
+  activities::RowNames titles;
+  if (ids.empty()) return titles;
+  for (db::RecordSet found = activities::query_where(database, "SELECT id, title FROM j_zx", db::one_of("id", ids));
+       !found.eof(); found.move_next()) {
+    titles.emplace(CLng(found["id"]), text_of(found["title"]));
+  }
+  return titles;
+}
+
+void write_reply_row(frame::Html& out, const activities::RowNames& titles, const db::RecordSet& reply) {
   using activities::trimmed;
   const std::string id = text_of(reply["id"]);
   out.raw("<tr align=\"center\"><td>").text(id).raw("</td><td>");
-  write_title_link(out, database, id, reply["zx_id"]);
+  write_title_link(out, titles, id, reply["zx_id"]);
   activities::write_review_cells(out, "| ", reply["z_open"], id, trimmed(reply["z_content"]));
   activities::write_poster_cells(out, activities::address::teacher_record, reply, "zt_id", "z_namezhen", "z_htime", id);
 }
@@ -63,6 +78,7 @@ const activities::ReviewList reply_list{
                "<td width=\"7%\">选 择</td></tr>\r\n",
     .columns = 6,
     .write_row = write_reply_row,
+    .names_of_page = consultation_titles,
     // A page that is no number shows the first page rather than failing.
     .requested_page = frame::requested_page,
     .empty = "<p align='center' class='contents'>数据库中无数据</p>\r\n",

@@ -49,13 +49,10 @@ constexpr std::string_view select_all_script =
 // The list's rows as the kit writes them: a row each through the list's
 // writer, the delete row and the paging bar; the page shown is the review
 // lists' own rule.
-frame::ListDeclaration review_rows(db::Database& database, const ReviewList& list) {
+frame::ListDeclaration review_rows(const ReviewList& list) {
   frame::ListDeclaration rows = list.rows;
   rows.shown_page = [](long asked, long total) {
     return total == 0 ? 1L : static_cast<long>(shown_review_page(static_cast<std::int32_t>(asked), total));
-  };
-  rows.row = [&database, &list](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
-    list.write_row(out, database, row);
   };
   rows.when_empty = list.empty;
   rows.pager_when_empty = false;
@@ -76,8 +73,12 @@ void write_review_list(setup& component, frame::Page& page, const ReviewList& li
           "<tr><td height=\"28\" bgcolor=\"#4D82B3\">");
   list.write_title(out);
   out.raw("</td></tr>\r\n<tr><td>\r\n");
-  const frame::ListDeclaration rows = review_rows(*page.database, list);
+  frame::ListDeclaration rows = review_rows(list);
   const frame::ListShown shown = frame::show_list(*page.database, rows, list.requested_page(page.request("page")));
+  const RowNames names = list.names_of_page ? list.names_of_page(*page.database, shown.rows) : RowNames{};
+  rows.row = [&names, &list](frame::Html& row_out, const db::RecordSet& row, const frame::ListShown&) {
+    list.write_row(row_out, names, row);
+  };
   if (shown.total != 0) {
     out.raw("<form name=\"form1\" method=\"post\" action=\"").href({list.address, {{"action", "del"}}}).raw("\">\r\n");
     out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"2\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n")

@@ -9,12 +9,17 @@
 #include "platform/variant.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace lanteva::activities {
 
 inline constexpr std::int32_t review_page_size = 20;
+
+// What the rows of a page name elsewhere (a reply's consultation title, by
+// its id), read for the whole page at once.
+using RowNames = std::map<std::int32_t, std::string>;
 
 // One review list as its page writes it.
 struct ReviewList {
@@ -23,7 +28,8 @@ struct ReviewList {
   void (*write_title)(frame::Html&);  // inside the bar above the list
   std::string_view heading;           // the row of column heads
   int columns;
-  void (*write_row)(frame::Html&, db::Database&, const db::RecordSet&);
+  void (*write_row)(frame::Html&, const RowNames&, const db::RecordSet&);
+  RowNames (*names_of_page)(db::Database&, db::RecordSet page) = nullptr;
   std::int16_t (*requested_page)(const Variant&);
   std::string_view empty;  // said in place of the form when the table is empty
   std::string_view after_frame{};
