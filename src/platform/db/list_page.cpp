@@ -155,23 +155,38 @@ std::optional<PlaceRead> place_read(Engine engine, const ListQuery& list, const 
 
 // The keys of a deep page: its first stretch from `walked` on, then the
 // next stretches from their starts until the page is full.
+// The keys of `wanted` rows of a stretch from `offset` on.
+Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::int64_t wanted, std::int64_t offset) {
+  Statement keys{"SELECT " + list.key.quoted() + " FROM " + list.table.quoted() +
+                     (stretch.where.text().empty() ? "" : " WHERE " + stretch.where.text()) + " ORDER BY " +
+                     stretch.order + " LIMIT ? OFFSET ?",
+                 stretch.where.params};
+  keys.params.push_back(whole_number_value(wanted));
+  keys.params.push_back(whole_number_value(offset));
+  return keys;
+}
+
 Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size) {
   Params keys;
   std::int64_t offset = start.walked;
   for (const KeyStretch& stretch : start.stretches) {
     const auto wanted = static_cast<std::int64_t>(page_size) - static_cast<std::int64_t>(keys.size());
     if (wanted <= 0) break;
-    Params params = stretch.where.params;
-    params.push_back(whole_number_value(wanted));
-    params.push_back(whole_number_value(offset));
-    const Rows found = source.fetch("SELECT " + list.key.quoted() + " FROM " + list.table.quoted() +
-                                        (stretch.where.text().empty() ? "" : " WHERE " + stretch.where.text()) +
-                                        " ORDER BY " + stretch.order + " LIMIT ? OFFSET ?",
-                                    params);
-    for (const auto& row : found.values) keys.push_back(row.front());
+    const Statement read = stretch_keys(list, stretch, wanted, offset);
+    for (const auto& row : source.fetch(read.sql, read.params).values) keys.push_back(row.front());
     offset = 0;
   }
   return keys;
+}
+
+// The rows of a deep page whose first stretch holds them all, its keys
+// chosen inside the same statement: one read instead of two.
+Rows first_stretch_rows(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size,
+                        const std::string& in_order) {
+  const Statement keys = stretch_keys(list, start.stretches.front(), page_size, start.walked);
+  return source.fetch("SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + list.key.quoted() +
+                          " IN (" + keys.sql + ")" + in_order,
+                      keys.params);
 }
 
 // The kept count's read: one group, or several groups and counts added up
@@ -247,12 +262,16 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
     // Without a place found (the counts changed in between), from the top.
     const DeepStart start = place && !read.at(1).values.empty() ? place->start(read.at(1).values.front())
                                                                 : DeepStart{{{list.where, order_of(list)}}, wanted_offset};
-    Params page_keys = deep_page_keys(source, list, start, page_size);
-    // The list's own test again: a row may have changed since its key was read.
-    Condition chosen = one_of(list.key, std::move(page_keys));
-    if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
-    rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE " + chosen.text() + in_order,
-                        chosen.params);
+    rows = first_stretch_rows(source, list, start, page_size, in_order);
+    if (start.stretches.size() > 1 && static_cast<long>(rows.values.size()) < page_size) {
+      // The page runs on past its first stretch: its keys from each stretch in turn.
+      Params page_keys = deep_page_keys(source, list, start, page_size);
+      // The list's own test again: a row may have changed since its key was read.
+      Condition chosen = one_of(list.key, std::move(page_keys));
+      if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
+      rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE " + chosen.text() + in_order,
+                          chosen.params);
+    }
   }
   return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
                             page_size, page);
