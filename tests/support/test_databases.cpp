@@ -1,5 +1,6 @@
 #include "support/test_databases.h"
 
+#include "support/postgres_databases.h"
 #include "support/schema_template.h"
 #include "support/temporary_folder.h"
 
@@ -7,17 +8,6 @@
 #include <filesystem>
 
 namespace lanteva::test_support {
-namespace {
-
-// From version 15 a new database is copied through the write-ahead log by
-// default; with many tests creating theirs at once, copying the files is
-// faster.
-std::string file_copy_clause(db::Database& server) {
-  static const bool has_strategies = CLng(server.scalar("SELECT current_setting('server_version_num')::int")) >= 150000;
-  return has_strategies ? " STRATEGY FILE_COPY" : "";
-}
-
-}  // namespace
 
 std::vector<TestEngine> test_engines() { return {TestEngine::sqlite, TestEngine::postgresql}; }
 
@@ -42,14 +32,9 @@ std::unique_ptr<ScratchDatabase> ScratchDatabase::create(TestEngine engine, Tabl
     if (tables == Tables::every_table) std::filesystem::copy_file(sqlite_schema_template(), file);
     return std::unique_ptr<ScratchDatabase>(new ScratchDatabase(engine, "sqlite:" + file.string(), folder.string()));
   }
-  const std::string server = postgres_test_uri();
-  if (server.empty()) return nullptr;
-  const std::string name = unique_name("lanteva_test_");
-  auto maintenance = db::Database::open(server);
-  maintenance->execute("CREATE DATABASE " + name +
-                       (tables == Tables::every_table ? " TEMPLATE " + postgres_schema_template(server) : "") +
-                       file_copy_clause(*maintenance));
-  return std::unique_ptr<ScratchDatabase>(new ScratchDatabase(engine, with_database_name(server, name), name));
+  if (postgres_test_uri().empty()) return nullptr;
+  const PostgresDatabase made = take_postgres_database(tables);  // holds the pool open meanwhile
+  return std::unique_ptr<ScratchDatabase>(new ScratchDatabase(engine, made.connection_string, made.name));
 }
 
 ScratchDatabase::ScratchDatabase(TestEngine engine, std::string connection_string, std::string removal)
@@ -66,12 +51,7 @@ ScratchDatabase::~ScratchDatabase() {
     std::filesystem::remove_all(removal_, ignored);
     return;
   }
-  try {
-    // FORCE: a server or store the test left running may still be connected.
-    db::Database::open(postgres_test_uri())->execute("DROP DATABASE " + removal_ + " WITH (FORCE)");
-  } catch (const db::DbError& error) {
-    ADD_FAILURE() << "could not drop the test database " << removal_ << ": " << error.what();
-  }
+  drop_postgres_database(removal_);
 }
 
 void EngineTest::use_fresh_database(Tables tables) {
