@@ -3,10 +3,7 @@
 // meets the upload check, and tops up a member from the list.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { sqlite, staffPage, staffSite } from './support.mjs';
+import { fileToUpload, sqlite, staffPage, staffSite } from './support.mjs';
 
 const site = staffSite({
   password: 'pw',
@@ -40,10 +37,7 @@ test('the teacher list flags a teacher, pages on and opens a record whose level 
   assert.equal(await page.inputValue('#jiebi'), '3');
 
   // Each upload form judges its own file field before anything is sent.
-  const folder = mkdtempSync(join(tmpdir(), 'lanteva-upload-'));
-  t.after(() => rmSync(folder, { recursive: true, force: true }));
-  const picture = join(folder, 'photo.PNG');
-  writeFileSync(picture, 'not a picture');
+  const picture = fileToUpload(t, 'photo.PNG', 'not a picture');
   const forms = page.locator('form#form');
   assert.equal(await forms.count(), 2);
   await forms.nth(1).locator('input[name="file"]').setInputFiles(picture);
@@ -69,11 +63,10 @@ test('a member is topped up from its row of the member list', async () => {
 // The smallest GIF there is: one transparent pixel.
 const pixelGif = Buffer.from('R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7', 'base64');
 
-test('a photo uploaded from a teacher record shows on the record it comes back to', async () => {
+test('a photo uploaded from a teacher record shows on the record it comes back to', async (t) => {
   const { page, dialogs: alerts } = await staffPage(site);
   await page.goto(at('ls_list.asp?id=7'));
-  const picture = join(mkdtempSync(join(tmpdir(), 'lanteva-upload-')), 'photo.gif');
-  writeFileSync(picture, pixelGif);
+  const picture = fileToUpload(t, 'photo.gif', pixelGif);
   const photoForm = page.locator('form#form').first();
   await photoForm.locator('input[name="file"]').setInputFiles(picture);
   await Promise.all([page.waitForNavigation(), photoForm.locator('input[name="Submit"]').click()]);

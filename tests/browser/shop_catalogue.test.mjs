@@ -2,10 +2,7 @@
 // the jump menus, finds it in the product list, edits it and deletes it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { staffPage, staffSite } from './support.mjs';
+import { fileToUpload, staffPage, staffSite } from './support.mjs';
 
 // The smallest GIF there is: one transparent pixel.
 const pixelGif = Buffer.from('R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7', 'base64');
@@ -13,7 +10,7 @@ const pixelGif = Buffer.from('R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAA
 const site = staffSite({ password: 'pass1234' });
 const { at } = site;
 
-test('a product goes from entry through the list and editing to deletion', async () => {
+test('a product goes from entry through the list and editing to deletion', async (t) => {
   const { page, dialogs } = await staffPage(site);
 
   await page.goto(at('admin_shopfl.asp'));
@@ -30,8 +27,7 @@ test('a product goes from entry through the list and editing to deletion', async
   await page.fill('input[name="product_name"]', '自动铅笔');
   await page.fill('textarea[name="info"]', "<b>好</b> it's");
   // The picture goes up in the page's small frame, which stays on its line.
-  const picture = join(mkdtempSync(join(tmpdir(), 'lanteva-upload-')), 'pencil.gif');
-  writeFileSync(picture, pixelGif);
+  const picture = fileToUpload(t, 'pencil.gif', pixelGif);
   const upload = page.frameLocator('iframe[name="Upload"]');
   await upload.locator('input[name="file"]').setInputFiles(picture);
   await upload.locator('input[name="Submit"]').click();

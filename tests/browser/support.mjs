@@ -2,7 +2,7 @@
 // with its own data folder, and Debian's chromium driven by playwright-core.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -95,6 +95,15 @@ export function runLanteva(args, stdin = '') {
     child.stdin.on('error', () => {});  // the program may exit without reading
     child.stdin.end(stdin);
   });
+}
+
+// A file for a form's file field, in a folder removed when the test ends.
+export function fileToUpload(t, name, contents) {
+  const folder = mkdtempSync(join(tmpdir(), 'lanteva-upload-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  const file = join(folder, name);
+  writeFileSync(file, contents);
+  return file;
 }
 
 export function chromiumPath() {
