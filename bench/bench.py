@@ -330,11 +330,11 @@ def rss_kb(process):
         return int(re.search(r"VmRSS:\s*(\d+)", f.read()).group(1))
 
 
-def hold_idle(port, count):
+def hold_idle(port, count, source="127.0.0.1"):
     """Opens keep-alive connections that each asked once and now stay idle."""
     held = []
     for _ in range(count):
-        s = socket.create_connection(("127.0.0.1", port))
+        s = socket.create_connection(("127.0.0.1", port), source_address=(source, 0))
         s.sendall(b"GET " + STATIC.encode() + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
         held.append(s)
     for s in held:  # read each reply whole: head and the length it names
@@ -449,25 +449,46 @@ def main():
             seconds[(engine, name, large, DEEP_PAGE)] = request_seconds(
                 sites[(engine, large)], deep_address(address, page_key, DEEP_PAGE))
 
-    # Idle keep-alive connections, on a server started for them: its memory
-    # before and beside them, and its rate and latency beside them and after.
+    # Idle keep-alive connections, on a server started for them. Its memory
+    # beside the first of them, which also pay what a fresh server spends
+    # once (each I/O thread's malloc arena and stack), and what as many more
+    # from another address add. Its rate and latency in rounds beside them
+    # and without them, interleaved, so that neither side gets the warmer
+    # server.
     say("%d idle keep-alive connections" % IDLE)
     idle_address = address_of("subjects")
     fresh = Site("sqlite", small, pg_port, share=base)
     fresh.start()
     url, cookie = fresh.url(idle_address), fresh.cookie
-    rss_before = rss_kb(fresh.process)
+    rss_fresh = rss_kb(fresh.process)
     held = hold_idle(fresh.port, IDLE)
     time.sleep(1)
-    rss_held = rss_kb(fresh.process)
-    during = [wrk(url, cookie) for _ in range(3)]
-    for s in held:
-        s.close()
+    rss_first = rss_kb(fresh.process)
+    more = hold_idle(fresh.port, IDLE, "127.0.0.2")
     time.sleep(1)
-    after = [wrk(url, cookie) for _ in range(3)]
-    rate_change = statistics.median(r for r, _ in during) / statistics.median(r for r, _ in after) - 1
-    latency_change = statistics.median(l for _, l in during) / statistics.median(l for _, l in after) - 1
-    per_connection = (rss_held - rss_before) / IDLE
+    rss_more = rss_kb(fresh.process)
+    for s in more:
+        s.close()
+    first_per_connection = (rss_first - rss_fresh) / IDLE
+    per_connection = (rss_more - rss_first) / IDLE
+    pairs = []  # ((rate, latency) beside the idle ones, without them)
+    for round_number in range(3):
+        measured = {}
+        for beside in (True, False) if round_number % 2 == 0 else (False, True):
+            if beside and held is None:
+                held = hold_idle(fresh.port, IDLE)
+                time.sleep(1)
+            if not beside and held is not None:
+                for s in held:
+                    s.close()
+                held = None
+                time.sleep(1)
+            measured[beside] = wrk(url, cookie)
+        pairs.append((measured[True], measured[False]))
+    for s in held or []:
+        s.close()
+    rate_change = statistics.median(b[0] / w[0] for b, w in pairs) - 1
+    latency_change = statistics.median(b[1] / w[1] for b, w in pairs) - 1
 
     # What the static replies carry, and which replies go out compressed.
     _, static_head, _ = get(base.port, STATIC, {})
@@ -491,8 +512,10 @@ def main():
     print("\nmedian time of one request at a time (ms), %d requests each:" % TIMINGS)
     for (engine, name, rows, page), value in seconds.items():
         print("  %-40s %9.2f" % ("%s %s %d rows page %d" % (engine, name, rows, page), 1000 * value))
-    print("\nbeside %d idle connections: rate %+.1f %%, median latency %+.1f %%; server RSS %d KB before, %d KB beside"
-          % (IDLE, 100 * rate_change, 100 * latency_change, rss_before, rss_held))
+    print("\nbeside %d idle connections: rate %+.1f %%, median latency %+.1f %% (%d interleaved rounds); server RSS "
+          "%d KB fresh, %d KB beside them (%.2f KB each), %d KB beside %d more (%.2f KB each)"
+          % (IDLE, 100 * rate_change, 100 * latency_change, len(pairs), rss_fresh, rss_first, first_per_connection,
+             rss_more, IDLE, per_connection))
     print("\n" + collection_out.rstrip())
 
     goals = []  # (goal, figures, target, met)
@@ -527,7 +550,9 @@ def main():
          "%.2f" % spread_ratio, ">= 1.6", spread_ratio >= 1.6)
     goal("rate beside %d idle keep-alive connections" % IDLE, "%+.1f %%" % (100 * rate_change), "under 5 %",
          abs(rate_change) < 0.05)
-    goal("memory per idle connection (server RSS)", "%.2f KB" % per_connection, "under 1 KB", per_connection < 1)
+    goal("memory per idle connection (server RSS)",
+         "%.2f KB (the first %d on a fresh server: %.2f KB)" % (per_connection, IDLE, first_per_connection), "under 1 KB",
+         per_connection < 1)
     goal("collection run of 200 articles / plain fetches", "%.3f" % collection, ">= 0.2", collection >= 0.2)
     goal("static reply carries Last-Modified and ETag", "%s, %s" % (last_modified or "no Last-Modified",
                                                                    etag or "no ETag"), "both",

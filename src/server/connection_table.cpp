@@ -3,6 +3,7 @@
 #include "server/http_connection.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace lanteva::server {
 
@@ -13,52 +14,27 @@ void ConnectionTable::set_limits(std::size_t limit, std::size_t per_address) {
 }
 
 // A connection in the table is alive while the mutex is held: its
-// destructor waits here before it goes.
-const ConnectionTable::Entry* ConnectionTable::longest_idle(const Entries& entries) {
-  const Entry* found = nullptr;
-  std::int64_t found_since = 0;
-  for (const auto& entry : entries) {
-    auto since = entry.connection->idle_since();
-    if (since > 0 && (found == nullptr || since < found_since)) {
-      found = &entry;
-      found_since = since;
-    }
-  }
-  return found;
-}
-
-bool ConnectionTable::close_idle(const Entry& entry, const std::string& address, Closing& closing) {
-  auto connection = entry.owner.lock();
-  // A connection whose destructor waits on the mutex is gone already.
-  if (connection && !connection->close_if_idle()) return false;
-  erase(entry.connection, address);
+// destructor waits here before it goes. One whose destructor waits has no
+// owner left to lock; it is let go all the same, its slot free already.
+void ConnectionTable::close_idle(Entry& entry, Closing& closing) {
+  auto connection = static_cast<Connection&>(entry).weak_from_this().lock();
+  let_go(entry);
+  if (!connection) return;
+  connection->close_from_outside();
   closing.push_back(std::move(connection));
-  return true;
 }
 
 bool ConnectionTable::make_room(const std::string& address) {
   Closing closing;  // their last owner may be here: released after the mutex
   std::lock_guard lock(mutex_);
-  // A close fails when the chosen connection has just begun a request; the
-  // next idle one is tried then.
-  for (auto own = by_address_.find(address); own != by_address_.end() && own->second.size() >= per_address_;
+  for (auto own = by_address_.find(address); own != by_address_.end() && own->second.open >= per_address_;
        own = by_address_.find(address)) {
-    const Entry* idle = longest_idle(own->second);
-    if (idle == nullptr) return false;
-    close_idle(*idle, address, closing);
+    if (own->second.idle.empty()) return false;
+    close_idle(own->second.idle.front(), closing);
   }
   while (open_ >= limit_) {
-    const Entry* idle = nullptr;
-    std::string holder;
-    for (const auto& [held_by, entries] : by_address_) {
-      const Entry* candidate = longest_idle(entries);
-      if (candidate && (!idle || candidate->connection->idle_since() < idle->connection->idle_since())) {
-        idle = candidate;
-        holder = held_by;
-      }
-    }
-    if (idle == nullptr) return false;
-    close_idle(*idle, holder, closing);
+    if (idle_.empty()) return false;
+    close_idle(idle_.front(), closing);
   }
   return true;
 }
@@ -66,47 +42,75 @@ bool ConnectionTable::make_room(const std::string& address) {
 void ConnectionTable::close_idle_since(std::int64_t cutoff) {
   Closing closing;  // their last owner may be here: released after the mutex
   std::lock_guard lock(mutex_);
-  // Copied first: closing an entry moves the others of its address.
-  std::vector<std::pair<Entry, std::string>> stale;
-  for (const auto& [address, entries] : by_address_) {
-    for (const auto& entry : entries) {
-      auto since = entry.connection->idle_since();
-      if (since > 0 && since < cutoff) stale.emplace_back(entry, address);
-    }
-  }
-  for (const auto& [entry, address] : stale) close_idle(entry, address, closing);
+  while (!idle_.empty() && idle_.front().idle_since_ < cutoff) close_idle(idle_.front(), closing);
 }
 
-void ConnectionTable::add(const std::shared_ptr<Connection>& connection, const std::string& address) {
+void ConnectionTable::add(Connection& connection, const std::string& address) {
+  Entry& entry = connection;
   std::lock_guard lock(mutex_);
-  by_address_[address].push_back({connection.get(), connection});
+  auto& held = *by_address_.try_emplace(address).first;
+  ++held.second.open;
   ++open_;
+  entry.address_ = &held;
+  held.second.busy.push_back(entry);
 }
 
-void ConnectionTable::remove(const Connection* connection, const std::string& address) {
+void ConnectionTable::went_idle(Connection& connection) {
+  Entry& entry = connection;
   std::lock_guard lock(mutex_);
-  erase(connection, address);
+  if (entry.address_ == nullptr || entry.idle_.is_linked()) return;
+  auto& address = entry.address_->second;
+  address.busy.erase(AddressList::s_iterator_to(entry));
+  // Taken under the mutex, so that the idle list stays in the order of its times.
+  entry.idle_since_ = std::max<std::int64_t>(std::chrono::steady_clock::now().time_since_epoch().count(), 1);
+  address.idle.push_back(entry);
+  idle_.push_back(entry);
 }
 
-void ConnectionTable::erase(const Connection* connection, const std::string& address) {
-  auto held = by_address_.find(address);
-  if (held == by_address_.end()) return;
-  auto& entries = held->second;
-  auto at = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.connection == connection; });
-  if (at == entries.end()) return;
-  *at = entries.back();
-  entries.pop_back();
+bool ConnectionTable::begin_request(Connection& connection) {
+  Entry& entry = connection;
+  std::lock_guard lock(mutex_);
+  if (entry.address_ == nullptr) return false;
+  if (entry.idle_.is_linked()) {
+    auto& address = entry.address_->second;
+    idle_.erase(IdleList::s_iterator_to(entry));
+    address.idle.erase(AddressList::s_iterator_to(entry));
+    address.busy.push_back(entry);
+  }
+  return true;
+}
+
+void ConnectionTable::remove(Connection& connection) {
+  std::lock_guard lock(mutex_);
+  let_go(connection);
+}
+
+void ConnectionTable::let_go(Entry& entry) {
+  auto* held = entry.address_;
+  if (held == nullptr) return;
+  auto& address = held->second;
+  if (entry.idle_.is_linked()) {
+    idle_.erase(IdleList::s_iterator_to(entry));
+    address.idle.erase(AddressList::s_iterator_to(entry));
+  } else {
+    address.busy.erase(AddressList::s_iterator_to(entry));
+  }
+  entry.address_ = nullptr;
   --open_;
-  if (entries.empty()) by_address_.erase(held);
+  if (--address.open == 0) by_address_.erase(by_address_.find(held->first));
 }
 
 ConnectionTable::Closing ConnectionTable::take_all() {
   std::lock_guard lock(mutex_);
   Closing open;
-  for (const auto& [address, entries] : by_address_) {
-    for (const auto& entry : entries) {
-      if (auto connection = entry.owner.lock()) open.push_back(std::move(connection));
-    }
+  auto let_go_into_open = [&open](Entry* entry) {
+    entry->address_ = nullptr;
+    if (auto connection = static_cast<Connection*>(entry)->weak_from_this().lock()) open.push_back(std::move(connection));
+  };
+  idle_.clear();
+  for (auto& [name, address] : by_address_) {
+    address.idle.clear_and_dispose(let_go_into_open);
+    address.busy.clear_and_dispose(let_go_into_open);
   }
   by_address_.clear();
   open_ = 0;

@@ -10,8 +10,9 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <utility>
 #include <future>
+#include <optional>
+#include <utility>
 
 namespace lanteva::server {
 
@@ -28,6 +29,20 @@ void add_host_fields(Message& message) {
 }
 
 }  // namespace
+
+// What a request needs while it is read and served, with the deadline of
+// whatever the connection then waits on. The bytes read past one request
+// are the start of the next, pipelined one.
+struct Connection::Exchange {
+  explicit Exchange(const ConnectionExecutor& executor) : deadline(executor) {}
+
+  beast::flat_buffer buffer;
+  std::optional<http::request_parser<http::string_body>> parser;
+  std::optional<HttpRequest> request;
+  ConnectionTimer deadline;
+  bool timed_out = false;
+  std::chrono::steady_clock::time_point started;
+};
 
 // What a flushing page writes through, from its worker thread: each piece
 // is written on the connection's thread and waited for, so the page goes on
@@ -107,7 +122,7 @@ class Connection::StreamSink : public host::ResponseSink {
 };
 
 Connection::Connection(ConnectionSocket socket, ConnectionShared& shared)
-    : socket_(std::move(socket)), shared_(shared), deadline_(socket_.get_executor()) {
+    : socket_(std::move(socket)), shared_(shared) {
   beast::error_code ec;
   // Replies are small and often in pieces: none may wait for the peer's
   // acknowledgement of the one before.
@@ -121,7 +136,7 @@ Connection::Connection(ConnectionSocket socket, ConnectionShared& shared)
   }
 }
 
-Connection::~Connection() { shared_.table.remove(this, peer_.remote_address); }
+Connection::~Connection() { shared_.table.remove(*this); }
 
 void Connection::start() {
   net::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->read_head(); });
@@ -129,13 +144,6 @@ void Connection::start() {
 
 void Connection::close_from_outside() {
   net::post(socket_.get_executor(), [self = shared_from_this()] { self->close_now(); });
-}
-
-bool Connection::close_if_idle() {
-  auto since = idle_since_.load();
-  if (since <= 0 || !idle_since_.compare_exchange_strong(since, taken_to_make_room)) return false;
-  close_from_outside();
-  return true;
 }
 
 // Asked from the page's thread while no read is pending on the socket: a
@@ -148,43 +156,46 @@ bool Connection::peer_still_there() {
   return n > 0 || errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
+// A pipelined request is read on at once; otherwise the exchange is given
+// back and the connection waits idle.
 void Connection::read_head() {
-  if (!buffer_ || buffer_->size() == 0) return wait_for_request();
-  read_header();
+  if (exchange_ && exchange_->buffer.size() > 0) return read_header();
+  exchange_.reset();
+  wait_for_request();
 }
 
 // Waits for the first byte of the next request as an idle connection,
 // which the connection table closes to make room or once it has waited
 // too long: an idle connection holds no timer of its own.
 void Connection::wait_for_request() {
-  buffer_.reset();
-  auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  idle_since_ = std::max<std::int64_t>(now, 1);
-  socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
-    auto since = self->idle_since_.load();
-    if (since == taken_to_make_room || !self->idle_since_.compare_exchange_strong(since, 0)) return;
-    if (ec) return self->on_read_error(ec);
+  shared_.table.went_idle(*this);
+  socket_.async_wait(tcp::socket::wait_read, HandlerInMemory(idle_wait_, [self = shared_from_this()](beast::error_code ec) {
+    if (!self->shared_.table.begin_request(*self)) return;  // closed to make room meanwhile
+    if (ec) return self->close_now();
+    self->exchange_ = std::make_unique<Exchange>(self->socket_.get_executor());
     self->read_header();
-  });
+  }));
 }
 
 void Connection::read_header() {
   arm_deadline(shared_.options.request_timeout);
-  if (!buffer_) buffer_ = std::make_unique<beast::flat_buffer>();
-  parser_ = std::make_unique<http::request_parser<http::string_body>>();
-  parser_->header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
-  parser_->body_limit(shared_.options.max_body_bytes);
-  http::async_read_header(socket_, *buffer_, *parser_, beast::bind_front_handler(&Connection::on_head, shared_from_this()));
+  auto& parser = exchange_->parser.emplace();
+  parser.header_limit(static_cast<std::uint32_t>(shared_.options.max_header_bytes));
+  parser.body_limit(shared_.options.max_body_bytes);
+  http::async_read_header(socket_, exchange_->buffer, parser,
+                          beast::bind_front_handler(&Connection::on_head, shared_from_this()));
 }
 
+// The exchange outlives every deadline armed for it: it is given back only
+// after a disarm, which a late expiry then sees in the generation.
 void Connection::arm_deadline(std::chrono::steady_clock::duration after) {
-  timed_out_ = false;
+  exchange_->timed_out = false;
   unsigned generation = ++deadline_generation_;
-  deadline_.expires_after(after);
-  deadline_.async_wait([weak = weak_from_this(), generation](beast::error_code ec) {
+  exchange_->deadline.expires_after(after);
+  exchange_->deadline.async_wait([weak = weak_from_this(), generation](beast::error_code ec) {
     auto self = weak.lock();
     if (ec || !self || generation != self->deadline_generation_) return;
-    self->timed_out_ = true;
+    self->exchange_->timed_out = true;
     beast::error_code ignored;
     self->socket_.cancel(ignored);
   });
@@ -192,16 +203,17 @@ void Connection::arm_deadline(std::chrono::steady_clock::duration after) {
 
 void Connection::disarm_deadline() {
   ++deadline_generation_;
-  deadline_.cancel();
+  if (exchange_) exchange_->deadline.cancel();
 }
 
 void Connection::on_head(beast::error_code ec, std::size_t) {
   if (ec) return on_read_error(ec);
-  if (auto refusal = refusal_of_head(parser_->get())) return refuse(std::move(*refusal));
-  if (!is_served_host(parser_->get(), shared_.options.server_names)) {
+  auto& parser = *exchange_->parser;
+  if (auto refusal = refusal_of_head(parser.get())) return refuse(std::move(*refusal));
+  if (!is_served_host(parser.get(), shared_.options.server_names)) {
     return refuse(error_reply(http::status::misdirected_request));
   }
-  if (equals_nocase(view_of(parser_->get()[http::field::expect]), "100-continue") && !parser_->is_done()) {
+  if (equals_nocase(view_of(parser.get()[http::field::expect]), "100-continue") && !parser.is_done()) {
     auto go_on = std::make_shared<std::string>("HTTP/1.1 100 Continue\r\n\r\n");
     net::async_write(socket_, net::buffer(*go_on), [self = shared_from_this(), go_on](beast::error_code ec, std::size_t) {
       if (ec) return self->close_now();
@@ -216,11 +228,13 @@ void Connection::on_head(beast::error_code ec, std::size_t) {
 // wants more; in chunked framing the bytes it leaves are the start of a
 // chunk line, which can be checked for a line feed that ends nothing.
 void Connection::read_body() {
-  parser_->eager(true);
+  auto& parser = *exchange_->parser;
+  auto& buffer = exchange_->buffer;
+  parser.eager(true);
   beast::error_code ec;
-  while (buffer_->size() > 0 && !parser_->is_done()) {
-    auto used = parser_->put(buffer_->data(), ec);
-    buffer_->consume(used);
+  while (buffer.size() > 0 && !parser.is_done()) {
+    auto used = parser.put(buffer.data(), ec);
+    buffer.consume(used);
     if (ec == http::error::need_more) {
       ec = {};
       break;
@@ -228,9 +242,9 @@ void Connection::read_body() {
     if (ec) return on_read_error(ec);
     if (used == 0) break;
   }
-  if (parser_->is_done()) return on_body({}, 0);
-  if (parser_->chunked()) {
-    auto pending = buffer_->data();
+  if (parser.is_done()) return on_body({}, 0);
+  if (parser.chunked()) {
+    auto pending = buffer.data();
     std::string_view framing(static_cast<const char*>(pending.data()), pending.size());
     if (has_bare_line_feed(framing)) {
       return refuse(error_reply(http::status::bad_request, "分块的行必须以 CR LF 结束。"));
@@ -239,12 +253,13 @@ void Connection::read_body() {
       return refuse(error_reply(http::status::bad_request, "分块的行太长。"));
     }
   }
-  socket_.async_read_some(buffer_->prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-    self->buffer_->commit(n);
+  socket_.async_read_some(buffer.prepare(16 * 1024), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+    self->exchange_->buffer.commit(n);
     if (ec == net::error::eof) {
       beast::error_code eof_error;
-      self->parser_->put_eof(eof_error);
-      if (!eof_error && self->parser_->is_done()) return self->on_body({}, 0);
+      auto& parser = *self->exchange_->parser;
+      parser.put_eof(eof_error);
+      if (!eof_error && parser.is_done()) return self->on_body({}, 0);
       return self->on_read_error(eof_error ? eof_error : ec);
     }
     if (ec) return self->on_read_error(ec);
@@ -255,15 +270,15 @@ void Connection::read_body() {
 void Connection::on_body(beast::error_code ec, std::size_t) {
   if (ec) return on_read_error(ec);
   disarm_deadline();
-  request_ = std::make_unique<HttpRequest>(parser_->release());
-  parser_.reset();
-  request_started_ = std::chrono::steady_clock::now();
+  auto& request = exchange_->request.emplace(exchange_->parser->release());
+  exchange_->parser.reset();
+  exchange_->started = std::chrono::steady_clock::now();
   if (shared_.quick) {
     std::optional<Reply> answer;
     try {
-      answer = shared_.quick(*request_, peer_);
+      answer = shared_.quick(request, peer_);
     } catch (const std::exception& error) {
-      log_line("error: " + path_of(view_of(request_->target())) + ": " + error.what());  // the worker tries again
+      log_line("error: " + path_of(view_of(request.target())) + ": " + error.what());  // the worker tries again
     }
     if (answer) return send_reply(std::move(*answer), nullptr);
   }
@@ -276,9 +291,9 @@ void Connection::refuse(TextReply reply) {
 }
 
 void Connection::on_read_error(beast::error_code ec) {
-  bool read_timed_out = timed_out_;
+  bool read_timed_out = exchange_->timed_out;
   disarm_deadline();
-  bool begun = parser_ && parser_->got_some();
+  bool begun = exchange_->parser && exchange_->parser->got_some();
   const auto& limits = shared_.options;
   if (read_timed_out) {
     if (!begun) return close_now();  // an idle keep-alive connection
@@ -306,16 +321,17 @@ Reply Connection::failure_reply(const StreamSink& sink) {
 }
 
 void Connection::run_page() {
-  bool head_only = request_->method() == http::verb::head;
-  auto sink = std::make_shared<StreamSink>(shared_from_this(), head_only, request_->version(), request_->keep_alive());
+  const auto& request = *exchange_->request;
+  bool head_only = request.method() == http::verb::head;
+  auto sink = std::make_shared<StreamSink>(shared_from_this(), head_only, request.version(), request.keep_alive());
   Reply reply;
   try {
-    reply = shared_.handler(*request_, peer_, *sink);
+    reply = shared_.handler(request, peer_, *sink);
   } catch (const std::exception& error) {
-    log_line("error: " + path_of(view_of(request_->target())) + ": " + error.what());
+    log_line("error: " + path_of(view_of(request.target())) + ": " + error.what());
     reply = failure_reply(*sink);
   } catch (...) {
-    log_line("error: " + path_of(view_of(request_->target())) + ": an exception of unknown type");
+    log_line("error: " + path_of(view_of(request.target())) + ": an exception of unknown type");
     reply = failure_reply(*sink);
   }
   net::post(socket_.get_executor(), [self = shared_from_this(), reply = std::move(reply), sink]() mutable {
@@ -328,13 +344,14 @@ void Connection::run_page() {
 // own words.
 template <class Body>
 void Connection::write_message(http::response<Body> message, std::size_t body_bytes) {
-  bool keep_alive = request_->keep_alive();
+  const auto& request = *exchange_->request;
+  bool keep_alive = request.keep_alive();
   message.keep_alive(keep_alive);
-  if (keep_alive && request_->version() < 11) message.set(http::field::connection, "keep-alive");
+  if (keep_alive && request.version() < 11) message.set(http::field::connection, "keep-alive");
   add_host_fields(message);
   int status = message.result_int();
   arm_deadline(shared_.options.request_timeout);
-  if (request_->method() == http::verb::head) {
+  if (request.method() == http::verb::head) {
     auto head = std::make_shared<http::response<http::empty_body>>(std::move(message.base()));
     http::async_write(socket_, *head, [self = shared_from_this(), head, keep_alive, status](beast::error_code ec, std::size_t) {
       self->after_reply(ec, keep_alive, status, 0);
@@ -370,11 +387,12 @@ void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
 
 void Connection::after_reply(beast::error_code ec, bool keep_alive, int status, std::size_t bytes) {
   disarm_deadline();
-  log_access(peer_.remote_address, view_of(request_->method_string()), path_of(view_of(request_->target())), status, bytes,
-             std::chrono::steady_clock::now() - request_started_);
+  const auto& request = *exchange_->request;
+  log_access(peer_.remote_address, view_of(request.method_string()), path_of(view_of(request.target())), status, bytes,
+             std::chrono::steady_clock::now() - exchange_->started);
   if (ec) return close_now();
   if (!keep_alive) return close_gracefully();
-  request_.reset();
+  exchange_->request.reset();
   read_head();
 }
 
@@ -385,9 +403,9 @@ void Connection::send_and_close(TextReply reply) {
   // request line has been read.
   std::string method = "-";
   std::string path = "-";
-  if (parser_ && !parser_->get().target().empty()) {
-    method = std::string(view_of(parser_->get().method_string()));
-    path = path_of(view_of(parser_->get().target()));
+  if (const auto& parser = exchange_->parser; parser && !parser->get().target().empty()) {
+    method = std::string(view_of(parser->get().method_string()));
+    path = path_of(view_of(parser->get().target()));
   }
   auto shared = std::make_shared<TextReply>(std::move(reply));
   arm_deadline(shared_.options.request_timeout);
@@ -406,12 +424,13 @@ void Connection::close_gracefully() {
   beast::error_code ignored;
   socket_.shutdown(tcp::socket::shutdown_send, ignored);
   arm_deadline(std::chrono::seconds(2));
-  drain_buffer_ = std::make_unique<std::array<char, 4096>>();
+  exchange_->buffer.clear();
   drain();
 }
 
+// What arrives is read into the exchange's buffer and never kept.
 void Connection::drain() {
-  socket_.async_read_some(net::buffer(*drain_buffer_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+  socket_.async_read_some(exchange_->buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t) {
     if (ec) return self->close_now();
     self->drain();
   });

@@ -4,15 +4,14 @@
 #pragma once
 
 #include "server/connection_table.h"
+#include "server/handler_memory.h"
 #include "server/http_server.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <memory>
 
 namespace lanteva::server {
@@ -36,21 +35,17 @@ struct ConnectionShared {
   ConnectionTable table;
 };
 
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection : public std::enable_shared_from_this<Connection>, public ConnectionTable::Entry {
  public:
   Connection(ConnectionSocket socket, ConnectionShared& shared);
   ~Connection();
   void start();
   // From any thread: drops the connection; a page still running sees it gone.
   void close_from_outside();
-  // Since when (steady clock ticks) it has waited for a request with
-  // nothing of one read; 0 or less while it serves one.
-  std::int64_t idle_since() const { return idle_since_.load(); }
-  // Closes it if it is still idle; false when it has begun a request.
-  bool close_if_idle();
 
  private:
   class StreamSink;
+  struct Exchange;
 
   void read_head();
   void wait_for_request();
@@ -78,22 +73,17 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void close_gracefully();
   void drain();
 
+  // An idle connection is this object alone (with the socket's
+  // registration in Asio): what a request needs is made when its first
+  // bytes arrive and given back once it is answered, and the wait for the
+  // next request lives in `idle_wait_`.
   ConnectionSocket socket_;
   ConnectionShared& shared_;
-  // Each taken only while a request is read or served: an idle connection
-  // holds none, and thousands of them stay light.
-  std::unique_ptr<beast::flat_buffer> buffer_;  // kept between requests only for pipelined bytes
-  std::unique_ptr<http::request_parser<http::string_body>> parser_;
-  std::unique_ptr<HttpRequest> request_;
   Peer peer_;
-  ConnectionTimer deadline_;
+  std::unique_ptr<Exchange> exchange_;
   unsigned deadline_generation_ = 0;
-  bool timed_out_ = false;
-  std::chrono::steady_clock::time_point request_started_;
-  std::unique_ptr<std::array<char, 4096>> drain_buffer_;  // only while closing
   std::atomic<bool> closed_{false};
-  static constexpr std::int64_t taken_to_make_room = -1;
-  std::atomic<std::int64_t> idle_since_{0};
+  HandlerMemory<88> idle_wait_;  // the wait takes 88 bytes with GCC 12 and Boost 1.74
 };
 
 }  // namespace lanteva::server

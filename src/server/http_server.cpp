@@ -166,7 +166,7 @@ class HttpServer::Impl {
         return accept();
       }
       auto connection = std::make_shared<Connection>(std::move(socket), shared_);
-      shared_.table.add(connection, address);
+      shared_.table.add(*connection, address);
       connection->start();
       accept();
     });

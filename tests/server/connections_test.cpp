@@ -237,6 +237,48 @@ TEST_F(ConnectionsTest, TheLongestIdleConnectionIsClosedToMakeRoom) {
   EXPECT_TRUE(answer_to_hello(idle_third).ends_with("hello")) << "the next longest idle went, not this one";
 }
 
+// A connection keeps all it has read, so each request of one connection
+// is told apart by a status line of its own.
+bool answered(RawConnection& connection, const std::string& request, const std::string& status_line) {
+  connection.write(request);
+  return connection.read_until(status_line, 3s).find(status_line) != std::string::npos;
+}
+
+// Each request makes its connection the newest idle one again, for the
+// choice of the one to close as for the timeout.
+TEST_F(ConnectionsTest, ALaterRequestMakesAConnectionTheLastToBeClosedToMakeRoom) {
+  auto& running = start(connection_limits(3, 3));
+  RawConnection first(running.port());
+  ASSERT_TRUE(answered(first, "GET /missing.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 404"));
+  std::this_thread::sleep_for(50ms);
+  RawConnection second(running.port());
+  ASSERT_TRUE(answer_to_hello(second).ends_with("hello"));
+  std::this_thread::sleep_for(50ms);
+  RawConnection third(running.port());
+  ASSERT_TRUE(answer_to_hello(third).ends_with("hello"));
+  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(answered(first, hello_request, "HTTP/1.1 200"));
+  std::this_thread::sleep_for(50ms);
+
+  RawConnection newcomer(running.port());
+  EXPECT_TRUE(answer_to_hello(newcomer).ends_with("hello"));
+  auto before = second.read_until("hello");
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(second.read_all(3s), before) << "idle longest since its last request";
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "closed by the server";
+  EXPECT_TRUE(answered(first, "HEAD /hello.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 405"));
+}
+
+TEST_F(ConnectionsTest, AConnectionWhoseRequestsComeWithinTheTimeoutStaysOpen) {
+  LoopbackOptions options;
+  options.request_timeout = 300ms;
+  RawConnection connection(start(options).port());
+  for (int request = 0; request < 5; ++request) {  // 750 ms in all
+    ASSERT_TRUE(answer_to_hello(connection).ends_with("hello")) << "request " << request;
+    std::this_thread::sleep_for(150ms);
+  }
+}
+
 TEST_F(ConnectionsTest, AFloodFromOneAddressHoldsOnlyItsShareOfTheConnections) {
   auto& running = start(connection_limits(200, 50));
   std::vector<std::unique_ptr<RawConnection>> flood;
