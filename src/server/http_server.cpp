@@ -59,12 +59,12 @@ class HttpServer::Impl {
  public:
   Impl(RequestHandler handler, TransportOptions options, QuickHandler quick)
       : options_(options),
+        workers_(options.workers),
+        shared_{std::move(handler), options, workers_, std::move(quick), {}},
         io_(make_contexts(io_threads())),
         acceptor_(*io_.front()),
         retry_timer_(acceptor_.get_executor()),
-        sweep_timer_(acceptor_.get_executor()),
-        workers_(options.workers),
-        shared_{std::move(handler), options, workers_, std::move(quick), {}} {
+        sweep_timer_(acceptor_.get_executor()) {
     for (auto& context : io_) work_.push_back(net::make_work_guard(*context));
   }
 
@@ -187,6 +187,10 @@ class HttpServer::Impl {
   }
 
   TransportOptions options_;
+  net::thread_pool workers_;
+  // Before the contexts: a connection still queued in one when it goes
+  // leaves the table as it is destroyed.
+  ConnectionShared shared_;
   std::vector<std::unique_ptr<net::io_context>> io_;  // one a thread
   std::vector<net::executor_work_guard<net::io_context::executor_type>> work_;
   // All three on the first context, whose one thread is their strand.
@@ -194,8 +198,6 @@ class HttpServer::Impl {
   net::steady_timer retry_timer_;
   net::steady_timer sweep_timer_;
   std::size_t accepted_ = 0;
-  net::thread_pool workers_;
-  ConnectionShared shared_;
   std::vector<std::thread> threads_;
   std::atomic<bool> running_{false};
   std::size_t connection_limit_ = 0;
