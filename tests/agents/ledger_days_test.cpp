@@ -32,13 +32,20 @@ class LedgerDaysTest : public test_support::AgentPageTest {
   }
 
   // The days as the page always made them: every entry of the filter in
-  // ascending id, summed as doubles per day in the order days are met.
-  std::vector<std::string> scanned(const LedgerFilter& filter) {
+  // ascending id, summed as doubles per day in the order days are met; and
+  // how many entries the scan read, the ledger's total.
+  struct Scan {
+    std::vector<std::string> days;
+    std::int64_t entries = 0;
+  };
+  Scan scanned(const LedgerFilter& filter) {
     const db::Condition where = agents::ledger_condition(filter, now());
     std::vector<std::tuple<double, double, DateTime>> days;
     std::map<std::string, std::size_t> index;
+    Scan scan;
     for (auto entry = db().query("SELECT money, jc, rq FROM j_pmoney WHERE " + where.text() + " ORDER BY id", where.params);
          !entry.eof(); entry.move_next()) {
+      ++scan.entries;
       const DateTime time = entry["rq"].as_date();
       const auto [slot, added] = index.try_emplace(time.iso_text().substr(0, 10), days.size());
       if (added) days.emplace_back(0, 0, time);
@@ -47,11 +54,10 @@ class LedgerDaysTest : public test_support::AgentPageTest {
       if (text_of(entry["jc"]) == "cz") expense += CDbl(entry["money"]);
       last = time;
     }
-    std::vector<std::string> out;
     for (const auto& [income, expense, last] : days) {
-      out.push_back(shown(Variant(db::Money::of(income)->value()), Variant(db::Money::of(expense)->value()), last));
+      scan.days.push_back(shown(Variant(db::Money::of(income)->value()), Variant(db::Money::of(expense)->value()), last));
     }
-    return out;
+    return scan;
   }
   std::vector<std::string> kept(const LedgerFilter& filter) {
     std::vector<std::string> out;
@@ -79,13 +85,12 @@ class LedgerDaysTest : public test_support::AgentPageTest {
     for (const LedgerFilter& filter : filters()) {
       const std::string which = step + ": agent '" + filter.agent + "' region '" + filter.province + "/" + filter.city +
                                 "/" + filter.district + "'" + (filter.first_day ? " from " + filter.first_day->iso_text() : "");
-      EXPECT_EQ(kept(filter), scanned(filter)) << which;
+      const Scan scan = scanned(filter);
+      EXPECT_EQ(kept(filter), scan.days) << which;
       const db::Condition where = agents::ledger_condition(filter, now());
       const frame::ListDeclaration ledger{.query = {"j_pmoney", "id", where, "id"},
                                           .total = agents::ledger_total(filter, now()), .page_size = 10};
-      EXPECT_EQ(frame::show_list(db(), ledger, 1).total,
-                db::whole_count(value("SELECT COUNT(*) FROM j_pmoney WHERE " + where.text(), where.params)))
-          << which;
+      EXPECT_EQ(frame::show_list(db(), ledger, 1).total, scan.entries) << which;
     }
   }
 };

@@ -47,7 +47,10 @@ Run lanteva(const std::vector<std::string>& arguments, const std::string& input 
   return Run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_whole(folder / "out"), read_whole(folder / "err")};
 }
 
+// A fresh install: the commands find an empty database.
 class CommandsTest : public test_support::EngineTest {};
+// A site already set up: every table there, so a command has no schema to apply.
+class CommandsOnASiteTest : public test_support::MigratedEngineTest {};
 
 TEST_P(CommandsTest, CreateAdminStoresTheDigestOfTheTrimmedPasswordOnce) {
   auto made = lanteva({"create-admin", "--db", connection_string(), "boss"}, " 密码123 \n");
@@ -67,7 +70,7 @@ TEST_P(CommandsTest, CreateAdminStoresTheDigestOfTheTrimmedPasswordOnce) {
   EXPECT_TRUE(db().query("SELECT id FROM j_admin WHERE juser = 'chief'").eof());
 }
 
-TEST_P(CommandsTest, CreateAgentMakesAnAgentThatSignsInToItsOwnRegion) {
+TEST_P(CommandsOnASiteTest, CreateAgentMakesAnAgentThatSignsInToItsOwnRegion) {
   auto made = lanteva({"create-agent", "--db", connection_string(), "--province", "上海", "--city", "上海市",
                        "--district", "浦东", "--display-name", "张三", "dl1"},
                       " agentpw \n");
@@ -132,7 +135,7 @@ TEST_P(CommandsTest, MigrateCreatesTheTablesAndCallRunsAMemberByName) {
   EXPECT_NE(unknown.err.find("no_such_member"), std::string::npos) << unknown.err;
 }
 
-TEST_P(CommandsTest, CommandsTakeTheirSettingsFromTheConfigFile) {
+TEST_P(CommandsOnASiteTest, CommandsTakeTheirSettingsFromTheConfigFile) {
   const test_support::TemporaryFolder folder("lanteva_config_");
   const auto config = (folder / "lanteva.toml").string();
   std::ofstream(config) << "db = \"" << connection_string() << "\"\ndata = \"" << (folder / "data").string() << "\"\n";
@@ -154,7 +157,7 @@ TEST_P(CommandsTest, CommandsTakeTheirSettingsFromTheConfigFile) {
   EXPECT_NE(misspelt.err.find("lisen"), std::string::npos) << misspelt.err;
 }
 
-TEST_P(CommandsTest, TheDatabaseSessionStoreNeedsPostgreSQL) {
+TEST_P(CommandsOnASiteTest, TheDatabaseSessionStoreNeedsPostgreSQL) {
   if (engine() != db::Engine::sqlite) GTEST_SKIP() << "refused on SQLite only";
   auto refused = lanteva({"serve", "--listen", "127.0.0.1:0", "--db", connection_string(), "--session-store", "database"});
   EXPECT_NE(refused.status, 0);
@@ -163,6 +166,7 @@ TEST_P(CommandsTest, TheDatabaseSessionStoreNeedsPostgreSQL) {
 }
 
 LANTEVA_ON_BOTH_ENGINES(CommandsTest);
+LANTEVA_ON_BOTH_ENGINES(CommandsOnASiteTest);
 
 }  // namespace
 }  // namespace lanteva

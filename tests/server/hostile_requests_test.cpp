@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
+#include <vector>
 
 namespace lanteva {
 namespace {
@@ -186,13 +188,24 @@ TEST_F(HostileRequestsTest, BackOfficeRepliesAreNeitherCachedNorFramed) {
   EXPECT_EQ(public_page[http::field::cache_control], "");
 }
 
+// 2,000 visitors without a cookie, four arriving at a time.
 TEST_F(HostileRequestsTest, CookielessBackOfficeRequestsStoreNoSession) {
   const auto before = server->session_count();
-  for (int i = 0; i < 2000; ++i) {
-    RawConnection connection(server->port());
-    connection.write("GET /vemo/admin_denglu/count.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    ASSERT_TRUE(connection.read_all().starts_with("HTTP/1.1 302"));
+  constexpr int clients = 4, per_client = 500;
+  std::atomic<int> redirected{0};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < per_client; ++i) {
+        RawConnection connection(server->port());
+        connection.write("GET /vemo/admin_denglu/count.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        if (!connection.read_all().starts_with("HTTP/1.1 302")) return;
+        ++redirected;
+      }
+    });
   }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(redirected.load(), clients * per_client);
   EXPECT_EQ(server->session_count(), before);
 }
 
