@@ -62,7 +62,31 @@ std::vector<Params> groups_of(const ListTotal& total) {
 struct PlaceRead {
   Statement find;
   std::function<DeepStart(const std::vector<Variant>& place)> start;
+  // A place among the kept blocks of a list by its key, in this order: the
+  // page's rows can be read with it in one statement (rows_from_block).
+  std::optional<KeyOrder> block_order = std::nullopt;
 };
+
+// A page of a list by its key read from the block its place read finds,
+// in one statement: the block's bound and the rows before it are the
+// place's columns. The keys are an array for the reason stretch_rows_read
+// gives.
+Statement rows_from_block(const ListQuery& list, const Statement& find, KeyOrder order, std::int64_t rows_before,
+                          long page_size, const std::string& in_order) {
+  const std::string key = list.key.quoted();
+  const std::string inside = key + (order == KeyOrder::highest_first ? " < " : " >= ") + "(SELECT bound FROM place)";
+  Statement read{"WITH place(bound, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
+                     list.table.quoted() + " WHERE " + key + " = ANY(ARRAY(SELECT " + key + " FROM " +
+                     list.table.quoted() + " WHERE " +
+                     (list.where.text().empty() ? inside : "(" + list.where.text() + ") AND " + inside) +
+                     " ORDER BY " + order_of(list) + " LIMIT ? OFFSET (? - (SELECT rows_over FROM place))))" +
+                     in_order,
+                 find.params, true};
+  read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
+  read.params.push_back(whole_number_value(page_size));
+  read.params.push_back(whole_number_value(rows_before));
+  return read;
+}
 
 // A list by its key kept by blocks: from inside the block holding the
 // page's first row, so the walk is under a block long whatever the page.
@@ -80,18 +104,22 @@ std::optional<PlaceRead> place_by_key(const ListQuery& list, const ListTotal& to
       }
     }
     find = kept_block_read(parts, rows_before, *order);
+    find.planned_once = true;
   } else if (total.blocks_by && order == KeyOrder::lowest_first) {
     find = total.blocks_by(rows_before);
   } else {
     return std::nullopt;
   }
-  return PlaceRead{std::move(find), [&list, rows_before, order](const auto& place) {
+  const bool by_kept_blocks = total.blocks != nullptr;
+  return PlaceRead{std::move(find),
+                   [&list, rows_before, order](const auto& place) {
                      const Variant bound = whole_number_value(whole_count(place.at(0)));
                      Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
                                                                           : at_least(list.key, bound);
                      return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
                                       rows_before - whole_count(place.at(1))};
-                   }};
+                   },
+                   by_kept_blocks ? order : std::nullopt};
 }
 
 // A list by time kept by time: from the block of keys of the page's first
@@ -108,8 +136,9 @@ std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, con
   // SQLite sorts NULL below every value, PostgreSQL above.
   const bool null_low = engine == Engine::sqlite;
   const bool timeless_first = !by.timeless_last && (null_low == by.oldest_first);
-  return PlaceRead{kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first}),
-                   [&list, rows_before, timeless_first](const auto& place) {
+  Statement find = kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first});
+  find.planned_once = true;
+  return PlaceRead{std::move(find), [&list, rows_before, timeless_first](const auto& place) {
                      return time_start(list, place, rows_before, timeless_first);
                    }};
 }
@@ -153,8 +182,6 @@ std::optional<PlaceRead> place_read(Engine engine, const ListQuery& list, const 
   return place_by_time(engine, list, total, rows_before);
 }
 
-// The keys of a deep page: its first stretch from `walked` on, then the
-// next stretches from their starts until the page is full.
 // The keys of `wanted` rows of a stretch from `offset` on.
 Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::int64_t wanted, std::int64_t offset) {
   Statement keys{"SELECT " + list.key.quoted() + " FROM " + list.table.quoted() +
@@ -166,6 +193,36 @@ Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::in
   return keys;
 }
 
+// The rows of a page's first `stretches` stretches, their keys chosen
+// inside the statement: a page's worth from the first stretch from
+// `walked` on and from each stretch after it, the first page_size of them
+// in the list's order. On PostgreSQL the keys are an array, so that one
+// plan serves any page: the rows are then read by the key's index, where a
+// generic plan of IN would expect a tenth of the table and read all of it.
+Statement stretch_rows_read(Engine engine, const ListQuery& list, const DeepStart& start, std::size_t stretches,
+                            long page_size, const std::string& in_order) {
+  Statement read;
+  std::string keys;
+  for (std::size_t i = 0; i < stretches; ++i) {
+    const Statement part = stretch_keys(list, start.stretches[i], page_size, i == 0 ? start.walked : 0);
+    keys += stretches == 1 ? part.sql
+                           : std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + list.key.quoted() + " FROM (" +
+                                 part.sql + ") AS stretch_" + std::to_string(i);
+    read.params.insert(read.params.end(), part.params.begin(), part.params.end());
+  }
+  const std::string chosen = engine == Engine::postgresql ? " = ANY(ARRAY(" + keys + "))" : " IN (" + keys + ")";
+  read.sql = "SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + list.key.quoted() + chosen +
+             in_order;
+  if (stretches > 1) {
+    read.sql += " LIMIT ?";
+    read.params.push_back(whole_number_value(page_size));
+  }
+  read.planned_once = true;
+  return read;
+}
+
+// The keys of a deep page: its first stretch from `walked` on, then the
+// next stretches from their starts until the page is full.
 Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size) {
   Params keys;
   std::int64_t offset = start.walked;
@@ -179,14 +236,24 @@ Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart&
   return keys;
 }
 
-// The rows of a deep page whose first stretch holds them all, its keys
-// chosen inside the same statement: one read instead of two.
-Rows first_stretch_rows(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size,
-                        const std::string& in_order) {
-  const Statement keys = stretch_keys(list, start.stretches.front(), page_size, start.walked);
-  return source.fetch("SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + list.key.quoted() +
-                          " IN (" + keys.sql + ")" + in_order,
-                      keys.params);
+// The rows of a deep page. PostgreSQL reads every stretch in one statement:
+// one round trip whatever the page. SQLite, which waits for no server,
+// reads the first stretch alone and the next ones, key by key, only when
+// the page runs on past it, so a stretch no index serves in its order (the
+// rows without a time) is read only when the page reaches it.
+Rows deep_rows(RowSource& source, Engine engine, const ListQuery& list, const DeepStart& start, long page_size,
+               const std::string& in_order) {
+  const std::size_t stretches = engine == Engine::postgresql ? start.stretches.size() : 1;
+  Rows rows = std::move(
+      source.fetch_together({stretch_rows_read(engine, list, start, stretches, page_size, in_order)}).at(0));
+  if (stretches == start.stretches.size() || static_cast<long>(rows.values.size()) >= page_size) return rows;
+  Params page_keys = deep_page_keys(source, list, start, page_size);
+  // The list's own test again: a row may have changed since its key was read.
+  Condition chosen = one_of(list.key, std::move(page_keys));
+  if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
+  return source.fetch("SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + chosen.text() +
+                          in_order,
+                      chosen.params);
 }
 
 // The kept count's read: one group, or several groups and counts added up
@@ -194,7 +261,8 @@ Rows first_stretch_rows(RowSource& source, const ListQuery& list, const DeepStar
 // never counted has no row.
 Statement kept_total_read(const ListTotal& total) {
   Statement read = kept_count_read(*total.kept, total.group);
-  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return {read.sql, read.params};
+  read.planned_once = true;
+  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return read;
   read.sql = "SELECT COALESCE((" + read.sql + "), 0)";
   const auto add = [&](const KeptGroup& part, std::string_view sign) {
     const Statement more = kept_count_read(*part.kept, part.group);
@@ -204,13 +272,13 @@ Statement kept_total_read(const ListTotal& total) {
   for (const Params& group : total.more_groups) add({total.kept, group}, " + ");
   for (const KeptGroup& part : total.also) add(part, " + ");
   for (const KeptGroup& part : total.counted_twice) add(part, " - ");
-  return {read.sql, read.params};
+  return read;
 }
 
 }  // namespace
 
 RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
-                        long page_size, long page) {
+                        long page_size, long page, const PageForTotal& page_for_total) {
   const std::string table = list.table.quoted();
   if (page_size < 1) {
     throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table);
@@ -225,56 +293,82 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
   const auto counted = [](const Rows& rows) -> std::int64_t {
     return rows.values.empty() ? 0 : whole_count(rows.values.front().front());
   };
-
-  const std::int64_t wanted_offset = rows_before_page(page, page_size);
   const std::string in_order = " ORDER BY " + order_of(list);
-  const auto page_params = [&](std::int64_t offset) {
+  const auto shallow_read = [&](std::int64_t offset) {
     Params params = list.where.params;
     params.push_back(whole_number_value(page_size));
     params.push_back(whole_number_value(offset));
-    return params;
+    return Statement{"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
+                     std::move(params), true};
+  };
+  // A list whose blocks are kept its own way finds every page through them.
+  const auto is_shallow = [&](std::int64_t offset) { return offset < deep_page_rows && !total.blocks_by; };
+  // Past the last page: no rows to look for, only the columns.
+  const auto no_rows = [&] { return source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {}); };
+  // The rows of a deep page from its place (or, not found, as the counts
+  // changed in between, from the top).
+  const auto rows_from = [&](const std::optional<PlaceRead>& place, const Rows* found, std::int64_t offset) {
+    const DeepStart start = place && found != nullptr && !found->values.empty()
+                                ? place->start(found->values.front())
+                                : DeepStart{{{list.where, order_of(list)}}, offset};
+    return deep_rows(source, engine, list, start, page_size, in_order);
+  };
+  // The page to show for the total, as the caller's rule says.
+  const auto shown_for = [&](std::int64_t rows_in_list) {
+    return page_for_total ? std::max(1L, page_for_total(static_cast<long>(rows_in_list))) : page;
+  };
+  const auto page_of = [&](Rows rows, std::int64_t rows_in_list, long shown) {
+    return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
+                              page_size, shown);
+  };
+  // A place whose rows PostgreSQL reads with it, in one statement.
+  const auto rows_with_place = [&](const std::optional<PlaceRead>& place) {
+    return engine == Engine::postgresql && place && place->block_order;
+  };
+  const auto block_rows = [&](const PlaceRead& place, std::int64_t offset) {
+    return rows_from_block(list, place.find, *place.block_order, offset, page_size, in_order);
+  };
+  // The rows of the page at `offset`, the list's count known.
+  const auto rows_at = [&](std::int64_t offset) {
+    if (is_shallow(offset)) return std::move(source.fetch_together({shallow_read(offset)}).at(0));
+    const std::optional<PlaceRead> place = place_read(engine, list, total, offset);
+    if (rows_with_place(place)) {
+      Rows rows = std::move(source.fetch_together({block_rows(*place, offset)}).at(0));
+      if (!rows.values.empty()) return rows;
+    }
+    const std::optional<Rows> found =
+        place ? std::optional<Rows>(std::move(source.fetch_together({place->find}).at(0))) : std::nullopt;
+    return rows_from(place, found ? &*found : nullptr, offset);
+  };
+  // Another page than the one asked for, its total known: its rows alone.
+  const auto moved_to = [&](long shown, std::int64_t rows_in_list) {
+    const std::int64_t offset = rows_before_page(shown, page_size);
+    return page_of(offset >= rows_in_list ? no_rows() : rows_at(offset), rows_in_list, shown);
   };
 
-  std::int64_t rows_in_list = 0;
-  Rows rows;
-  // A list whose blocks are kept its own way finds every page through them.
-  if (wanted_offset < deep_page_rows && !total.blocks_by) {
-    std::vector<Rows> both = source.fetch_together(
-        {count, {"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
-                 page_params(wanted_offset), true}});
-    rows_in_list = counted(both.at(0));
-    rows = std::move(both.at(1));
-    if (wanted_offset >= rows_in_list) rows.values.clear();  // the count decides, as on a deep page
-  } else {
-    // The count and the read of the page's place together: PostgreSQL
-    // sends them at once.
-    const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
-    std::vector<Statement> reads{count};
-    if (place) reads.push_back(place->find);
-    const std::vector<Rows> read = source.fetch_together(reads);
-    rows_in_list = counted(read.at(0));
-    if (wanted_offset >= rows_in_list) {
-      // Past the last page: no rows to look for, only the columns.
-      rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
-      return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
-                                page_size, page);
-    }
-    // Without a place found (the counts changed in between), from the top.
-    const DeepStart start = place && !read.at(1).values.empty() ? place->start(read.at(1).values.front())
-                                                                : DeepStart{{{list.where, order_of(list)}}, wanted_offset};
-    rows = first_stretch_rows(source, list, start, page_size, in_order);
-    if (start.stretches.size() > 1 && static_cast<long>(rows.values.size()) < page_size) {
-      // The page runs on past its first stretch: its keys from each stretch in turn.
-      Params page_keys = deep_page_keys(source, list, start, page_size);
-      // The list's own test again: a row may have changed since its key was read.
-      Condition chosen = one_of(list.key, std::move(page_keys));
-      if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
-      rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE " + chosen.text() + in_order,
-                          chosen.params);
-    }
+  const std::int64_t wanted_offset = rows_before_page(page, page_size);
+  if (is_shallow(wanted_offset)) {
+    std::vector<Rows> both = source.fetch_together({count, shallow_read(wanted_offset)});
+    const std::int64_t rows_in_list = counted(both.at(0));
+    if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
+    if (wanted_offset >= rows_in_list) both.at(1).values.clear();  // the count decides, as on a deep page
+    return page_of(std::move(both.at(1)), rows_in_list, page);
   }
-  return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
-                            page_size, page);
+  // The count and the read of the page's place together: PostgreSQL
+  // sends them at once, and where the place is a block of keys, reads the
+  // rows from it in the same statement.
+  const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
+  const bool with_rows = rows_with_place(place);
+  std::vector<Statement> reads{count};
+  if (place) reads.push_back(with_rows ? block_rows(*place, wanted_offset) : place->find);
+  std::vector<Rows> read = source.fetch_together(reads);
+  const std::int64_t rows_in_list = counted(read.at(0));
+  if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
+  if (wanted_offset >= rows_in_list) return page_of(no_rows(), rows_in_list, page);
+  if (!with_rows) return page_of(rows_from(place, place ? &read.at(1) : nullptr, wanted_offset), rows_in_list, page);
+  // No rows where the count says there are: the counts changed in between.
+  if (read.at(1).values.empty()) return moved_to(page, rows_in_list);
+  return page_of(std::move(read.at(1)), rows_in_list, page);
 }
 
 }  // namespace lanteva::db
