@@ -62,9 +62,9 @@ std::vector<Params> groups_of(const ListTotal& total) {
 struct PlaceRead {
   Statement find;
   std::function<DeepStart(const std::vector<Variant>& place)> start;
-  // A place among the kept blocks of a list by its key, in this order: the
-  // page's rows can be read with it in one statement (rows_from_block).
-  std::optional<KeyOrder> block_order = std::nullopt;
+  // Where the engine can, the page's rows read from the place found inside
+  // the same statement (no rows when none is found): page size, order.
+  std::function<Statement(long, const std::string&)> with_rows = {};
 };
 
 // A page of a list by its key read from the block its place read finds,
@@ -88,9 +88,65 @@ Statement rows_from_block(const ListQuery& list, const Statement& find, KeyOrder
   return read;
 }
 
+// A page of a list by time read from the place its time read finds, in
+// one statement: the stretches time_start would choose, each of both kinds
+// of place (with a time or without) kept to its own by a test of the place.
+Statement rows_from_time(const ListQuery& list, const Statement& find, std::int64_t rows_before,
+                         bool timeless_first, long page_size, const std::string& in_order) {
+  const TimeOrder& by = *list.by_time;
+  const std::string key = list.key.quoted();
+  const std::string time = by.column.quoted();
+  const std::string way = by.oldest_first ? "" : " DESC";
+  const std::string from_bound = key + (by.oldest_first ? " >= (SELECT block FROM place) * ?"
+                                                        : " < ((SELECT block FROM place) + 1) * ?");
+  struct Stretch {
+    bool timeless_place;  // the kind of place it follows
+    std::string test;
+    bool without_time;    // its rows have no time
+    bool walked;          // the first stretch: from the rows before the page on, inside the block
+  };
+  std::vector<Stretch> stretches{{true, time + " IS NULL AND " + from_bound, true, true}};
+  if (timeless_first) stretches.push_back({true, time + " IS NOT NULL", false, false});
+  stretches.push_back({false, time + " = (SELECT at FROM place) AND " + from_bound, false, true});
+  stretches.push_back({false, time + (by.oldest_first ? " > " : " < ") + "(SELECT at FROM place)", false, false});
+  if (!timeless_first) stretches.push_back({false, time + " IS NULL", true, false});
+
+  Statement read{"", find.params, true};
+  std::string keys;
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    const Stretch& stretch = stretches[i];
+    std::string where = "(SELECT timeless FROM place) = " + std::string(stretch.timeless_place ? "1" : "0");
+    if (!list.where.text().empty()) {
+      where += " AND (" + list.where.text() + ")";
+      read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
+    }
+    // A list whose order begins with "(t IS NULL)" has an index that does too.
+    if (by.timeless_last) {
+      const Condition null_test = null_test_is(by.column, stretch.without_time);
+      where += " AND " + null_test.text();
+      read.params.insert(read.params.end(), null_test.params.begin(), null_test.params.end());
+    }
+    where += " AND " + stretch.test;
+    if (stretch.walked) read.params.push_back(whole_number_value(keys_a_block));
+    const bool by_key = stretch.walked || stretch.without_time;
+    keys += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + key + " FROM (SELECT " + key + " FROM " +
+            list.table.quoted() + " WHERE " + where + " ORDER BY " +
+            (by_key ? key + way : time_then_key(by, list.key)) + " LIMIT ?" +
+            (stretch.walked ? " OFFSET (? - (SELECT rows_over FROM place))" : "") + ") AS stretch_" +
+            std::to_string(i);
+    read.params.push_back(whole_number_value(page_size));
+    if (stretch.walked) read.params.push_back(whole_number_value(rows_before));
+  }
+  read.sql = "WITH place(timeless, at, block, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
+             list.table.quoted() + " WHERE " + key + " = ANY(ARRAY(" + keys + "))" + in_order + " LIMIT ?";
+  read.params.push_back(whole_number_value(page_size));
+  return read;
+}
+
 // A list by its key kept by blocks: from inside the block holding the
 // page's first row, so the walk is under a block long whatever the page.
-std::optional<PlaceRead> place_by_key(const ListQuery& list, const ListTotal& total, std::int64_t rows_before) {
+std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, const ListTotal& total,
+                                      std::int64_t rows_before) {
   const std::optional<KeyOrder> order = key_order_of(list);
   if (!order) return std::nullopt;
   Statement find;
@@ -110,16 +166,19 @@ std::optional<PlaceRead> place_by_key(const ListQuery& list, const ListTotal& to
   } else {
     return std::nullopt;
   }
-  const bool by_kept_blocks = total.blocks != nullptr;
-  return PlaceRead{std::move(find),
-                   [&list, rows_before, order](const auto& place) {
-                     const Variant bound = whole_number_value(whole_count(place.at(0)));
-                     Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
-                                                                          : at_least(list.key, bound);
-                     return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
-                                      rows_before - whole_count(place.at(1))};
-                   },
-                   by_kept_blocks ? order : std::nullopt};
+  PlaceRead read{find, [&list, rows_before, order](const auto& place) {
+                   const Variant bound = whole_number_value(whole_count(place.at(0)));
+                   Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
+                                                                        : at_least(list.key, bound);
+                   return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
+                                    rows_before - whole_count(place.at(1))};
+                 }};
+  if (engine == Engine::postgresql && total.blocks != nullptr) {
+    read.with_rows = [&list, find, order, rows_before](long page_size, const std::string& in_order) {
+      return rows_from_block(list, find, *order, rows_before, page_size, in_order);
+    };
+  }
+  return read;
 }
 
 // A list by time kept by time: from the block of keys of the page's first
@@ -138,9 +197,15 @@ std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, con
   const bool timeless_first = !by.timeless_last && (null_low == by.oldest_first);
   Statement find = kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first});
   find.planned_once = true;
-  return PlaceRead{std::move(find), [&list, rows_before, timeless_first](const auto& place) {
-                     return time_start(list, place, rows_before, timeless_first);
-                   }};
+  PlaceRead read{find, [&list, rows_before, timeless_first](const auto& place) {
+                   return time_start(list, place, rows_before, timeless_first);
+                 }};
+  if (engine == Engine::postgresql) {
+    read.with_rows = [&list, find, rows_before, timeless_first](long page_size, const std::string& in_order) {
+      return rows_from_time(list, find, rows_before, timeless_first, page_size, in_order);
+    };
+  }
+  return read;
 }
 
 // From a place found by time: (timeless, at, block, rows before it).
@@ -178,7 +243,7 @@ DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, s
 // The read that finds a deep page's start, where kept blocks serve.
 std::optional<PlaceRead> place_read(Engine engine, const ListQuery& list, const ListTotal& total,
                                     std::int64_t rows_before) {
-  if (auto read = place_by_key(list, total, rows_before)) return read;
+  if (auto read = place_by_key(engine, list, total, rows_before)) return read;
   return place_by_time(engine, list, total, rows_before);
 }
 
@@ -321,19 +386,14 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
     return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
                               page_size, shown);
   };
-  // A place whose rows PostgreSQL reads with it, in one statement.
-  const auto rows_with_place = [&](const std::optional<PlaceRead>& place) {
-    return engine == Engine::postgresql && place && place->block_order;
-  };
-  const auto block_rows = [&](const PlaceRead& place, std::int64_t offset) {
-    return rows_from_block(list, place.find, *place.block_order, offset, page_size, in_order);
-  };
+  // A place whose rows the engine reads with it, in one statement.
+  const auto rows_with_place = [](const std::optional<PlaceRead>& place) { return place && place->with_rows; };
   // The rows of the page at `offset`, the list's count known.
   const auto rows_at = [&](std::int64_t offset) {
     if (is_shallow(offset)) return std::move(source.fetch_together({shallow_read(offset)}).at(0));
     const std::optional<PlaceRead> place = place_read(engine, list, total, offset);
     if (rows_with_place(place)) {
-      Rows rows = std::move(source.fetch_together({block_rows(*place, offset)}).at(0));
+      Rows rows = std::move(source.fetch_together({place->with_rows(page_size, in_order)}).at(0));
       if (!rows.values.empty()) return rows;
     }
     const std::optional<Rows> found =
@@ -355,12 +415,12 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
     return page_of(std::move(both.at(1)), rows_in_list, page);
   }
   // The count and the read of the page's place together: PostgreSQL
-  // sends them at once, and where the place is a block of keys, reads the
-  // rows from it in the same statement.
+  // sends them at once, and reads the rows from the place in the same
+  // statement.
   const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
   const bool with_rows = rows_with_place(place);
   std::vector<Statement> reads{count};
-  if (place) reads.push_back(with_rows ? block_rows(*place, wanted_offset) : place->find);
+  if (place) reads.push_back(with_rows ? place->with_rows(page_size, in_order) : place->find);
   std::vector<Rows> read = source.fetch_together(reads);
   const std::int64_t rows_in_list = counted(read.at(0));
   if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
