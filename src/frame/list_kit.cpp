@@ -7,16 +7,18 @@ namespace lanteva::frame {
 
 namespace {
 
-long moved_page(const ListDeclaration& list, const ListShown& shown, long asked) {
-  if (list.shown_page != nullptr) return list.shown_page(asked, shown.total);
-  const long pages = shown.pages();
-  if (pages == 0 || shown.page <= pages) return shown.page;
+// The page shown for a request of `asked` (below 1 is 1) given the total.
+long moved_page(const ListDeclaration& list, long asked, long total) {
+  if (list.shown_page != nullptr) return list.shown_page(asked, total);
+  const long page = asked < 1 ? 1 : asked;
+  const long pages = page_count(static_cast<std::int32_t>(total), static_cast<std::int32_t>(list.page_size));
+  if (pages == 0 || page <= pages) return page;
   switch (list.past_the_last) {
     case PastTheLast::last_page: return pages;
     case PastTheLast::first_page: return 1;
     case PastTheLast::no_rows: break;
   }
-  return shown.page;
+  return page;
 }
 
 void write_grid(Html& out, const ListDeclaration& list, const ListShown& shown) {
@@ -43,13 +45,12 @@ long ListShown::pages() const {
 }
 
 ListShown show_list(db::Database& database, const ListDeclaration& list, long page) {
-  ListShown shown{database.list_page(list.query, list.total, list.page_size, page), 0, page < 1 ? 1 : page,
-                  list.page_size};
+  // The database reads the moved page itself: a deep page knows its total
+  // before it reads rows.
+  const auto shown_for = [&list, page](long total) { return moved_page(list, page, total); };
+  ListShown shown{database.list_page(list.query, list.total, list.page_size, page, shown_for), 0, 1, list.page_size};
   shown.total = shown.rows.record_count();
-  if (const long moved = moved_page(list, shown, page); moved != shown.page) {
-    shown.page = moved;
-    shown.rows = database.list_page(list.query, list.total, list.page_size, moved);
-  }
+  shown.page = shown_for(shown.total);
   return shown;
 }
 

@@ -14,8 +14,9 @@ RecordSet Connection::query_page(std::string_view select_sql, const Params& para
   return run_paged_query(*this, select_sql, params, page_size, page);
 }
 
-RecordSet Connection::list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) {
-  return run_list_page(*this, engine(), list, total, page_size, page);
+RecordSet Connection::list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
+                                const PageForTotal& page_for_total) {
+  return run_list_page(*this, engine(), list, total, page_size, page, page_for_total);
 }
 
 ConnectionPool::ConnectionPool(Open open) : open_(std::move(open)), shared_(std::make_shared<Shared>()) {}

@@ -24,8 +24,9 @@ RecordSet Database::query_page(std::string_view select_sql, const Params& params
   return lease()->query_page(select_sql, params, page_size, page);
 }
 
-RecordSet Database::list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) {
-  return lease()->list_page(list, total, page_size, page);
+RecordSet Database::list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
+                              const PageForTotal& page_for_total) {
+  return lease()->list_page(list, total, page_size, page, page_for_total);
 }
 
 Variant Database::scalar(std::string_view sql, const Params& params) { return lease()->scalar(sql, params); }

@@ -22,6 +22,9 @@ enum class Engine { sqlite, postgresql };
 struct ListQuery;  // list_page.h
 struct ListTotal;
 using Params = std::vector<Variant>;
+// The page a list shows for its total, in place of the one asked for (a
+// request past the last that shows the last page, say).
+using PageForTotal = std::function<long(long total)>;
 
 // A failure of the database or of a statement, with the engine's message.
 class DbError : public std::runtime_error {
@@ -44,8 +47,10 @@ class Session {
   virtual RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
                                long page) = 0;
   // One page of a list newest first, its total from a kept count where one
-  // serves (list_page.h); pages below 1 count as 1.
-  virtual RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page) = 0;
+  // serves (list_page.h); pages below 1 count as 1; with page_for_total,
+  // the page it names for the total.
+  virtual RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
+                              const PageForTotal& page_for_total = {}) = 0;
   // The first column of the first row, or Empty when there is no row.
   Variant scalar(std::string_view sql, const Params& params = {});
   // Statements separated by ";", with no values to bind: schema steps.
@@ -68,7 +73,8 @@ class Database {
   long long insert(std::string_view sql, const Params& params, std::string_view id_column);
   RecordSet query(std::string_view sql, const Params& params = {});
   RecordSet query_page(std::string_view select_sql, const Params& params, long page_size, long page);
-  RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page);
+  RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
+                      const PageForTotal& page_for_total = {});
   Variant scalar(std::string_view sql, const Params& params = {});
 
   // Runs body on one connection inside BEGIN/COMMIT, for writes that belong

@@ -62,11 +62,91 @@ std::vector<Params> groups_of(const ListTotal& total) {
 struct PlaceRead {
   Statement find;
   std::function<DeepStart(const std::vector<Variant>& place)> start;
+  // Where the engine can, the page's rows read from the place found inside
+  // the same statement (no rows when none is found): page size, order.
+  std::function<Statement(long, const std::string&)> with_rows = {};
 };
+
+// A page of a list by its key read from the block its place read finds,
+// in one statement: the block's bound and the rows before it are the
+// place's columns. The keys are an array for the reason stretch_rows_read
+// gives.
+Statement rows_from_block(const ListQuery& list, const Statement& find, KeyOrder order, std::int64_t rows_before,
+                          long page_size, const std::string& in_order) {
+  const std::string key = list.key.quoted();
+  const std::string inside = key + (order == KeyOrder::highest_first ? " < " : " >= ") + "(SELECT bound FROM place)";
+  Statement read{"WITH place(bound, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
+                     list.table.quoted() + " WHERE " + key + " = ANY(ARRAY(SELECT " + key + " FROM " +
+                     list.table.quoted() + " WHERE " +
+                     (list.where.text().empty() ? inside : "(" + list.where.text() + ") AND " + inside) +
+                     " ORDER BY " + order_of(list) + " LIMIT ? OFFSET (? - (SELECT rows_over FROM place))))" +
+                     in_order,
+                 find.params, true};
+  read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
+  read.params.push_back(whole_number_value(page_size));
+  read.params.push_back(whole_number_value(rows_before));
+  return read;
+}
+
+// A page of a list by time read from the place its time read finds, in
+// one statement: the stretches time_start would choose, each of both kinds
+// of place (with a time or without) kept to its own by a test of the place.
+Statement rows_from_time(const ListQuery& list, const Statement& find, std::int64_t rows_before,
+                         bool timeless_first, long page_size, const std::string& in_order) {
+  const TimeOrder& by = *list.by_time;
+  const std::string key = list.key.quoted();
+  const std::string time = by.column.quoted();
+  const std::string way = by.oldest_first ? "" : " DESC";
+  const std::string from_bound = key + (by.oldest_first ? " >= (SELECT block FROM place) * ?"
+                                                        : " < ((SELECT block FROM place) + 1) * ?");
+  struct Stretch {
+    bool timeless_place;  // the kind of place it follows
+    std::string test;
+    bool without_time;    // its rows have no time
+    bool walked;          // the first stretch: from the rows before the page on, inside the block
+  };
+  std::vector<Stretch> stretches{{true, time + " IS NULL AND " + from_bound, true, true}};
+  if (timeless_first) stretches.push_back({true, time + " IS NOT NULL", false, false});
+  stretches.push_back({false, time + " = (SELECT at FROM place) AND " + from_bound, false, true});
+  stretches.push_back({false, time + (by.oldest_first ? " > " : " < ") + "(SELECT at FROM place)", false, false});
+  if (!timeless_first) stretches.push_back({false, time + " IS NULL", true, false});
+
+  Statement read{"", find.params, true};
+  std::string keys;
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    const Stretch& stretch = stretches[i];
+    std::string where = "(SELECT timeless FROM place) = " + std::string(stretch.timeless_place ? "1" : "0");
+    if (!list.where.text().empty()) {
+      where += " AND (" + list.where.text() + ")";
+      read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
+    }
+    // A list whose order begins with "(t IS NULL)" has an index that does too.
+    if (by.timeless_last) {
+      const Condition null_test = null_test_is(by.column, stretch.without_time);
+      where += " AND " + null_test.text();
+      read.params.insert(read.params.end(), null_test.params.begin(), null_test.params.end());
+    }
+    where += " AND " + stretch.test;
+    if (stretch.walked) read.params.push_back(whole_number_value(keys_a_block));
+    const bool by_key = stretch.walked || stretch.without_time;
+    keys += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + key + " FROM (SELECT " + key + " FROM " +
+            list.table.quoted() + " WHERE " + where + " ORDER BY " +
+            (by_key ? key + way : time_then_key(by, list.key)) + " LIMIT ?" +
+            (stretch.walked ? " OFFSET (? - (SELECT rows_over FROM place))" : "") + ") AS stretch_" +
+            std::to_string(i);
+    read.params.push_back(whole_number_value(page_size));
+    if (stretch.walked) read.params.push_back(whole_number_value(rows_before));
+  }
+  read.sql = "WITH place(timeless, at, block, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
+             list.table.quoted() + " WHERE " + key + " = ANY(ARRAY(" + keys + "))" + in_order + " LIMIT ?";
+  read.params.push_back(whole_number_value(page_size));
+  return read;
+}
 
 // A list by its key kept by blocks: from inside the block holding the
 // page's first row, so the walk is under a block long whatever the page.
-std::optional<PlaceRead> place_by_key(const ListQuery& list, const ListTotal& total, std::int64_t rows_before) {
+std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, const ListTotal& total,
+                                      std::int64_t rows_before) {
   const std::optional<KeyOrder> order = key_order_of(list);
   if (!order) return std::nullopt;
   Statement find;
@@ -80,18 +160,25 @@ std::optional<PlaceRead> place_by_key(const ListQuery& list, const ListTotal& to
       }
     }
     find = kept_block_read(parts, rows_before, *order);
+    find.planned_once = true;
   } else if (total.blocks_by && order == KeyOrder::lowest_first) {
     find = total.blocks_by(rows_before);
   } else {
     return std::nullopt;
   }
-  return PlaceRead{std::move(find), [&list, rows_before, order](const auto& place) {
-                     const Variant bound = whole_number_value(whole_count(place.at(0)));
-                     Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
-                                                                          : at_least(list.key, bound);
-                     return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
-                                      rows_before - whole_count(place.at(1))};
-                   }};
+  PlaceRead read{find, [&list, rows_before, order](const auto& place) {
+                   const Variant bound = whole_number_value(whole_count(place.at(0)));
+                   Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
+                                                                        : at_least(list.key, bound);
+                   return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
+                                    rows_before - whole_count(place.at(1))};
+                 }};
+  if (engine == Engine::postgresql && total.blocks != nullptr) {
+    read.with_rows = [&list, find, order, rows_before](long page_size, const std::string& in_order) {
+      return rows_from_block(list, find, *order, rows_before, page_size, in_order);
+    };
+  }
+  return read;
 }
 
 // A list by time kept by time: from the block of keys of the page's first
@@ -108,10 +195,17 @@ std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, con
   // SQLite sorts NULL below every value, PostgreSQL above.
   const bool null_low = engine == Engine::sqlite;
   const bool timeless_first = !by.timeless_last && (null_low == by.oldest_first);
-  return PlaceRead{kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first}),
-                   [&list, rows_before, timeless_first](const auto& place) {
-                     return time_start(list, place, rows_before, timeless_first);
-                   }};
+  Statement find = kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first});
+  find.planned_once = true;
+  PlaceRead read{find, [&list, rows_before, timeless_first](const auto& place) {
+                   return time_start(list, place, rows_before, timeless_first);
+                 }};
+  if (engine == Engine::postgresql) {
+    read.with_rows = [&list, find, rows_before, timeless_first](long page_size, const std::string& in_order) {
+      return rows_from_time(list, find, rows_before, timeless_first, page_size, in_order);
+    };
+  }
+  return read;
 }
 
 // From a place found by time: (timeless, at, block, rows before it).
@@ -149,12 +243,10 @@ DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, s
 // The read that finds a deep page's start, where kept blocks serve.
 std::optional<PlaceRead> place_read(Engine engine, const ListQuery& list, const ListTotal& total,
                                     std::int64_t rows_before) {
-  if (auto read = place_by_key(list, total, rows_before)) return read;
+  if (auto read = place_by_key(engine, list, total, rows_before)) return read;
   return place_by_time(engine, list, total, rows_before);
 }
 
-// The keys of a deep page: its first stretch from `walked` on, then the
-// next stretches from their starts until the page is full.
 // The keys of `wanted` rows of a stretch from `offset` on.
 Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::int64_t wanted, std::int64_t offset) {
   Statement keys{"SELECT " + list.key.quoted() + " FROM " + list.table.quoted() +
@@ -166,6 +258,36 @@ Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::in
   return keys;
 }
 
+// The rows of a page's first `stretches` stretches, their keys chosen
+// inside the statement: a page's worth from the first stretch from
+// `walked` on and from each stretch after it, the first page_size of them
+// in the list's order. On PostgreSQL the keys are an array, so that one
+// plan serves any page: the rows are then read by the key's index, where a
+// generic plan of IN would expect a tenth of the table and read all of it.
+Statement stretch_rows_read(Engine engine, const ListQuery& list, const DeepStart& start, std::size_t stretches,
+                            long page_size, const std::string& in_order) {
+  Statement read;
+  std::string keys;
+  for (std::size_t i = 0; i < stretches; ++i) {
+    const Statement part = stretch_keys(list, start.stretches[i], page_size, i == 0 ? start.walked : 0);
+    keys += stretches == 1 ? part.sql
+                           : std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + list.key.quoted() + " FROM (" +
+                                 part.sql + ") AS stretch_" + std::to_string(i);
+    read.params.insert(read.params.end(), part.params.begin(), part.params.end());
+  }
+  const std::string chosen = engine == Engine::postgresql ? " = ANY(ARRAY(" + keys + "))" : " IN (" + keys + ")";
+  read.sql = "SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + list.key.quoted() + chosen +
+             in_order;
+  if (stretches > 1) {
+    read.sql += " LIMIT ?";
+    read.params.push_back(whole_number_value(page_size));
+  }
+  read.planned_once = true;
+  return read;
+}
+
+// The keys of a deep page: its first stretch from `walked` on, then the
+// next stretches from their starts until the page is full.
 Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size) {
   Params keys;
   std::int64_t offset = start.walked;
@@ -179,14 +301,24 @@ Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart&
   return keys;
 }
 
-// The rows of a deep page whose first stretch holds them all, its keys
-// chosen inside the same statement: one read instead of two.
-Rows first_stretch_rows(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size,
-                        const std::string& in_order) {
-  const Statement keys = stretch_keys(list, start.stretches.front(), page_size, start.walked);
-  return source.fetch("SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + list.key.quoted() +
-                          " IN (" + keys.sql + ")" + in_order,
-                      keys.params);
+// The rows of a deep page. PostgreSQL reads every stretch in one statement:
+// one round trip whatever the page. SQLite, which waits for no server,
+// reads the first stretch alone and the next ones, key by key, only when
+// the page runs on past it, so a stretch no index serves in its order (the
+// rows without a time) is read only when the page reaches it.
+Rows deep_rows(RowSource& source, Engine engine, const ListQuery& list, const DeepStart& start, long page_size,
+               const std::string& in_order) {
+  const std::size_t stretches = engine == Engine::postgresql ? start.stretches.size() : 1;
+  Rows rows = std::move(
+      source.fetch_together({stretch_rows_read(engine, list, start, stretches, page_size, in_order)}).at(0));
+  if (stretches == start.stretches.size() || static_cast<long>(rows.values.size()) >= page_size) return rows;
+  Params page_keys = deep_page_keys(source, list, start, page_size);
+  // The list's own test again: a row may have changed since its key was read.
+  Condition chosen = one_of(list.key, std::move(page_keys));
+  if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
+  return source.fetch("SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + chosen.text() +
+                          in_order,
+                      chosen.params);
 }
 
 // The kept count's read: one group, or several groups and counts added up
@@ -194,7 +326,8 @@ Rows first_stretch_rows(RowSource& source, const ListQuery& list, const DeepStar
 // never counted has no row.
 Statement kept_total_read(const ListTotal& total) {
   Statement read = kept_count_read(*total.kept, total.group);
-  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return {read.sql, read.params};
+  read.planned_once = true;
+  if (total.more_groups.empty() && total.also.empty() && total.counted_twice.empty()) return read;
   read.sql = "SELECT COALESCE((" + read.sql + "), 0)";
   const auto add = [&](const KeptGroup& part, std::string_view sign) {
     const Statement more = kept_count_read(*part.kept, part.group);
@@ -204,13 +337,13 @@ Statement kept_total_read(const ListTotal& total) {
   for (const Params& group : total.more_groups) add({total.kept, group}, " + ");
   for (const KeptGroup& part : total.also) add(part, " + ");
   for (const KeptGroup& part : total.counted_twice) add(part, " - ");
-  return {read.sql, read.params};
+  return read;
 }
 
 }  // namespace
 
 RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
-                        long page_size, long page) {
+                        long page_size, long page, const PageForTotal& page_for_total) {
   const std::string table = list.table.quoted();
   if (page_size < 1) {
     throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table);
@@ -225,56 +358,77 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
   const auto counted = [](const Rows& rows) -> std::int64_t {
     return rows.values.empty() ? 0 : whole_count(rows.values.front().front());
   };
-
-  const std::int64_t wanted_offset = rows_before_page(page, page_size);
   const std::string in_order = " ORDER BY " + order_of(list);
-  const auto page_params = [&](std::int64_t offset) {
+  const auto shallow_read = [&](std::int64_t offset) {
     Params params = list.where.params;
     params.push_back(whole_number_value(page_size));
     params.push_back(whole_number_value(offset));
-    return params;
+    return Statement{"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
+                     std::move(params), true};
+  };
+  // A list whose blocks are kept its own way finds every page through them.
+  const auto is_shallow = [&](std::int64_t offset) { return offset < deep_page_rows && !total.blocks_by; };
+  // Past the last page: no rows to look for, only the columns.
+  const auto no_rows = [&] { return source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {}); };
+  // The rows of a deep page from its place (or, not found, as the counts
+  // changed in between, from the top).
+  const auto rows_from = [&](const std::optional<PlaceRead>& place, const Rows* found, std::int64_t offset) {
+    const DeepStart start = place && found != nullptr && !found->values.empty()
+                                ? place->start(found->values.front())
+                                : DeepStart{{{list.where, order_of(list)}}, offset};
+    return deep_rows(source, engine, list, start, page_size, in_order);
+  };
+  // The page to show for the total, as the caller's rule says.
+  const auto shown_for = [&](std::int64_t rows_in_list) {
+    return page_for_total ? std::max(1L, page_for_total(static_cast<long>(rows_in_list))) : page;
+  };
+  const auto page_of = [&](Rows rows, std::int64_t rows_in_list, long shown) {
+    return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
+                              page_size, shown);
+  };
+  // A place whose rows the engine reads with it, in one statement.
+  const auto rows_with_place = [](const std::optional<PlaceRead>& place) { return place && place->with_rows; };
+  // The rows of the page at `offset`, the list's count known.
+  const auto rows_at = [&](std::int64_t offset) {
+    if (is_shallow(offset)) return std::move(source.fetch_together({shallow_read(offset)}).at(0));
+    const std::optional<PlaceRead> place = place_read(engine, list, total, offset);
+    if (rows_with_place(place)) {
+      Rows rows = std::move(source.fetch_together({place->with_rows(page_size, in_order)}).at(0));
+      if (!rows.values.empty()) return rows;
+    }
+    const std::optional<Rows> found =
+        place ? std::optional<Rows>(std::move(source.fetch_together({place->find}).at(0))) : std::nullopt;
+    return rows_from(place, found ? &*found : nullptr, offset);
+  };
+  // Another page than the one asked for, its total known: its rows alone.
+  const auto moved_to = [&](long shown, std::int64_t rows_in_list) {
+    const std::int64_t offset = rows_before_page(shown, page_size);
+    return page_of(offset >= rows_in_list ? no_rows() : rows_at(offset), rows_in_list, shown);
   };
 
-  std::int64_t rows_in_list = 0;
-  Rows rows;
-  // A list whose blocks are kept its own way finds every page through them.
-  if (wanted_offset < deep_page_rows && !total.blocks_by) {
-    std::vector<Rows> both = source.fetch_together(
-        {count, {"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
-                 page_params(wanted_offset), true}});
-    rows_in_list = counted(both.at(0));
-    rows = std::move(both.at(1));
-    if (wanted_offset >= rows_in_list) rows.values.clear();  // the count decides, as on a deep page
-  } else {
-    // The count and the read of the page's place together: PostgreSQL
-    // sends them at once.
-    const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
-    std::vector<Statement> reads{count};
-    if (place) reads.push_back(place->find);
-    const std::vector<Rows> read = source.fetch_together(reads);
-    rows_in_list = counted(read.at(0));
-    if (wanted_offset >= rows_in_list) {
-      // Past the last page: no rows to look for, only the columns.
-      rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {});
-      return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
-                                page_size, page);
-    }
-    // Without a place found (the counts changed in between), from the top.
-    const DeepStart start = place && !read.at(1).values.empty() ? place->start(read.at(1).values.front())
-                                                                : DeepStart{{{list.where, order_of(list)}}, wanted_offset};
-    rows = first_stretch_rows(source, list, start, page_size, in_order);
-    if (start.stretches.size() > 1 && static_cast<long>(rows.values.size()) < page_size) {
-      // The page runs on past its first stretch: its keys from each stretch in turn.
-      Params page_keys = deep_page_keys(source, list, start, page_size);
-      // The list's own test again: a row may have changed since its key was read.
-      Condition chosen = one_of(list.key, std::move(page_keys));
-      if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
-      rows = source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE " + chosen.text() + in_order,
-                          chosen.params);
-    }
+  const std::int64_t wanted_offset = rows_before_page(page, page_size);
+  if (is_shallow(wanted_offset)) {
+    std::vector<Rows> both = source.fetch_together({count, shallow_read(wanted_offset)});
+    const std::int64_t rows_in_list = counted(both.at(0));
+    if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
+    if (wanted_offset >= rows_in_list) both.at(1).values.clear();  // the count decides, as on a deep page
+    return page_of(std::move(both.at(1)), rows_in_list, page);
   }
-  return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
-                            page_size, page);
+  // The count and the read of the page's place together: PostgreSQL
+  // sends them at once, and reads the rows from the place in the same
+  // statement.
+  const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
+  const bool with_rows = rows_with_place(place);
+  std::vector<Statement> reads{count};
+  if (place) reads.push_back(with_rows ? place->with_rows(page_size, in_order) : place->find);
+  std::vector<Rows> read = source.fetch_together(reads);
+  const std::int64_t rows_in_list = counted(read.at(0));
+  if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
+  if (wanted_offset >= rows_in_list) return page_of(no_rows(), rows_in_list, page);
+  if (!with_rows) return page_of(rows_from(place, place ? &read.at(1) : nullptr, wanted_offset), rows_in_list, page);
+  // No rows where the count says there are: the counts changed in between.
+  if (read.at(1).values.empty()) return moved_to(page, rows_in_list);
+  return page_of(std::move(read.at(1)), rows_in_list, page);
 }
 
 }  // namespace lanteva::db

@@ -70,7 +70,9 @@ struct ListTotal {
 };
 
 // From deep_page_rows rows before the page on, the keys are read first.
+// With page_for_total, the page it names is read instead of `page` where
+// they differ; a deep page's count is read first, so it costs no wasted read.
 RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
-                        long page_size, long page);
+                        long page_size, long page, const PageForTotal& page_for_total = {});
 
 }  // namespace lanteva::db

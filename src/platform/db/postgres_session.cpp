@@ -218,27 +218,32 @@ std::vector<Rows> PostgresSession::fetch_together(const std::vector<Statement>& 
   if (PQenterPipelineMode(conn_) != 1) return RowSource::fetch_together(reads);
   std::vector<Result> results;
   bool all_read = true;
-  // A read planned once goes between a SET and a RESET (back to the
-  // connection's own setting); a failure rolls the SET back with the rest.
+  // Reads planned once go between a SET and a RESET (back to the
+  // connection's own setting), one pair for each run of them; a failure
+  // rolls the SET back with the rest.
   const auto take_setting = [&] {
     const Result setting(PQgetResult(conn_));
     if (PQresultStatus(setting.get()) != PGRES_COMMAND_OK) all_read = false;
     while (Result rest{PQgetResult(conn_)}) {}
   };
+  const auto opens_run = [&](std::size_t i) { return reads[i].planned_once && (i == 0 || !reads[i - 1].planned_once); };
+  const auto closes_run = [&](std::size_t i) {
+    return reads[i].planned_once && (i + 1 == reads.size() || !reads[i + 1].planned_once);
+  };
   try {
-    for (const Statement& read : reads) {
-      if (read.planned_once) send_setting("SET plan_cache_mode TO force_generic_plan");
-      send(read);
-      if (read.planned_once) send_setting("RESET plan_cache_mode");
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      if (opens_run(i)) send_setting("SET plan_cache_mode TO force_generic_plan");
+      send(reads[i]);
+      if (closes_run(i)) send_setting("RESET plan_cache_mode");
     }
     if (PQpipelineSync(conn_) != 1) fail(nullptr, reads.front().sql);
-    for (const Statement& read : reads) {
-      if (read.planned_once) take_setting();
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      if (opens_run(i)) take_setting();
       Result result(PQgetResult(conn_));
       if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) all_read = false;
       results.push_back(std::move(result));
       while (Result rest{PQgetResult(conn_)}) {}  // the end of this read's results
-      if (read.planned_once) take_setting();
+      if (closes_run(i)) take_setting();
     }
     const Result synced(PQgetResult(conn_));
     if (PQresultStatus(synced.get()) != PGRES_PIPELINE_SYNC) all_read = false;

@@ -209,6 +209,29 @@ TEST_P(BlockKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
   for (const Shape& shape : shapes) EXPECT_TRUE(kept_page(shape, 10000).empty()) << shape.name << ": far past the last page";
 }
 
+TEST_P(BlockKeptListPages, APageTheCallersRuleNamesIsReadInPlaceOfTheOneAsked) {
+  // A rule that names the last page, as a list that keeps its place after a
+  // deletion does, and one that names the first: asked from a shallow page,
+  // a deep one and one far past the last.
+  const PageForTotal to_last = [](long total) { return (total + 19) / 20; };
+  const PageForTotal to_first = [](long) { return 1L; };
+  for (const Shape& shape : shapes) {
+    ListQuery list{"item", "id, label",
+                   shape.two_kinds ? Condition{"kind IN ('list', 'more')", {}} : equal_to("kind", "list"), "id"};
+    if (shape.lowest_first) list.order = "id";
+    ListTotal total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
+    if (shape.two_kinds) total.more_groups = {{"more"}};
+    const long rows = db().list_page(list, total, 20, 1).record_count();
+    for (const long asked : {2L, 300L, 10000L}) {
+      SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(asked));
+      const RecordSet last = db().list_page(list, total, 20, asked, to_last);
+      EXPECT_EQ(ids(last), offset_page(shape, to_last(rows)));
+      EXPECT_EQ(last.record_count(), rows);
+      EXPECT_EQ(ids(db().list_page(list, total, 20, asked, to_first)), offset_page(shape, 1));
+    }
+  }
+}
+
 // 6,000 rows of one list by time and key: a run of one time across block
 // edges, times shared by a few rows over several days, times older than
 // their ids, rows without a time among all of them, and rows of two other
