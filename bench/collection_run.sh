@@ -3,8 +3,10 @@
 # page and 200 articles; a run of them is driven through `lanteva serve` as a
 # browser drives it (bench/follow_chain.py: one kept-alive connection, each
 # timed script's address requested at once, the item's pause set to 0), and
-# the same 200 pages are fetched by curl (libcurl) in the same run. Prints
-# articles per second of both and their ratio.
+# the same 200 pages are fetched by curl (libcurl) in the same run. The run
+# is timed by its client from the first request to the last answer, the
+# fetch from curl's start to its end. Prints articles per second of both
+# and their ratio.
 # Usage: bench/collection_run.sh [path/to/lanteva]
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 source "$LANTEVA_ROOT/bench/lib.sh"
@@ -42,15 +44,14 @@ sqlite3 "$data/lanteva.db" "INSERT INTO J_NC_NewsItem (ItemName, StopItem, Encod
 jar=$tmp/cookies
 sign_in_staff "http://127.0.0.1:$port" bench bench-pass "$jar"
 
-now() { date +%s.%N; }
-start=$(now)
-steps=$(python3 "$LANTEVA_ROOT/bench/follow_chain.py" "http://127.0.0.1:$port" /vemo/admin_denglu/admin_caijie.asp \
+chain=$(python3 "$LANTEVA_ROOT/bench/follow_chain.py" "http://127.0.0.1:$port" /vemo/admin_denglu/admin_caijie.asp \
   'action=begin&emID=1' "$jar" $((articles + 20))) || { tail -n 5 "$tmp/serve.log" >&2; exit 1; }
-run_seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
+read -r steps run_seconds <<<"$chain"
 stored=$(sqlite3 "$data/lanteva.db" "SELECT COUNT(*) FROM j_new")
 
 urls=()
 for i in $(seq 1 $articles); do urls+=(-o /dev/null "$site/a$i.htm"); done
+now() { date +%s.%N; }
 start=$(now)
 curl -s "${urls[@]}"
 fetch_seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')

@@ -3,12 +3,15 @@ connection, each page's last timed script or refresh address requested as
 soon as the page has ended (the delays not waited).
 
 Usage: follow_chain.py ORIGIN PATH FIRST_QUERY COOKIE_JAR MAX_PAGES
-Prints the number of pages requested; on a page that names no next
-address, its end goes to stderr and the exit code is 1.
+Prints the number of pages requested and the seconds from the first
+request to the last answer (the interpreter's own start is not the run's);
+on a page that names no next address, its end goes to stderr and the exit
+code is 1.
 """
 import http.client
 import re
 import sys
+import time
 import urllib.parse
 
 NEXT = re.compile(r"(?:[Rr]e[Ff]resh\(\)\{window\.location\.href='\?|url='\?)([^']*)")
@@ -35,6 +38,7 @@ def main():
     connection = http.client.HTTPConnection(address.hostname, address.port)
     headers = {"Cookie": session_cookie(jar)}
     pages = 0
+    started = time.monotonic()
     while pages < int(max_pages):
         connection.request("GET", path + "?" + query, headers=headers)
         page = connection.getresponse().read().decode("gbk", errors="replace")
@@ -46,7 +50,7 @@ def main():
             sys.stderr.write("error: the run stopped after %d pages:\n%s\n" % (pages, "\n".join(page.splitlines()[-5:])))
             sys.exit(1)
         query = found[-1]
-    print(pages)
+    print(pages, "%.4f" % (time.monotonic() - started))
 
 
 main()

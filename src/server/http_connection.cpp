@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <future>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -45,11 +47,13 @@ struct Connection::Exchange {
 };
 
 // What a flushing page writes through, from its worker thread: each piece
-// is written on the connection's thread and waited for, so the page goes on
-// only once the bytes are out (or the peer is gone). The head waits for the
-// first piece and the last piece goes with the stream's end, so that a
-// small stream is one send and no part of it waits for an acknowledgement.
-class Connection::StreamSink : public host::ResponseSink {
+// is queued for the connection's thread, which writes the queue in order,
+// and the page goes on at once unless more than `most_queued` bytes wait
+// (a slow peer holds the page back rather than filling memory). The head
+// waits for the first piece and the last piece goes with the stream's end,
+// so that a small stream is one send and no part of it waits for an
+// acknowledgement.
+class Connection::StreamSink : public host::ResponseSink, public std::enable_shared_from_this<StreamSink> {
  public:
   StreamSink(std::shared_ptr<Connection> connection, bool head_only, unsigned version, bool keep_alive)
       : connection_(std::move(connection)), head_only_(head_only), version_(version), keep_alive_(keep_alive) {}
@@ -69,7 +73,12 @@ class Connection::StreamSink : public host::ResponseSink {
 
   void send_body_part(std::string_view bytes) override {
     if (head_only_ || bytes.empty()) return;  // an empty chunk would end the body
-    write(std::exchange(unsent_head_, {}) + framed(bytes));
+    std::string piece = std::exchange(unsent_head_, {});
+    piece += framed(bytes);
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [this] { return failed_ || queued_.size() <= most_queued; });
+    if (failed_) return;
+    queue(lock, std::move(piece));
   }
 
   bool connected() const override { return !failed_ && connection_->peer_still_there(); }
@@ -80,34 +89,69 @@ class Connection::StreamSink : public host::ResponseSink {
   // HTTP/1.0 has no chunks: its body ends when the connection does.
   bool chunked() const { return version_ == 11; }
   bool keep_alive() const { return keep_alive_ && version_ == 11 && !failed_; }
-  // What is still to send once the page is over: the head if no piece took
-  // it, the last piece and the stream's end.
-  std::string ending(std::string_view last_part) {
-    if (failed_) return {};
+
+  // On the connection's thread, once the page is over: queues what is
+  // still to send (the head if no piece took it, the last piece and the
+  // stream's end) and calls done once everything queued is written.
+  void finish(std::string_view last_part, std::function<void(beast::error_code)> done) {
     std::string out = std::exchange(unsent_head_, {});
     if (!head_only_ && !last_part.empty()) out += framed(last_part);
     if (chunked() && !head_only_) out += beast::buffers_to_string(http::make_chunk_last());
-    return out;
+    std::unique_lock lock(mutex_);
+    if (failed_) {
+      lock.unlock();
+      return done(net::error::broken_pipe);
+    }
+    finished_ = std::move(done);
+    queue(lock, std::move(out));
   }
 
  private:
+  static constexpr std::size_t most_queued = 64 * 1024;
+
   std::string framed(std::string_view bytes) {
     bytes_ += bytes.size();
     if (!chunked()) return std::string(bytes);
     return beast::buffers_to_string(http::make_chunk(net::const_buffer(bytes.data(), bytes.size())));
   }
 
-  void write(std::string data) {
-    if (failed_) return;
-    std::promise<beast::error_code> done;
-    auto written = done.get_future();
-    auto connection = connection_;
-    net::post(connection->socket_.get_executor(), [connection, &data, &done] {
-      connection->arm_deadline(connection->shared_.options.request_timeout);
-      net::async_write(connection->socket_, net::buffer(data),
-                       [&done](beast::error_code ec, std::size_t) { done.set_value(ec); });
-    });
-    if (written.get()) failed_ = true;
+  // Appends to the queue; the first piece of an idle queue starts the
+  // writing on the connection's thread.
+  void queue(std::unique_lock<std::mutex>& lock, std::string piece) {
+    const bool idle = queued_.empty() && !writing_;
+    queued_ += piece;
+    lock.unlock();
+    if (idle) net::post(connection_->socket_.get_executor(), [self = shared_from_this()] { self->write_queued(); });
+  }
+
+  // On the connection's thread: writes what is queued, then what was
+  // queued meanwhile, until the queue is empty.
+  void write_queued() {
+    std::unique_lock lock(mutex_);
+    if (queued_.empty()) {
+      writing_ = false;
+      auto done = std::exchange(finished_, {});
+      lock.unlock();
+      if (done) done({});
+      return;
+    }
+    writing_ = true;
+    in_flight_ = std::exchange(queued_, {});
+    lock.unlock();
+    room_.notify_all();
+    connection_->arm_deadline(connection_->shared_.options.request_timeout);
+    net::async_write(connection_->socket_, net::buffer(in_flight_),
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (!ec) return self->write_queued();
+                       std::unique_lock lock(self->mutex_);
+                       self->failed_ = true;
+                       self->writing_ = false;
+                       self->queued_.clear();
+                       auto done = std::exchange(self->finished_, {});
+                       lock.unlock();
+                       self->room_.notify_all();
+                       if (done) done(ec);
+                     });
   }
 
   std::shared_ptr<Connection> connection_;
@@ -115,10 +159,18 @@ class Connection::StreamSink : public host::ResponseSink {
   unsigned version_;
   bool keep_alive_;
   bool head_sent_ = false;
-  bool failed_ = false;
   int status_ = 200;
   std::size_t bytes_ = 0;
   std::string unsent_head_;
+
+  // Shared by the page's thread and the connection's.
+  std::mutex mutex_;
+  std::condition_variable room_;
+  std::string queued_;
+  bool writing_ = false;
+  std::atomic<bool> failed_{false};
+  std::function<void(beast::error_code)> finished_;
+  std::string in_flight_;  // the connection's thread's own while a write runs
 };
 
 Connection::Connection(ConnectionSocket socket, ConnectionShared& shared)
@@ -378,9 +430,7 @@ void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
     auto size = static_cast<std::size_t>(file->body().size());
     return write_message(std::move(*file), size);
   }
-  auto ending = std::make_shared<std::string>(sink->ending(std::get<StreamedReply>(reply).last_part));
-  arm_deadline(shared_.options.request_timeout);
-  net::async_write(socket_, net::buffer(*ending), [self = shared_from_this(), ending, sink](beast::error_code ec, std::size_t) {
+  sink->finish(std::get<StreamedReply>(reply).last_part, [self = shared_from_this(), sink](beast::error_code ec) {
     self->after_reply(ec, sink->keep_alive(), sink->status(), sink->bytes());
   });
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -154,6 +155,60 @@ TEST_F(PagesOverHttpTest, AFlushedPageIsAnsweredWithoutWaitingForAcknowledgement
     ASSERT_EQ(answer.body(), "onetwothreeend");
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, replies * 20ms) << "over one connection kept alive";
+}
+
+// Pieces flushed faster than they are sent wait in a queue: each must
+// still go out whole, framed on its own and in its order.
+TEST_F(PagesOverHttpTest, PiecesFlushedInARushArriveEachInItsOwnChunkInOrder) {
+  page("/rush.asp", [](setup& p, Arguments&) {
+    for (int i = 1; i <= 300; ++i) {
+      p.Response->Write(std::string(static_cast<std::size_t>(i), static_cast<char>('a' + i % 26)));
+      p.Response->Flush();
+    }
+    p.Response->Write("end");
+    return Variant();
+  });
+  std::string expected;
+  for (int i = 1; i <= 300; ++i) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%x", i);
+    expected += std::string(size) + "\r\n" + std::string(static_cast<std::size_t>(i), static_cast<char>('a' + i % 26)) + "\r\n";
+  }
+  expected += "3\r\nend\r\n0\r\n\r\n";
+  RawConnection connection(start().port());
+  connection.write("GET /rush.asp HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  const std::string all = connection.read_all();
+  const auto body = all.find("\r\n\r\n");
+  ASSERT_NE(body, std::string::npos) << all;
+  EXPECT_EQ(all.substr(body + 4), expected);
+}
+
+// A peer that reads nothing holds the page back once a little is queued,
+// rather than the server keeping all the page writes; when it leaves, the
+// held page sees it and ends.
+TEST_F(PagesOverHttpTest, APeerThatDoesNotReadHoldsThePageBackUntilItLeaves) {
+  constexpr std::size_t piece = 64 * 1024;
+  constexpr int pieces = 1024;  // 64 MB: far more than the sockets' buffers hold
+  std::atomic<int> flushed{0};
+  std::promise<bool> ended;
+  page("/flood.asp", [&](setup& p, Arguments&) {
+    const std::string bytes(piece, 'x');
+    for (int i = 0; i < pieces && p.Response->IsClientConnected(); ++i) {
+      p.Response->Write(bytes);
+      p.Response->Flush();
+      ++flushed;
+    }
+    ended.set_value(!p.Response->IsClientConnected());
+    return Variant();
+  });
+  auto held = ended.get_future();
+  RawConnection connection(start().port());
+  connection.write("GET /flood.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LT(flushed.load(), pieces / 2) << "the page ran on while nothing was read";
+  connection.close();
+  ASSERT_EQ(held.wait_for(6s), std::future_status::ready) << "the held page never saw the peer leave";
+  EXPECT_TRUE(held.get());
 }
 
 TEST_F(PagesOverHttpTest, APageSeesTheClientLeave) {
