@@ -3,15 +3,30 @@
 #include "platform/db/sqlite_statement.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace lanteva::db {
 namespace {
 
 // Writers queue for SQLite's one write lock; under a burst of money writes
 // a short wait would turn a slow answer into a failed one.
-constexpr int busy_timeout_ms = 15000;
+constexpr auto longest_wait_for_the_lock = std::chrono::seconds(15);
+
+// Asks again soon after the lock is let go: SQLite's own busy timeout
+// sleeps ever longer, up to 100 ms a try, so a writer in a queue could wait
+// that long after the one before it finished. Here a try waits 50 us,
+// doubling to at most 800 us.
+int wait_for_the_lock(void* episode_start, int tries) {
+  auto& start = *static_cast<std::chrono::steady_clock::time_point*>(episode_start);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) start = now;
+  if (now - start >= longest_wait_for_the_lock) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(50 << std::min(tries, 4)));
+  return 1;
+}
 
 // SQLite's memory statistics take one process-wide mutex on every
 // allocation, which every connection of every thread then waits for; they
@@ -45,7 +60,7 @@ SqliteSession::SqliteSession(const std::string& path) {
     throw DbError("SQLite: cannot open the database file \"" + path + "\": " + message +
                   "; check that the path names a file in a writable folder");
   }
-  sqlite3_busy_timeout(db_, busy_timeout_ms);
+  sqlite3_busy_handler(db_, wait_for_the_lock, &lock_wait_start_);
   try {
     if (sqlite3_create_collation_v2(db_, "C", SQLITE_UTF8, nullptr, byte_order, nullptr) != SQLITE_OK) {
       throw DbError("SQLite: cannot add the collation \"C\": " + std::string(sqlite3_errmsg(db_)));

@@ -5,6 +5,7 @@
 #include "platform/db/connection_pool.h"
 #include "platform/db/sqlite_statement.h"
 
+#include <chrono>
 #include <string>
 
 namespace lanteva::db {
@@ -27,6 +28,7 @@ class SqliteSession final : public Connection {
 
   sqlite3* db_ = nullptr;
   SqliteStatementCache statements_;
+  std::chrono::steady_clock::time_point lock_wait_start_;  // of the wait under way
 };
 
 }  // namespace lanteva::db

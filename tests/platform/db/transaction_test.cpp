@@ -77,11 +77,19 @@ LANTEVA_ON_BOTH_ENGINES(DatabaseTransactions);
 
 TEST(SqliteConnections, UseTheWalJournalAndWaitWhenBusy) {
   const auto scratch = test_support::ScratchDatabase::create(test_support::TestEngine::sqlite);
-  // Read on a second connection while the first holds the write lock.
-  scratch->database().transaction([&](Session&) {
-    EXPECT_EQ(scratch->database().scalar("PRAGMA journal_mode"), Variant("wal"));
-    EXPECT_GT(CLng(scratch->database().scalar("PRAGMA busy_timeout")), 0);
+  auto& database = scratch->database();
+  database.execute("CREATE TABLE note (text TEXT)");
+  std::thread second_writer;
+  // A write on a second connection while the first holds the write lock
+  // waits for it, and is stored once the first commits.
+  database.transaction([&](Session& session) {
+    EXPECT_EQ(database.scalar("PRAGMA journal_mode"), Variant("wal"));
+    session.execute("INSERT INTO note (text) VALUES ('first')");
+    second_writer = std::thread([&] { EXPECT_NO_THROW(database.execute("INSERT INTO note (text) VALUES ('second')")); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   });
+  second_writer.join();
+  EXPECT_EQ(CLng(database.scalar("SELECT COUNT(*) FROM note")), 2);
 }
 
 }  // namespace
