@@ -3,6 +3,7 @@
 #include "platform/iconv_converter.h"
 #include "platform/vb_text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -173,6 +174,10 @@ std::string percent_decode_gbk(std::string_view text) {
 
 std::string percent_encode_gbk(std::string_view utf8) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // Most values in links are ids and plain names: nothing to encode.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return is_unreserved(static_cast<unsigned char>(c)); })) {
+    return std::string(utf8);
+  }
   const std::string bytes = encode_gbk(utf8);
   std::string out;
   out.reserve(bytes.size() * 3);

@@ -1,6 +1,7 @@
 // The response of one page: buffered until Flush; Redirect drops what was
 // written and answers 302; End stops the page. Text goes out as GBK,
-// encoded as it is written.
+// encoded in one pass when its bytes are wanted: a list page writes a
+// thousand pieces of a few bytes each.
 #pragma once
 
 #include "platform/gbk.h"
@@ -58,7 +59,7 @@ class Response : public Object {
   // The UTF-8 text not yet sent; raises std::logic_error on a response that
   // keeps none.
   const std::string& body() const;
-  const std::string& encoded_body() const { return encoded_; }  // the same as GBK
+  const std::string& encoded_body() const;  // the same as GBK
   const std::string& redirect_address() const { return location_; }
   bool flushed() const { return flushed_; }
   const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
@@ -66,11 +67,13 @@ class Response : public Object {
 
  private:
   void clear_body();
+  void encode_written() const;
 
   ResponseSink* sink_;
   bool keeps_text_;
   int status_ = 200;
-  std::string encoded_;  // GBK
+  mutable std::string written_;  // UTF-8 not yet encoded
+  mutable std::string encoded_;  // GBK
   std::string text_;     // UTF-8, when kept
   std::string location_;
   bool flushed_ = false;
