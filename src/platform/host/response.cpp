@@ -40,6 +40,13 @@ const std::string& Response::body() const {
   return text_;
 }
 
+std::string Response::take_encoded_body() {
+  encode_written();
+  std::string taken = std::move(encoded_);
+  clear_body();
+  return taken;
+}
+
 void Response::clear_body() {
   written_.clear();
   encoded_.clear();

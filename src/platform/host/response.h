@@ -60,6 +60,9 @@ class Response : public Object {
   // keeps none.
   const std::string& body() const;
   const std::string& encoded_body() const;  // the same as GBK
+  // The GBK bytes handed over whole, leaving the body empty: the host's last
+  // step, so a page's bytes are not copied into its reply.
+  std::string take_encoded_body();
   const std::string& redirect_address() const { return location_; }
   bool flushed() const { return flushed_; }
   const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
