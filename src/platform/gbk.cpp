@@ -63,8 +63,8 @@ std::uint16_t iconv_gbk_code(char32_t c) {
 }
 
 // The answers for the BMP, asked once per character and process: a lookup
-// costs a fraction of an iconv call, and pages are encoded a piece at a time
-// as they are written. 0 is not asked yet.
+// costs a fraction of an iconv call, and every page's text is encoded.
+// 0 is not asked yet.
 std::atomic<std::uint16_t> bmp_gbk_codes[0x10000];
 
 std::uint16_t gbk_code(char32_t c) {
