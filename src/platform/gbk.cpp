@@ -88,6 +88,22 @@ std::size_t ascii_prefix(std::string_view s) {
   return at;
 }
 
+// The character at pos. Those of three bytes led by E1..EC or EE..EF (the
+// Chinese ones among them) can be neither overlong nor surrogates, so two
+// continuation bytes make them whole; every other sequence, ill-formed ones
+// too, is read by utf8_char_at.
+Utf8Char char_at(std::string_view s, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(s[pos]);
+  if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && pos + 2 < s.size()) {
+    const auto second = static_cast<unsigned char>(s[pos + 1]);
+    const auto third = static_cast<unsigned char>(s[pos + 2]);
+    if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
+      return {static_cast<char32_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F)), 3};
+    }
+  }
+  return utf8_char_at(s, pos);
+}
+
 void append_character_reference(std::string& out, char32_t code) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long>(code)).ptr;
@@ -122,7 +138,7 @@ void append_gbk(std::string& out, std::string_view utf8) {
     out.append(utf8, pos, ascii);  // ASCII is the same bytes in GBK
     pos += ascii;
     if (pos == utf8.size()) break;
-    const Utf8Char c = utf8_char_at(utf8, pos);
+    const Utf8Char c = char_at(utf8, pos);
     pos += c.length;
     const std::uint16_t code = gbk_code(c.code);
     if (code == no_bytes) continue;
