@@ -7,7 +7,10 @@
 namespace lanteva::db {
 namespace {
 
-unsigned char ascii_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+// Without a branch: a list page looks up every field of every row by name.
+unsigned char ascii_lower(unsigned char c) {
+  return static_cast<unsigned char>(c | (static_cast<unsigned>(c - 'A') < 26u ? 0x20 : 0));
+}
 
 std::string joined(const std::vector<std::string>& names) {
   std::string text;
@@ -24,7 +27,9 @@ std::size_t folded_hash(std::string_view name) {
   return hash;
 }
 
+// The code mostly names a column as the statement spells it.
 bool same_name(std::string_view a, std::string_view b) {
+  if (a == b) return true;
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
     return ascii_lower(x) == ascii_lower(y);
   });

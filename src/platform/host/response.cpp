@@ -12,11 +12,6 @@ void Response::Write(const Variant& value) {
   Write(std::string_view(text_of(value)));
 }
 
-void Response::Write(std::string_view text) {
-  written_ += text;
-  if (keeps_text_) text_ += text;
-}
-
 void Response::Write(const EncodedText& text) {
   encode_written();
   encoded_ += text.gbk();

@@ -39,7 +39,11 @@ class Response : public Object {
 
   // Null and Empty write nothing; other values as text_of gives them.
   void Write(const Variant& value);
-  void Write(std::string_view text);
+  // Inline: a list page writes about a thousand pieces.
+  void Write(std::string_view text) {
+    written_ += text;
+    if (keeps_text_) text_ += text;
+  }
   // Text of every kind goes to the string_view form (a Variant would also
   // accept it, which would make the call ambiguous).
   void Write(const std::string& text) { Write(std::string_view(text)); }
