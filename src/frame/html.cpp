@@ -3,12 +3,26 @@
 #include "platform/gbk.h"
 #include "platform/host/server_utility.h"
 
+#include <algorithm>
+#include <array>
+
 namespace lanteva::frame {
 namespace {
 
 // & < > " and ' as character references; safe in text and in quoted
 // attribute values.
 std::string html_escape(std::string_view text) { return host::ServerUtility::HTMLEncode(text); }
+
+// A byte at a time against a table: find_first_of searches the five
+// characters once for every byte of the value.
+bool needs_escaping(std::string_view text) {
+  static constexpr auto escaped = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : std::string_view("&<>\"'")) table[c] = true;
+    return table;
+  }();
+  return std::any_of(text.begin(), text.end(), [](char c) { return escaped[static_cast<unsigned char>(c)]; });
+}
 
 }  // namespace
 
@@ -55,7 +69,7 @@ Html& Html::raw(const EncodedText& markup) {
 
 Html& Html::text(std::string_view value) {
   // Most values need no escaping: written as they are, without a copy.
-  if (value.find_first_of("&<>\"'") == std::string_view::npos) {
+  if (!needs_escaping(value)) {
     put(value);
   } else {
     put(html_escape(value));
@@ -68,10 +82,7 @@ Html& Html::text(const Variant& value) {
   return text(std::string_view(text_of(value)));
 }
 
-Html& Html::href(const Link& link) {
-  put(href_of(link));
-  return *this;
-}
+Html& Html::href(const Link& link) { return text(link.url()); }
 
 Html& Html::text_field(std::string_view attributes, const FieldText& value, std::string_view tail) {
   raw("<input ").raw(attributes).raw(" value=\"").text(value.view()).raw("\"").raw(tail);

@@ -2,8 +2,9 @@
 
 #include "platform/variant.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -125,6 +126,38 @@ ClockReading system_reading() {
   return {DateTime::from_seconds(static_cast<std::int64_t>(second) + local.tm_gmtoff), static_cast<int>(millisecond)};
 }
 
+// As printf's %0Nd: at least `width` characters, zeros after the sign.
+void append_number(std::string& out, int value, int width) {
+  char digits[16];
+  const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  if (value < 0) out += '-';
+  out.append(static_cast<std::size_t>(std::max(0, width - count - (value < 0 ? 1 : 0))), '0');
+  out.append(digits, static_cast<std::size_t>(count));
+}
+
+// "yyyy-M-d H:mm:ss" with the month, day and hour at least `width` digits;
+// by hand, since a list writes a date a row and snprintf cost more than the
+// rest of the row.
+std::string date_text(std::int64_t seconds, int width, bool with_time) {
+  const year_month_day date = civil(seconds);
+  std::string out;
+  append_number(out, static_cast<int>(date.year()), 4);
+  out += '-';
+  append_number(out, static_cast<int>(static_cast<unsigned>(date.month())), width);
+  out += '-';
+  append_number(out, static_cast<int>(static_cast<unsigned>(date.day())), width);
+  if (!with_time) return out;
+  const std::int64_t second = second_of_day(seconds);
+  out += ' ';
+  append_number(out, static_cast<int>(second / 3600), width);
+  out += ':';
+  append_number(out, static_cast<int>(second / 60 % 60), 2);
+  out += ':';
+  append_number(out, static_cast<int>(second % 60), 2);
+  return out;
+}
+
 ClockReading read_clock() {
   std::shared_ptr<const std::function<ClockReading()>> clock;
   {
@@ -160,23 +193,9 @@ int DateTime::minute() const { return static_cast<int>(second_of_day(seconds_) /
 int DateTime::second() const { return static_cast<int>(second_of_day(seconds_) % 60); }
 bool DateTime::is_midnight() const { return second_of_day(seconds_) == 0; }
 
-std::string DateTime::text() const {
-  char buffer[48];
-  if (is_midnight()) {
-    std::snprintf(buffer, sizeof buffer, "%04d-%d-%d", year(), month(), day());
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%04d-%d-%d %d:%02d:%02d", year(), month(), day(), hour(),
-                  minute(), second());
-  }
-  return buffer;
-}
+std::string DateTime::text() const { return date_text(seconds_, 1, !is_midnight()); }
 
-std::string DateTime::iso_text() const {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year(), month(), day(),
-                hour(), minute(), second());
-  return buffer;
-}
+std::string DateTime::iso_text() const { return date_text(seconds_, 2, true); }
 
 DateTime Now() { return read_clock().time; }
 

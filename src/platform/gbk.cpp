@@ -3,6 +3,7 @@
 #include "platform/iconv_converter.h"
 #include "platform/vb_text.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdint>
@@ -62,8 +63,8 @@ std::uint16_t iconv_gbk_code(char32_t c) {
 }
 
 // The answers for the BMP, asked once per character and process: a lookup
-// costs a fraction of an iconv call, and pages are encoded a piece at a time
-// as they are written. 0 is not asked yet.
+// costs a fraction of an iconv call, and every page's text is encoded.
+// 0 is not asked yet.
 std::atomic<std::uint16_t> bmp_gbk_codes[0x10000];
 
 std::uint16_t gbk_code(char32_t c) {
@@ -85,6 +86,22 @@ std::size_t ascii_prefix(std::string_view s) {
   }
   while (at < s.size() && static_cast<unsigned char>(s[at]) < 0x80) ++at;
   return at;
+}
+
+// The character at pos. Those of three bytes led by E1..EC or EE..EF (the
+// Chinese ones among them) can be neither overlong nor surrogates, so two
+// continuation bytes make them whole; every other sequence, ill-formed ones
+// too, is read by utf8_char_at.
+Utf8Char char_at(std::string_view s, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(s[pos]);
+  if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && pos + 2 < s.size()) {
+    const auto second = static_cast<unsigned char>(s[pos + 1]);
+    const auto third = static_cast<unsigned char>(s[pos + 2]);
+    if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80) {
+      return {static_cast<char32_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F)), 3};
+    }
+  }
+  return utf8_char_at(s, pos);
 }
 
 void append_character_reference(std::string& out, char32_t code) {
@@ -121,7 +138,7 @@ void append_gbk(std::string& out, std::string_view utf8) {
     out.append(utf8, pos, ascii);  // ASCII is the same bytes in GBK
     pos += ascii;
     if (pos == utf8.size()) break;
-    const Utf8Char c = utf8_char_at(utf8, pos);
+    const Utf8Char c = char_at(utf8, pos);
     pos += c.length;
     const std::uint16_t code = gbk_code(c.code);
     if (code == no_bytes) continue;
@@ -173,6 +190,10 @@ std::string percent_decode_gbk(std::string_view text) {
 
 std::string percent_encode_gbk(std::string_view utf8) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // Most values in links are ids and plain names: nothing to encode.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return is_unreserved(static_cast<unsigned char>(c)); })) {
+    return std::string(utf8);
+  }
   const std::string bytes = encode_gbk(utf8);
   std::string out;
   out.reserve(bytes.size() * 3);

@@ -15,8 +15,8 @@ std::string decode_gbk(std::string_view bytes);
 // UTF-8 to GBK bytes; a character GBK cannot hold is written as "&#N;"
 // (N its decimal code point).
 std::string encode_gbk(std::string_view utf8);
-// The same, appended to out: a page is encoded a piece at a time as it is
-// written, and the pieces make the same bytes as the whole.
+// The same, appended to out; pieces of whole characters make the same
+// bytes as the whole.
 void append_gbk(std::string& out, std::string_view utf8);
 
 // Text written the same on many pages (a menu, a head), with its GBK bytes

@@ -104,7 +104,7 @@ Reply Visit::finish() {
     if (!response.flushed()) response.add_header("Set-Cookie", expired_session_cookie(over_tls_));
   }
   // The rest goes out with the stream's end, in one send.
-  if (response.flushed()) return StreamedReply{response.encoded_body()};
+  if (response.flushed()) return StreamedReply{response.take_encoded_body()};
 
   TextReply reply(static_cast<http::status>(response.status()), 11);
   for (const auto& [name, value] : response.headers()) reply.insert(header_safe(name), header_safe(value));
@@ -112,7 +112,7 @@ Reply Visit::finish() {
     reply.set(http::field::location, location_value(response.redirect_address()));
   } else {
     reply.set(http::field::content_type, header_safe(response.content_type));
-    reply.body() = response.encoded_body();
+    reply.body() = response.take_encoded_body();
     compress_for(takes_gzip_, reply);
   }
   reply.prepare_payload();

@@ -52,6 +52,9 @@ TEST(Gbk, EncodeWritesWhatGbkLacksAsCharacterReferences) {
       {"\xE2\x80\x94", "\xA1\xAA"},                      // em dash
       {"\xFF" "a", "&#65533;a"},                         // not UTF-8 at all
       {"\xE4\xB8" "a", "&#65533;&#65533;a"},             // cut off before ASCII
+      {"\xE4" "ab", "&#65533;ab"},                       // a lead byte alone
+      {"中\xE4\xB8", "\xD6\xD0&#65533;&#65533;"},        // cut off at the end
+      {"\xEF\xBC\x8C\xEF\xBC", "\xA3\xAC&#65533;&#65533;"},  // a full-width comma, then one cut off
       {"\xED\xA0\x80", "&#65533;&#65533;&#65533;"},      // a surrogate
       {"\xC0\x80", "&#65533;&#65533;"},                   // overlong
   };

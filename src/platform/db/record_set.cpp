@@ -7,7 +7,10 @@
 namespace lanteva::db {
 namespace {
 
-unsigned char ascii_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+// Without a branch: a list page looks up every field of every row by name.
+unsigned char ascii_lower(unsigned char c) {
+  return static_cast<unsigned char>(c | (static_cast<unsigned>(c - 'A') < 26u ? 0x20 : 0));
+}
 
 std::string joined(const std::vector<std::string>& names) {
   std::string text;
@@ -24,7 +27,9 @@ std::size_t folded_hash(std::string_view name) {
   return hash;
 }
 
+// The code mostly names a column as the statement spells it.
 bool same_name(std::string_view a, std::string_view b) {
+  if (a == b) return true;
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
     return ascii_lower(x) == ascii_lower(y);
   });
@@ -32,27 +37,35 @@ bool same_name(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)) {
+RecordSet::RecordSet(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows) {
+  Result result{std::move(columns), {}, std::move(rows)};
   std::size_t slots = 4;
-  while (slots < 2 * columns_.size()) slots *= 2;
-  column_slots_.assign(slots, no_column);
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (find_column(columns_[i]) != no_column) continue;
-    std::size_t slot = folded_hash(columns_[i]) & (slots - 1);
-    while (column_slots_[slot] != no_column) slot = (slot + 1) & (slots - 1);
-    column_slots_[slot] = i;
+  while (slots < 2 * result.columns.size()) slots *= 2;
+  result.column_slots.assign(slots, no_column);
+  for (std::size_t i = 0; i < result.columns.size(); ++i) {
+    if (find_column(result, result.columns[i]) != no_column) continue;
+    std::size_t slot = folded_hash(result.columns[i]) & (slots - 1);
+    while (result.column_slots[slot] != no_column) slot = (slot + 1) & (slots - 1);
+    result.column_slots[slot] = i;
+  }
+  result_ = std::make_shared<const Result>(std::move(result));
+}
+
+std::shared_ptr<const RecordSet::Result> RecordSet::no_result() {
+  static const auto none = std::make_shared<const Result>();
+  return none;
+}
+
+std::size_t RecordSet::find_column(const Result& result, std::string_view name) {
+  if (result.column_slots.empty()) return no_column;
+  const std::size_t mask = result.column_slots.size() - 1;
+  for (std::size_t slot = folded_hash(name) & mask;; slot = (slot + 1) & mask) {
+    const std::size_t column = result.column_slots[slot];
+    if (column == no_column || same_name(result.columns[column], name)) return column;
   }
 }
 
-std::size_t RecordSet::find_column(std::string_view name) const {
-  if (column_slots_.empty()) return no_column;
-  const std::size_t mask = column_slots_.size() - 1;
-  for (std::size_t slot = folded_hash(name) & mask;; slot = (slot + 1) & mask) {
-    const std::size_t column = column_slots_[slot];
-    if (column == no_column || same_name(columns_[column], name)) return column;
-  }
-}
+std::size_t RecordSet::find_column(std::string_view name) const { return find_column(*result_, name); }
 
 RecordSet RecordSet::page_of(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows,
                              long total_rows, long page_size, long page) {
@@ -64,9 +77,9 @@ RecordSet RecordSet::page_of(std::vector<std::string> columns, std::vector<std::
   return set;
 }
 
-bool RecordSet::eof() const { return rows_.empty() || (!before_first_ && position_ >= size()); }
+bool RecordSet::eof() const { return result_->rows.empty() || (!before_first_ && position_ >= size()); }
 
-bool RecordSet::bof() const { return rows_.empty() || before_first_; }
+bool RecordSet::bof() const { return result_->rows.empty() || before_first_; }
 
 void RecordSet::move_next() { move(1); }
 
@@ -87,7 +100,7 @@ std::size_t RecordSet::column_index(std::string_view name) const {
   const std::size_t column = find_column(name);
   if (column == no_column) {
     throw VbError("the record set has no field \"" + std::string(name) + "\"; its fields are: " +
-                  joined(columns_));
+                  joined(result_->columns));
   }
   return column;
 }
@@ -99,7 +112,7 @@ const Variant& RecordSet::field(std::string_view name) const {
                   "\" from: the record set is at its " + (bof() ? "start" : "end") +
                   "; test eof() before reading");
   }
-  return rows_[static_cast<std::size_t>(position_)][column];
+  return result_->rows[static_cast<std::size_t>(position_)][column];
 }
 
 bool RecordSet::has_column(std::string_view name) const { return find_column(name) != no_column; }
@@ -140,6 +153,6 @@ long RecordSet::absolute_page() const {
   return static_cast<long>((first_row_ + position_) / page_size_) + 1;
 }
 
-long RecordSet::size() const { return static_cast<long>(rows_.size()); }
+long RecordSet::size() const { return static_cast<long>(result_->rows.size()); }
 
 }  // namespace lanteva::db

@@ -5,6 +5,7 @@
 #include "platform/variant.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ class RecordSet : public Object {
  public:
   RecordSet() = default;
   RecordSet(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows);
+  // Copies share what was read, so there is no move: one moved from still
+  // holds its rows.
+  RecordSet(const RecordSet&) = default;
+  RecordSet& operator=(const RecordSet&) = default;
 
   bool eof() const;
   bool bof() const;
@@ -28,7 +33,7 @@ class RecordSet : public Object {
   const Variant& field(std::string_view name) const;
   const Variant& operator[](std::string_view name) const { return field(name); }
   bool has_column(std::string_view name) const;
-  const std::vector<std::string>& columns() const { return columns_; }
+  const std::vector<std::string>& columns() const { return result_->columns; }
 
   // Rows in the whole result (for a paged query: in the whole list, not
   // only the page read).
@@ -55,17 +60,26 @@ class RecordSet : public Object {
   static constexpr std::size_t no_column = static_cast<std::size_t>(-1);
   std::size_t find_column(std::string_view name) const;
 
-  std::vector<std::string> columns_;
-  // Column indexes by a hash of the name without regard to ASCII case (open
-  // addressing, at most half full), made once per result: a list page reads
-  // every field of every row by name. Of two columns of one name, the first.
-  std::vector<std::size_t> column_slots_;
-  std::vector<std::vector<Variant>> rows_;
-  long position_ = 0;     // index into rows_; rows_.size() is eof
+  // What the statement read, shared by the copies of a record set: a copy
+  // (the cursor a list's writer walks) moves on its own over the same rows.
+  struct Result {
+    std::vector<std::string> columns;
+    // Column indexes by a hash of the name without regard to ASCII case
+    // (open addressing, at most half full), made once per result: a list
+    // page reads every field of every row by name. Of two columns of one
+    // name, the first.
+    std::vector<std::size_t> column_slots;
+    std::vector<std::vector<Variant>> rows;
+  };
+  static std::shared_ptr<const Result> no_result();
+  static std::size_t find_column(const Result& result, std::string_view name);
+
+  std::shared_ptr<const Result> result_ = no_result();
+  long position_ = 0;     // index into the rows; their count is eof
   bool before_first_ = false;
   long page_size_ = 10;
-  long total_rows_ = -1;  // -1: rows_.size()
-  long first_row_ = 0;    // row number of rows_[0] in the whole list (paged query)
+  long total_rows_ = -1;  // -1: the rows held
+  long first_row_ = 0;    // row number of the first row held in the whole list (paged query)
   long held_page_ = 1;    // the page a paged query read
 };
 

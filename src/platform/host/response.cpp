@@ -12,14 +12,22 @@ void Response::Write(const Variant& value) {
   Write(std::string_view(text_of(value)));
 }
 
-void Response::Write(std::string_view text) {
-  append_gbk(encoded_, text);
-  if (keeps_text_) text_ += text;
-}
-
 void Response::Write(const EncodedText& text) {
+  encode_written();
   encoded_ += text.gbk();
   if (keeps_text_) text_ += text.utf8();
+}
+
+void Response::encode_written() const {
+  if (written_.empty()) return;
+  encoded_.reserve(encoded_.size() + written_.size());  // about as many GBK bytes as UTF-8
+  append_gbk(encoded_, written_);
+  written_.clear();
+}
+
+const std::string& Response::encoded_body() const {
+  encode_written();
+  return encoded_;
 }
 
 const std::string& Response::body() const {
@@ -27,7 +35,15 @@ const std::string& Response::body() const {
   return text_;
 }
 
+std::string Response::take_encoded_body() {
+  encode_written();
+  std::string taken = std::move(encoded_);
+  clear_body();
+  return taken;
+}
+
 void Response::clear_body() {
+  written_.clear();
   encoded_.clear();
   text_.clear();
 }
@@ -51,6 +67,7 @@ void Response::Flush() {
     sink_->send_head(status_, head);
     flushed_ = true;
   }
+  encode_written();
   if (!encoded_.empty()) {
     sink_->send_body_part(encoded_);
     clear_body();

@@ -1,6 +1,7 @@
 // The response of one page: buffered until Flush; Redirect drops what was
 // written and answers 302; End stops the page. Text goes out as GBK,
-// encoded as it is written.
+// encoded in one pass when its bytes are wanted: a list page writes a
+// thousand pieces of a few bytes each.
 #pragma once
 
 #include "platform/gbk.h"
@@ -38,7 +39,11 @@ class Response : public Object {
 
   // Null and Empty write nothing; other values as text_of gives them.
   void Write(const Variant& value);
-  void Write(std::string_view text);
+  // Inline: a list page writes about a thousand pieces.
+  void Write(std::string_view text) {
+    written_ += text;
+    if (keeps_text_) text_ += text;
+  }
   // Text of every kind goes to the string_view form (a Variant would also
   // accept it, which would make the call ambiguous).
   void Write(const std::string& text) { Write(std::string_view(text)); }
@@ -58,7 +63,10 @@ class Response : public Object {
   // The UTF-8 text not yet sent; raises std::logic_error on a response that
   // keeps none.
   const std::string& body() const;
-  const std::string& encoded_body() const { return encoded_; }  // the same as GBK
+  const std::string& encoded_body() const;  // the same as GBK
+  // The GBK bytes handed over whole, leaving the body empty: the host's last
+  // step, so a page's bytes are not copied into its reply.
+  std::string take_encoded_body();
   const std::string& redirect_address() const { return location_; }
   bool flushed() const { return flushed_; }
   const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
@@ -66,11 +74,13 @@ class Response : public Object {
 
  private:
   void clear_body();
+  void encode_written() const;
 
   ResponseSink* sink_;
   bool keeps_text_;
   int status_ = 200;
-  std::string encoded_;  // GBK
+  mutable std::string written_;  // UTF-8 not yet encoded
+  mutable std::string encoded_;  // GBK
   std::string text_;     // UTF-8, when kept
   std::string location_;
   bool flushed_ = false;

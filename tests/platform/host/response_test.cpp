@@ -114,6 +114,18 @@ TEST(Response, TheHostsResponseKeepsOnlyTheGbkBytes) {
   EXPECT_EQ(redirected.encoded_body(), "");
 }
 
+TEST(Response, TakingTheBytesHandsOverAllWrittenAndLeavesNone) {
+  static const EncodedText menu("<option>上海</option>");
+  Response response(nullptr, KeptText::none);
+  response.Write("第一");
+  response.Write(menu);
+  response.Write("x");
+  EXPECT_EQ(response.take_encoded_body(), "\xB5\xDA\xD2\xBB<option>\xC9\xCF\xBA\xA3</option>x");
+  EXPECT_EQ(response.encoded_body(), "");
+  response.Write("后");
+  EXPECT_EQ(response.take_encoded_body(), "\xBA\xF3");
+}
+
 TEST(Response, RedirectAfterFlushFailsBecauseTheHeadIsOut) {
   RecordingSink sink;
   Response response(&sink);
