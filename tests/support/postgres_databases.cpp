@@ -101,7 +101,9 @@ class DatabasePool : public ::testing::Environment {
   void drop_later(std::shared_future<PostgresDatabase> made) {
     post([made = std::move(made)] {
       try {
-        drop_database(made.get().name);
+        const PostgresDatabase& unused = made.get();
+        db::Database::close(unused.connection_string);  // as a test's own database is closed
+        drop_database(unused.name);
       } catch (const db::DbError&) {  // never made: the test that waited for it reported why
       }
     });
