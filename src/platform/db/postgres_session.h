@@ -66,7 +66,7 @@ class PostgresSession final : public Connection {
   bool unsent() const { return transaction_ == Transaction::not_begun || !pending_.empty(); }
   // Runs one statement with its values; a failure raises DbError.
   Result run(std::string_view sql, const Params& params);
-  // Runs a command text as it is, past anything still to send.
+  // Runs a command text at once, whatever waits to be sent.
   void run_text(std::string_view sql);
   // In one round trip: the BEGIN and the writes still to send, then the
   // steps. Raises the failure of one sent ahead; returns each step's
