@@ -1,5 +1,6 @@
 #include "platform/db/sqlite_session.h"
 
+#include "platform/db/sqlite_log_room.h"
 #include "platform/db/sqlite_statement.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ SqliteSession::SqliteSession(const std::string& path) {
       throw DbError("SQLite: cannot add the collation \"C\": " + std::string(sqlite3_errmsg(db_)));
     }
     execute_script("PRAGMA journal_mode=WAL");
+    make_room_in_log(db_);
   } catch (...) {
     sqlite3_close(db_);
     throw;
