@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <span>
 
 namespace lanteva::db {
 
@@ -258,67 +260,60 @@ Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::in
   return keys;
 }
 
-// The rows of a page's first `stretches` stretches, their keys chosen
-// inside the statement: a page's worth from the first stretch from
-// `walked` on and from each stretch after it, the first page_size of them
-// in the list's order. On PostgreSQL the keys are an array, so that one
-// plan serves any page: the rows are then read by the key's index, where a
-// generic plan of IN would expect a tenth of the table and read all of it.
-Statement stretch_rows_read(Engine engine, const ListQuery& list, const DeepStart& start, std::size_t stretches,
-                            long page_size, const std::string& in_order) {
+// The rows of a page from stretches of its start, their keys chosen inside
+// the statement: `wanted` from the first stretch from `offset` on and from
+// each stretch after it, the first `wanted` of them in the list's order. On
+// PostgreSQL the keys are an array, so that one plan serves any page: the
+// rows are then read by the key's index, where a generic plan of IN would
+// expect a tenth of the table and read all of it.
+Statement stretch_rows_read(Engine engine, const ListQuery& list, std::span<const KeyStretch> stretches,
+                            std::int64_t offset, std::int64_t wanted, const std::string& in_order) {
   Statement read;
   std::string keys;
-  for (std::size_t i = 0; i < stretches; ++i) {
-    const Statement part = stretch_keys(list, start.stretches[i], page_size, i == 0 ? start.walked : 0);
-    keys += stretches == 1 ? part.sql
-                           : std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + list.key.quoted() + " FROM (" +
-                                 part.sql + ") AS stretch_" + std::to_string(i);
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    const Statement part = stretch_keys(list, stretches[i], wanted, i == 0 ? offset : 0);
+    keys += stretches.size() == 1 ? part.sql
+                                  : std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + list.key.quoted() +
+                                        " FROM (" + part.sql + ") AS stretch_" + std::to_string(i);
     read.params.insert(read.params.end(), part.params.begin(), part.params.end());
   }
   const std::string chosen = engine == Engine::postgresql ? " = ANY(ARRAY(" + keys + "))" : " IN (" + keys + ")";
   read.sql = "SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + list.key.quoted() + chosen +
              in_order;
-  if (stretches > 1) {
+  if (stretches.size() > 1) {
     read.sql += " LIMIT ?";
-    read.params.push_back(whole_number_value(page_size));
+    read.params.push_back(whole_number_value(wanted));
   }
   read.planned_once = true;
   return read;
 }
 
-// The keys of a deep page: its first stretch from `walked` on, then the
-// next stretches from their starts until the page is full.
-Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size) {
-  Params keys;
-  std::int64_t offset = start.walked;
-  for (const KeyStretch& stretch : start.stretches) {
-    const auto wanted = static_cast<std::int64_t>(page_size) - static_cast<std::int64_t>(keys.size());
-    if (wanted <= 0) break;
-    const Statement read = stretch_keys(list, stretch, wanted, offset);
-    for (const auto& row : source.fetch(read.sql, read.params).values) keys.push_back(row.front());
-    offset = 0;
-  }
-  return keys;
-}
-
 // The rows of a deep page. PostgreSQL reads every stretch in one statement:
 // one round trip whatever the page. SQLite, which waits for no server,
-// reads the first stretch alone and the next ones, key by key, only when
-// the page runs on past it, so a stretch no index serves in its order (the
-// rows without a time) is read only when the page reaches it.
+// reads the stretches one at a time until the page is full, so a stretch
+// no index serves in its order (the rows without a time of a list of two
+// kinds) is read only when the page reaches it.
 Rows deep_rows(RowSource& source, Engine engine, const ListQuery& list, const DeepStart& start, long page_size,
                const std::string& in_order) {
-  const std::size_t stretches = engine == Engine::postgresql ? start.stretches.size() : 1;
-  Rows rows = std::move(
-      source.fetch_together({stretch_rows_read(engine, list, start, stretches, page_size, in_order)}).at(0));
-  if (stretches == start.stretches.size() || static_cast<long>(rows.values.size()) >= page_size) return rows;
-  Params page_keys = deep_page_keys(source, list, start, page_size);
-  // The list's own test again: a row may have changed since its key was read.
-  Condition chosen = one_of(list.key, std::move(page_keys));
-  if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
-  return source.fetch("SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + chosen.text() +
-                          in_order,
-                      chosen.params);
+  const std::span<const KeyStretch> stretches(start.stretches);
+  if (engine == Engine::postgresql) {
+    return std::move(
+        source.fetch_together({stretch_rows_read(engine, list, stretches, start.walked, page_size, in_order)}).at(0));
+  }
+  Rows rows;
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    const auto wanted = static_cast<std::int64_t>(page_size) - static_cast<std::int64_t>(rows.values.size());
+    if (wanted <= 0) break;
+    const Statement read =
+        stretch_rows_read(engine, list, stretches.subspan(i, 1), i == 0 ? start.walked : 0, wanted, in_order);
+    Rows part = source.fetch(read.sql, read.params);
+    if (i == 0) {
+      rows = std::move(part);
+    } else {
+      std::move(part.values.begin(), part.values.end(), std::back_inserter(rows.values));
+    }
+  }
+  return rows;
 }
 
 // The kept count's read: one group, or several groups and counts added up
