@@ -62,6 +62,7 @@ class Condition {
 Condition equal_to(SqlName column, Variant value);
 Condition less_than(SqlName column, Variant value);
 Condition at_least(SqlName column, Variant value);
+Condition at_most(SqlName column, Variant value);
 Condition greater_than(SqlName column, Variant value);
 Condition is_null(SqlName column);
 Condition is_not_null(SqlName column);
