@@ -139,11 +139,13 @@ void append_gbk(std::string& out, std::string_view utf8) {
   std::size_t at = out.size();
   out.resize(at + utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const std::size_t ascii = ascii_prefix(utf8.substr(pos));
-    std::memcpy(out.data() + at, utf8.data() + pos, ascii);  // ASCII is the same bytes in GBK
-    at += ascii;
-    pos += ascii;
-    if (pos == utf8.size()) break;
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      const std::size_t ascii = ascii_prefix(utf8.substr(pos));
+      std::memcpy(out.data() + at, utf8.data() + pos, ascii);  // ASCII is the same bytes in GBK
+      at += ascii;
+      pos += ascii;
+      continue;
+    }
     const Utf8Char c = char_at(utf8, pos);
     pos += c.length;
     const std::uint16_t code = gbk_code(c.code);
