@@ -80,6 +80,7 @@ SqliteSession::~SqliteSession() {
 }
 
 long SqliteSession::execute(std::string_view sql, const Params& params) {
+  end_shared_read();
   const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
   const sqlite3_int64 changed_before = sqlite3_total_changes64(db_);
   run_to_end(db_, statement.get(), sql);
@@ -89,12 +90,14 @@ long SqliteSession::execute(std::string_view sql, const Params& params) {
 }
 
 long long SqliteSession::insert(std::string_view sql, const Params& params, std::string_view) {
+  end_shared_read();
   const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
   run_to_end(db_, statement.get(), sql);
   return sqlite3_last_insert_rowid(db_);
 }
 
 void SqliteSession::execute_script(std::string_view sql) {
+  end_shared_read();
   const std::string text(sql);
   char* message = nullptr;
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -106,7 +109,30 @@ void SqliteSession::execute_script(std::string_view sql) {
 
 bool SqliteSession::reusable() const { return sqlite3_get_autocommit(db_) != 0; }
 
+void SqliteSession::read_together() { reads_together_ = true; }
+
+void SqliteSession::read_alone() {
+  reads_together_ = false;
+  end_shared_read();
+}
+
+bool SqliteSession::in_write_transaction() const { return sqlite3_get_autocommit(db_) == 0 && !in_shared_read_; }
+
+// A write never runs inside a read transaction: upgrading a snapshot that
+// another connection's commit made old fails at once instead of waiting.
+void SqliteSession::end_shared_read() {
+  if (!in_shared_read_) return;
+  in_shared_read_ = false;
+  const SqliteStatementCache::Bound commit = statements_.prepare_bound(db_, "COMMIT", {});
+  run_to_end(db_, commit.get(), "COMMIT");
+}
+
 Rows SqliteSession::fetch(std::string_view sql, const Params& params) {
+  if (reads_together_ && sqlite3_get_autocommit(db_) != 0) {
+    const SqliteStatementCache::Bound begin = statements_.prepare_bound(db_, "BEGIN", {});
+    run_to_end(db_, begin.get(), "BEGIN");
+    in_shared_read_ = true;
+  }
   const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
   // Columns are read after the first step: a held statement is prepared
   // again there when the schema changed, and may then have other columns.
