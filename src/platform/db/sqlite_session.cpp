@@ -128,12 +128,16 @@ void SqliteSession::end_shared_read() {
 }
 
 Rows SqliteSession::fetch(std::string_view sql, const Params& params) {
-  if (reads_together_ && sqlite3_get_autocommit(db_) != 0) {
+  const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
+  // A statement that writes and returns rows (UPDATE ... RETURNING) is a
+  // write like any other.
+  if (sqlite3_stmt_readonly(statement.get()) == 0) {
+    end_shared_read();
+  } else if (reads_together_ && sqlite3_get_autocommit(db_) != 0) {
     const SqliteStatementCache::Bound begin = statements_.prepare_bound(db_, "BEGIN", {});
     run_to_end(db_, begin.get(), "BEGIN");
     in_shared_read_ = true;
   }
-  const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
   // Columns are read after the first step: a held statement is prepared
   // again there when the schema changed, and may then have other columns.
   int rc = sqlite3_step(statement.get());

@@ -40,6 +40,16 @@ TEST_F(ReadsTogetherOnSqlite, ReadsBetweenWritesSeeOneSnapshotAndAWriteEndsIt) {
   EXPECT_EQ(notes(), 3) << "once ended, every read sees the latest";
 }
 
+TEST_F(ReadsTogetherOnSqlite, AWriteThatReturnsRowsEndsTheSharedReadAndWaitsItsTurn) {
+  ReadsTogether reads(database());
+  EXPECT_EQ(notes(), 0);
+  another_connection_adds_a_note();
+  // Inside the old snapshot this write could not take the lock at all.
+  const RecordSet added = database().query("INSERT INTO note (text) VALUES ('ours') RETURNING text");
+  EXPECT_EQ(added["text"].as_string(), "ours");
+  EXPECT_EQ(notes(), 2);
+}
+
 TEST_F(ReadsTogetherOnSqlite, ATransactionEndsTheSharedReadAndItsBodysOwnReadsStayOutside) {
   ReadsTogether reads(database());
   EXPECT_EQ(notes(), 0);
