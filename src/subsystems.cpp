@@ -26,6 +26,7 @@ const std::vector<Subsystem>& subsystems() {
       {"agent_office", agent_office::register_members, nullptr},
       {"shop", shop::register_members, shop::schema},
       {"collection", collection::register_members, collection::schema},
+      {"kept_counts", nullptr, db::kept_count_steps},  // renewals of every count's triggers
   };
   return table;
 }

@@ -2,7 +2,6 @@
 
 #include "subsystems.h"
 #include "platform/db/database.h"
-#include "platform/db/kept_count.h"
 #include "platform/db/schema.h"
 
 #include <fcntl.h>
@@ -33,12 +32,7 @@ std::string digest_of(std::string_view text) {
 
 // Everything migrate runs on the engine, so any change to a step changes it.
 std::string schema_digest(db::Engine engine) {
-  std::string text = db::kept_counts_table_ddl(engine);
-  for (const db::SchemaStep& step : all_schema_steps()) {
-    text += "\n" + step.id + "\n" + db::expand_ddl(step.ddl, engine);
-    for (const db::KeptCount& count : step.counts) text += "\n" + db::kept_count_ddl(count, engine);
-  }
-  return digest_of(text);
+  return digest_of(db::fresh_migration_text(all_schema_steps(), engine));
 }
 
 // An exclusive lock on a file while this lives; the kernel lets go when

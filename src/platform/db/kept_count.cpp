@@ -2,6 +2,8 @@
 
 #include "platform/db/stored_values.h"
 
+#include <algorithm>
+
 namespace lanteva::db {
 namespace {
 
@@ -128,82 +130,152 @@ std::string key_positions(const Store& store, std::size_t first) {
   return out;
 }
 
-std::string fill(const KeptCount& count, Engine engine) {
-  const std::string table = count.table.quoted();
-  std::string out;
-  for (const Store& store : stores_of(count, table, engine)) {
-    out += "DELETE FROM " + store.table + " WHERE counter = " + text_literal(count.name.text()) +
-           ";\nINSERT INTO " + store.table + " (" + slots_of(store) + ", n) SELECT " +
-           text_literal(count.name.text()) + ", " + listed(store.keys) + ", COUNT(*) FROM " + table + " WHERE " +
-           tests_of(count, table) + " GROUP BY " + key_positions(store, 2) + ";\n";
+// Every column the counts read of a row: their tests', their groups',
+// their keys' and their times'.
+std::vector<SqlName> columns_read(const std::vector<const KeptCount*>& counts) {
+  std::vector<SqlName> columns;
+  const auto add = [&columns](SqlName column) {
+    for (const SqlName& known : columns) {
+      if (known.text() == column.text()) return;
+    }
+    columns.push_back(column);
+  };
+  for (const KeptCount* count : counts) {
+    for (const ColumnTest& test : count->where) add(test.column);
+    for (const SqlName& column : count->group_by) add(column);
+    if (count->blocks_of) add(*count->blocks_of);
+    if (count->by_time) add(*count->by_time);
   }
+  return columns;
+}
+
+std::string quoted_list(const std::vector<SqlName>& columns) {
+  std::string out;
+  for (const SqlName& column : columns) out += (out.empty() ? "" : ", ") + column.quoted();
   return out;
 }
 
+// Row triggers whose WHEN lets through only a row the count holds, and on
+// an update only one whose counted values changed: an update of other
+// columns runs nothing.
 std::string sqlite_ddl(const KeptCount& count) {
   const std::string name = "kept_" + std::string(count.name.text());
   const std::string table = count.table.quoted();
   std::string added, taken;
   for (const Store& store : stores_of(count, "NEW", Engine::sqlite)) added += add_one(count, store, "NEW") + "; ";
   for (const Store& store : stores_of(count, "OLD", Engine::sqlite)) taken += take_one(count, store, "OLD") + "; ";
-  return "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table + " WHEN " + tests_of(count, "NEW") +
-         " BEGIN " + added + "END;\n" +
-         "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table + " WHEN " + tests_of(count, "OLD") +
-         " BEGIN " + taken + "END;\n" +
-         "CREATE TRIGGER " + name + "_update AFTER UPDATE ON " + table + " WHEN " + tests_of(count, "OLD") +
-         " OR " + tests_of(count, "NEW") + " BEGIN " + taken + added + "END;\n" + fill(count, Engine::sqlite);
+  std::string ddl = "DROP TRIGGER IF EXISTS " + name + "_insert;\nDROP TRIGGER IF EXISTS " + name +
+                    "_delete;\nDROP TRIGGER IF EXISTS " + name + "_update;\n" +
+                    "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table + " WHEN " + tests_of(count, "NEW") +
+                    " BEGIN " + added + "END;\n" +
+                    "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table + " WHEN " + tests_of(count, "OLD") +
+                    " BEGIN " + taken + "END;\n";
+  const std::vector<SqlName> read = columns_read({&count});
+  if (read.empty()) return ddl;  // no update moves a row of a count that reads no column
+  std::string changed;
+  for (const SqlName& column : read) {
+    changed += (changed.empty() ? "" : " OR ") + std::string("OLD.") + column.quoted() + " IS NOT NEW." +
+               column.quoted();
+  }
+  return ddl + "CREATE TRIGGER " + name + "_update AFTER UPDATE OF " + quoted_list(read) + " ON " + table +
+         " WHEN (" + tests_of(count, "OLD") + " OR " + tests_of(count, "NEW") + ") AND (" + changed + ") BEGIN " +
+         taken + added + "END;\n";
 }
 
-// The key columns of a statement's changes as d's columns.
-std::string changes_of(const Store& store) {
+// A statement's rows on one side of its change: new_rows added, old_rows
+// taken away.
+struct Side {
+  std::string_view rows;
+  std::string_view sign;
+};
+
+// One statement per table of kept rows for all the table's counts: each
+// count's changed rows, +1 or -1 each, summed per kept row, so that a
+// group a statement leaves as it was is not written at all.
+std::string net_changes(const std::vector<const KeptCount*>& counts, const std::vector<Side>& sides) {
+  struct Changes {
+    std::vector<std::string> slots;
+    std::string rows;
+  };
+  std::vector<std::pair<std::string, Changes>> by_store;
+  for (const KeptCount* count : counts) {
+    for (const Side& side : sides) {
+      for (const Store& store : stores_of(*count, side.rows, Engine::postgresql)) {
+        auto at = std::find_if(by_store.begin(), by_store.end(),
+                               [&store](const auto& known) { return known.first == store.table; });
+        if (at == by_store.end()) at = by_store.insert(by_store.end(), {store.table, {store.slots, {}}});
+        std::string keys;
+        for (std::size_t i = 0; i < store.keys.size(); ++i) keys += ", " + store.keys[i] + " AS " + store.slots[i];
+        at->second.rows += std::string(at->second.rows.empty() ? "" : " UNION ALL ") + "SELECT " +
+                           text_literal(count->name.text()) + " AS counter" + keys + ", " + std::string(side.sign) +
+                           " AS n FROM " + std::string(side.rows) + " WHERE " + tests_of(*count, side.rows);
+      }
+    }
+  }
   std::string out;
-  for (std::size_t i = 0; i < store.keys.size(); ++i) {
-    out += (i == 0 ? "" : ", ") + store.keys[i] + " AS " + store.slots[i];
+  for (const auto& [table, changes] : by_store) {
+    const std::string slots = "counter, " + listed(changes.slots);
+    out += "  INSERT INTO " + table + " AS c (" + slots + ", n) SELECT " + slots + ", SUM(n) FROM (" + changes.rows +
+           ") AS d GROUP BY " + slots + " HAVING SUM(n) <> 0 ON CONFLICT (" + slots +
+           ") DO UPDATE SET n = c.n + EXCLUDED.n;\n";
   }
   return out;
 }
 
-// Statement triggers over the transition tables: one change of the count's
-// row per group and statement, so a statement writing many rows does not
-// stack versions of the same count row.
-std::string postgres_ddl(const KeptCount& count) {
-  const std::string name = "kept_" + std::string(count.name.text());
-  const std::string table = count.table.quoted();
-  const std::string counter = text_literal(count.name.text());
-  std::string taken, added, cleared;
-  for (const Store& store : stores_of(count, "old_rows", Engine::postgresql)) {
-    std::vector<std::string> stored, changed;
-    for (const std::string& slot : store.slots) {
-      stored.push_back("c." + slot);
-      changed.push_back("d." + slot);
+std::string plpgsql_function(const std::string& name, const std::string& body) {
+  return "CREATE OR REPLACE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n" + body +
+         "  RETURN NULL;\nEND\n$kept$;\n";
+}
+
+std::string statement_trigger(const std::string& name, std::string_view event, const std::string& table,
+                              std::string_view transition_tables) {
+  return "CREATE OR REPLACE TRIGGER " + name + " AFTER " + std::string(event) + " ON " + table +
+         std::string(transition_tables) + " FOR EACH STATEMENT EXECUTE FUNCTION " + name + "();\n";
+}
+
+// Statement triggers over the transition tables, one set per table for all
+// its counts: a statement costs one function call and one write per table
+// of kept rows, whatever the number of counts and rows, and an update that
+// changes none of the values the counts read returns before writing.
+std::string postgres_ddl(SqlName table_name, const std::vector<const KeptCount*>& counts) {
+  const std::string table = table_name.quoted();
+  const std::string name = "kept_on_" + std::string(table_name.text());
+  std::string ddl;
+  // What earlier versions made for each count.
+  for (const KeptCount* count : counts) {
+    const std::string old = "kept_" + std::string(count->name.text());
+    ddl += "DROP FUNCTION IF EXISTS " + old + "() CASCADE;\nDROP FUNCTION IF EXISTS " + old + "_clear() CASCADE;\n";
+  }
+  const std::vector<SqlName> read = columns_read(counts);
+  std::vector<std::string> stores;
+  std::string counters;
+  for (const KeptCount* count : counts) {
+    for (const Store& store : stores_of(*count, table, Engine::postgresql)) {
+      if (std::find(stores.begin(), stores.end(), store.table) == stores.end()) stores.push_back(store.table);
     }
-    taken += "    UPDATE " + store.table + " AS c SET n = c.n - d.n FROM (SELECT " + changes_of(store) +
-             ", COUNT(*) AS n FROM old_rows WHERE " + tests_of(count, "old_rows") + " GROUP BY " +
-             key_positions(store, 1) + ") AS d WHERE c.counter = " + counter + same_slots(stored, changed) + ";\n";
-    cleared += "  DELETE FROM " + store.table + " WHERE counter = " + counter + ";\n";
+    counters += (counters.empty() ? "" : ", ") + text_literal(count->name.text());
   }
-  for (const Store& store : stores_of(count, "new_rows", Engine::postgresql)) {
-    added += "    INSERT INTO " + store.table + " (" + slots_of(store) + ", n) SELECT " + counter + ", " +
-             listed(store.keys) + ", COUNT(*) FROM new_rows WHERE " + tests_of(count, "new_rows") + " GROUP BY " +
-             key_positions(store, 2) + " ON CONFLICT (" + slots_of(store) + ") DO UPDATE SET n = " + store.table +
-             ".n + EXCLUDED.n;\n";
+  ddl += plpgsql_function(name + "_insert", net_changes(counts, {{"new_rows", "1"}})) +
+         statement_trigger(name + "_insert", "INSERT", table, " REFERENCING NEW TABLE AS new_rows") +
+         plpgsql_function(name + "_delete", net_changes(counts, {{"old_rows", "-1"}})) +
+         statement_trigger(name + "_delete", "DELETE", table, " REFERENCING OLD TABLE AS old_rows");
+  if (read.empty()) {
+    ddl += "DROP TRIGGER IF EXISTS " + name + "_update ON " + table + ";\n";
+  } else {
+    // The rows as the counts read them, before and after: the same rows
+    // (EXCEPT ALL, NULL equal to NULL) leave every count as it was.
+    const std::string unchanged = "  IF NOT EXISTS (SELECT " + quoted_list(read) + " FROM old_rows EXCEPT ALL SELECT " +
+                                  quoted_list(read) + " FROM new_rows) THEN\n    RETURN NULL;\n  END IF;\n";
+    ddl += plpgsql_function(name + "_update", unchanged + net_changes(counts, {{"old_rows", "-1"}, {"new_rows", "1"}})) +
+           statement_trigger(name + "_update", "UPDATE", table,
+                             " REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows");
   }
-  return "CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n"
-         "  IF TG_OP <> 'INSERT' THEN\n" + taken + "  END IF;\n"
-         "  IF TG_OP <> 'DELETE' THEN\n" + added + "  END IF;\n"
-         "  RETURN NULL;\nEND\n$kept$;\n" +
-         "CREATE TRIGGER " + name + "_insert AFTER INSERT ON " + table +
-         " REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name + "();\n" +
-         "CREATE TRIGGER " + name + "_update AFTER UPDATE ON " + table +
-         " REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name +
-         "();\n" +
-         "CREATE TRIGGER " + name + "_delete AFTER DELETE ON " + table +
-         " REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION " + name + "();\n" +
-         // TRUNCATE passes no rows.
-         "CREATE FUNCTION " + name + "_clear() RETURNS trigger LANGUAGE plpgsql AS $kept$\nBEGIN\n" + cleared +
-         "  RETURN NULL;\nEND\n$kept$;\n" +
-         "CREATE TRIGGER " + name + "_truncate AFTER TRUNCATE ON " + table +
-         " FOR EACH STATEMENT EXECUTE FUNCTION " + name + "_clear();\n" + fill(count, Engine::postgresql);
+  // TRUNCATE passes no rows.
+  std::string cleared;
+  for (const std::string& store : stores) cleared += "  DELETE FROM " + store + " WHERE counter IN (" + counters + ");\n";
+  return ddl + plpgsql_function(name + "_clear", cleared) +
+         "CREATE OR REPLACE TRIGGER " + name + "_truncate AFTER TRUNCATE ON " + table +
+         " FOR EACH STATEMENT EXECUTE FUNCTION " + name + "_clear();\n";
 }
 
 Variant group_key(const KeptCount& count, const Variant& value) {
@@ -247,11 +319,32 @@ std::string kept_counts_table_ddl(Engine engine) {
          "block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, timeless, day, at, block))";
 }
 
-std::string kept_count_ddl(const KeptCount& count, Engine engine) {
-  if (count.by_time && !count.blocks_of) {
-    throw DbError("the kept count " + std::string(count.name.text()) + " is kept by time and so needs blocks_of");
+std::string kept_triggers_ddl(SqlName table, const std::vector<KeptCount>& kept, Engine engine) {
+  std::vector<const KeptCount*> counts;
+  for (const KeptCount& count : kept) {
+    if (count.table.text() != table.text()) continue;
+    if (count.by_time && !count.blocks_of) {
+      throw DbError("the kept count " + std::string(count.name.text()) + " is kept by time and so needs blocks_of");
+    }
+    counts.push_back(&count);
   }
-  return engine == Engine::sqlite ? sqlite_ddl(count) : postgres_ddl(count);
+  if (counts.empty()) return {};
+  if (engine == Engine::postgresql) return postgres_ddl(table, counts);
+  std::string ddl;
+  for (const KeptCount* count : counts) ddl += sqlite_ddl(*count);
+  return ddl;
+}
+
+std::string kept_count_fill(const KeptCount& count, Engine engine) {
+  const std::string table = count.table.quoted();
+  std::string out;
+  for (const Store& store : stores_of(count, table, engine)) {
+    out += "DELETE FROM " + store.table + " WHERE counter = " + text_literal(count.name.text()) +
+           ";\nINSERT INTO " + store.table + " (" + slots_of(store) + ", n) SELECT " +
+           text_literal(count.name.text()) + ", " + listed(store.keys) + ", COUNT(*) FROM " + table + " WHERE " +
+           tests_of(count, table) + " GROUP BY " + key_positions(store, 2) + ";\n";
+  }
+  return out;
 }
 
 Statement kept_count_read(const KeptCount& count, const Params& group) {

@@ -50,9 +50,14 @@ inline constexpr std::int64_t keys_a_block = 1024;
 // table of applied schema steps.
 std::string kept_counts_table_ddl(Engine engine);
 
-// What creates the count's triggers and fills it from the rows already in
-// the table; run inside the schema step that brings the count.
-std::string kept_count_ddl(const KeptCount& count, Engine engine);
+// What creates the triggers that keep the counts of `kept` on the table,
+// all of them together, in place of any the table had for them before
+// (also as earlier versions of the program wrote them); run inside the
+// schema step that brings a count, every count kept so far given.
+std::string kept_triggers_ddl(SqlName table, const std::vector<KeptCount>& kept, Engine engine);
+
+// What fills the count from the rows already in its table.
+std::string kept_count_fill(const KeptCount& count, Engine engine);
 
 // The statement that reads one group's count: group holds one value per
 // group_by column, in order (Null counts apart from "").

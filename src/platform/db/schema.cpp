@@ -46,6 +46,26 @@ std::string exact_money_ddl(const MoneyColumn& money, Engine engine) {
          column + ", 4)";
 }
 
+// What applying the step runs, statement by statement, `kept` holding the
+// counts of the steps applied before it; the step's own are added to it.
+// A count's triggers are written per table from every count kept on it.
+std::vector<std::string> step_scripts(const SchemaStep& step, std::vector<KeptCount>& kept, Engine engine) {
+  std::vector<std::string> scripts;
+  const std::string& ddl = engine == Engine::postgresql && !step.postgres_ddl.empty() ? step.postgres_ddl : step.ddl;
+  if (ddl.find_first_not_of(" \t\r\n") != std::string::npos) scripts.push_back(expand_ddl(ddl, engine));
+  kept.insert(kept.end(), step.counts.begin(), step.counts.end());
+  std::vector<SqlName> tables;
+  for (const KeptCount& count : step.renews_kept_triggers ? kept : step.counts) {
+    const bool listed = std::any_of(tables.begin(), tables.end(),
+                                    [&](const SqlName& table) { return table.text() == count.table.text(); });
+    if (!listed) tables.push_back(count.table);
+  }
+  for (const SqlName& table : tables) scripts.push_back(kept_triggers_ddl(table, kept, engine));
+  for (const KeptCount& count : step.counts) scripts.push_back(kept_count_fill(count, engine));
+  for (const MoneyColumn& money : step.exact_money) scripts.push_back(exact_money_ddl(money, engine));
+  return scripts;
+}
+
 bool recorded(Session& session, const std::string& step_id) {
   return !session.query("SELECT id FROM schema_steps WHERE id = ?", {step_id}).eof();
 }
@@ -86,23 +106,22 @@ std::vector<std::string> migrate(Database& database, const std::vector<SchemaSte
     applied.insert(rows["id"].as_string());
   }
 
+  // Counts of the steps applied before, wherever they stand in the list.
+  std::vector<KeptCount> kept;
+  for (const SchemaStep& step : steps) {
+    if (applied.count(step.id) != 0) kept.insert(kept.end(), step.counts.begin(), step.counts.end());
+  }
+
   std::vector<std::string> applied_now;
   for (const SchemaStep& step : steps) {
     if (applied.count(step.id) != 0) continue;
+    const std::vector<std::string> scripts = step_scripts(step, kept, database.engine());
     database.transaction([&](Session& session) {
       hold_schema_lock(session);
       // Another process may have applied it since we looked.
       if (recorded(session, step.id)) return;
       try {
-        const std::string& ddl =
-            session.engine() == Engine::postgresql && !step.postgres_ddl.empty() ? step.postgres_ddl : step.ddl;
-        if (ddl.find_first_not_of(" \t\r\n") != std::string::npos) {
-          session.execute_script(expand_ddl(ddl, session.engine()));
-        }
-        for (const KeptCount& count : step.counts) session.execute_script(kept_count_ddl(count, session.engine()));
-        for (const MoneyColumn& money : step.exact_money) {
-          session.execute_script(exact_money_ddl(money, session.engine()));
-        }
+        for (const std::string& script : scripts) session.execute_script(script);
       } catch (const DbError& error) {
         throw DbError("schema step " + step.id + " failed, nothing of it is applied: " + error.what());
       }
@@ -111,6 +130,22 @@ std::vector<std::string> migrate(Database& database, const std::vector<SchemaSte
     });
   }
   return applied_now;
+}
+
+std::vector<SchemaStep> kept_count_steps() {
+  // An update that changes no counted value writes nothing; one set of
+  // PostgreSQL triggers per table.
+  return {{.id = "kept_counts.1", .ddl = "", .renews_kept_triggers = true}};
+}
+
+std::string fresh_migration_text(const std::vector<SchemaStep>& steps, Engine engine) {
+  std::string text = expand_ddl(steps_table_ddl, engine) + ";\n" + kept_counts_table_ddl(engine) + ";\n";
+  std::vector<KeptCount> kept;
+  for (const SchemaStep& step : steps) {
+    text += "-- " + step.id + "\n";
+    for (const std::string& script : step_scripts(step, kept, engine)) text += script + "\n";
+  }
+  return text;
 }
 
 }  // namespace lanteva::db

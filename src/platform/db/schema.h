@@ -37,6 +37,9 @@ struct SchemaStep {
   std::vector<MoneyColumn> exact_money = {};
   // What PostgreSQL runs in place of ddl, when not empty: its triggers.
   std::string postgres_ddl = {};
+  // Re-creates the triggers of every count kept so far as this version of
+  // the program writes them; the stored counts stay as they are.
+  bool renews_kept_triggers = false;
 };
 
 // The DDL as the engine takes it; an unknown {token} is refused.
@@ -44,5 +47,13 @@ std::string expand_ddl(std::string_view ddl, Engine engine);
 
 // Returns the ids of the steps applied now.
 std::vector<std::string> migrate(Database& database, const std::vector<SchemaStep>& steps);
+
+// The kept counts' own steps: each re-creates every count's triggers once
+// the way the program writes them changes.
+std::vector<SchemaStep> kept_count_steps();
+
+// Everything migrate runs on a new database of the engine, step ids
+// included, so that any change to what it runs changes the text.
+std::string fresh_migration_text(const std::vector<SchemaStep>& steps, Engine engine);
 
 }  // namespace lanteva::db

@@ -65,6 +65,94 @@ TEST_P(KeptCounts, StartFromTheRowsThereAndFollowEveryWriteMadeOutsideTheProgram
   EXPECT_THROW(lease_count(named_by_kind_and_level, {"a"}), DbError) << "one value for each group column";
 }
 
+// Every row the count keeps with a count other than none, in its tables of
+// groups, blocks, days and times, as text.
+std::vector<std::string> kept_rows(Database& database, const KeptCount& count) {
+  const char* reads[] = {
+      "SELECT g1 || '|' || g2 || '|' || g3 || '|' || CAST(n AS TEXT) AS r FROM kept_counts",
+      "SELECT g1 || '|' || g2 || '|' || g3 || '|' || CAST(block AS TEXT) || '|' || CAST(n AS TEXT) AS r "
+      "FROM kept_blocks",
+      "SELECT g1 || '|' || g2 || '|' || g3 || '|' || CAST(timeless AS TEXT) || '|' || CAST(day AS TEXT) || '|' || "
+      "CAST(n AS TEXT) AS r FROM kept_days",
+      "SELECT g1 || '|' || g2 || '|' || g3 || '|' || CAST(timeless AS TEXT) || '|' || CAST(day AS TEXT) || '|' || "
+      "CAST(at AS TEXT) || '|' || CAST(block AS TEXT) || '|' || CAST(n AS TEXT) AS r FROM kept_times"};
+  std::vector<std::string> rows;
+  for (const char* read : reads) {
+    RecordSet found = database.query(std::string(read) + " WHERE counter = ? AND n <> 0 ORDER BY 1",
+                                     {std::string(count.name.text())});
+    for (; !found.eof(); found.move_next()) rows.push_back(found["r"].as_string());
+  }
+  return rows;
+}
+
+// Whatever columns an update changes, of one row or many, each count keeps
+// what a count from scratch finds; the updates of columns no count reads,
+// or that write the values already there, among them.
+TEST_P(KeptCounts, UpdatesLeaveEveryCountAsACountFromScratchFindsIt) {
+  const KeptCount named_by_kind{"test_named_by_kind", "item", {not_empty("label")}, {"kind"}};
+  const KeptCount named_in_blocks{"test_named_in_blocks", "item", {not_empty("label")}, {"kind"}, SqlName("id")};
+  const KeptCount by_time{"test_by_time", "item", {}, {"kind"}, SqlName("id"), SqlName("at")};
+  const std::vector<KeptCount> counts = {named_by_kind, named_in_blocks, by_time};
+  migrate(db(), {SchemaStep{.id = "test.1",
+                            .ddl = "CREATE TABLE item (id {key}, kind TEXT, label TEXT, note TEXT, at {datetime})",
+                            .counts = counts}});
+  db().execute(
+      "INSERT INTO item (kind, label, note, at) VALUES ('a', 'x', '', '2024-03-01 08:00:00'), "
+      "('a', 'y', '', '2024-03-01 09:00:00'), ('b', 'z', '', NULL), ('a', '', '', '2024-03-02 08:00:00'), "
+      "(NULL, 'w', '', '2024-03-02 08:00:00')");
+  const char* updates[] = {
+      "UPDATE item SET note = 'n' WHERE id = 1",
+      "UPDATE item SET note = 'm', kind = kind, label = label, at = at",
+      "UPDATE item SET note = 'o', kind = 'b' WHERE id = 2",
+      "UPDATE item SET label = '' WHERE id = 3",
+      "UPDATE item SET label = 'v' WHERE id = 4",
+      "UPDATE item SET id = id + 5000 WHERE id = 1",
+      "UPDATE item SET at = '2024-03-05 10:00:00' WHERE id = 5",
+      "UPDATE item SET at = NULL WHERE kind = 'a'",
+      "UPDATE item SET kind = CASE WHEN kind = 'a' THEN 'b' ELSE 'a' END",
+  };
+  for (const char* update : updates) {
+    SCOPED_TRACE(update);
+    db().execute(update);
+    for (const KeptCount& count : counts) {
+      const std::vector<std::string> kept = kept_rows(db(), count);
+      db().transaction([&](Session& session) { session.execute_script(kept_count_fill(count, engine())); });
+      EXPECT_EQ(kept, kept_rows(db(), count)) << count.name.text();
+    }
+  }
+  EXPECT_EQ(lease_count(named_by_kind, {"a"}), 2);
+  EXPECT_EQ(lease_count(named_by_kind, {"b"}), 2);
+  EXPECT_EQ(lease_count(named_by_kind, {Variant::null()}), 0);
+}
+
+// A database whose triggers an earlier version wrote, one set per count
+// (here one that miscounts every update), gets the present ones in their
+// place and keeps the counts it has.
+TEST_P(KeptCounts, TheirRenewalReplacesTheTriggersAnEarlierVersionWrote) {
+  const KeptCount by_kind{"test_by_kind", "item", {}, {"kind"}};
+  std::vector<SchemaStep> steps = {
+      SchemaStep{.id = "test.1", .ddl = "CREATE TABLE item (id {key}, kind TEXT)", .counts = {by_kind}}};
+  migrate(db(), steps);
+  db().execute("INSERT INTO item (kind) VALUES ('a'), ('a'), ('b')");
+  const std::string earlier_trigger = pick(
+      "DROP TRIGGER kept_test_by_kind_update; "
+      "CREATE TRIGGER kept_test_by_kind_update AFTER UPDATE ON item "
+      "BEGIN UPDATE kept_counts SET n = n + 1000 WHERE counter = 'test_by_kind'; END",
+      "DROP FUNCTION kept_on_item_update() CASCADE; "
+      "CREATE FUNCTION kept_test_by_kind() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "UPDATE kept_counts SET n = n + 1000 WHERE counter = 'test_by_kind'; RETURN NULL; END $$; "
+      "CREATE TRIGGER kept_test_by_kind_update AFTER UPDATE ON item "
+      "FOR EACH STATEMENT EXECUTE FUNCTION kept_test_by_kind()");
+  db().transaction([&](Session& session) { session.execute_script(earlier_trigger); });
+
+  for (SchemaStep& step : kept_count_steps()) steps.push_back(std::move(step));
+  EXPECT_EQ(migrate(db(), steps), std::vector<std::string>{"kept_counts.1"});
+  EXPECT_EQ(lease_count(by_kind, {"a"}), 2);
+  db().execute("UPDATE item SET kind = 'b' WHERE id = 1");
+  EXPECT_EQ(lease_count(by_kind, {"a"}), 1);
+  EXPECT_EQ(lease_count(by_kind, {"b"}), 2);
+}
+
 // The listed table, its list's order from an index, and the counts given.
 void make_items(Database& database, std::vector<KeptCount> counts) {
   migrate(database, {SchemaStep{.id = "test.1",
