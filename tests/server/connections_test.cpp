@@ -157,7 +157,7 @@ TEST_F(ConnectionsTest, OversizedHeadsAndBodiesAreRefusedWithTheirStatus) {
 
 TEST_F(ConnectionsTest, AHalfSentRequestTimesOutWith408AndAnIdleOneIsClosedQuietly) {
   LoopbackOptions options;
-  options.request_timeout = 100ms;
+  options.request_timeout = 50ms;
   auto& running = start(options);
 
   RawConnection half(running.port());
