@@ -2,6 +2,7 @@
 // a staff visitor, and a fixed clock.
 #pragma once
 
+#include "frame/md5.h"
 #include "platform/date_time.h"
 #include "support/back_office.h"
 #include "support/page_fixture.h"
@@ -27,14 +28,13 @@ class AgentPageTest : public PageTest {
   static DateTime now() { return *DateTime::from_parts(2024, 5, 10, 14, 30, 0); }
   static DateTime days_from_now(int days) { return DateAdd("d", days, now()); }
 
-  // An agent of Shanghai's Pudong with a balance; its id.
+  // An agent of Shanghai's Pudong with a balance, as add_agent_account
+  // makes it; its id.
   std::int32_t add_agent(const std::string& name, int balance = 0, const Variant& registered = Variant::null()) {
-    const auto agent = static_cast<std::int32_t>(add_agent_account(db(), "u_" + name));
-    db().execute(
-        "UPDATE j_admin SET adname = ?, adsheng = '上海', adqdl = '上海', adqy = '浦东', adje = ?, adtime = ? "
-        "WHERE id = ?",
-        {Variant(name), Variant(balance), registered, Variant(agent)});
-    return agent;
+    return static_cast<std::int32_t>(db().insert(
+        "INSERT INTO j_admin (juser, pass, dj, adname, adsheng, adqdl, adqy, adje, adtime) "
+        "VALUES (?, ?, 'yes', ?, '上海', '上海', '浦东', ?, ?)",
+        {Variant("u_" + name), Variant(frame::md5_digest("pw")), Variant(name), Variant(balance), registered}, "id"));
   }
   void open_until(std::int32_t agent, DateTime start, DateTime end) {
     db().execute("UPDATE j_admin SET addlkey = 1, adtimea = ?, adtimeb = ? WHERE id = ?",

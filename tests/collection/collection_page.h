@@ -45,7 +45,7 @@ class CollectionPageTest : public PageTest {
 
   std::shared_ptr<host::Application> application_;
   bool fetch_from_loopback_ = false;  // for pages that fetch from a fixture server
-  std::chrono::seconds fetch_deadline_{60};
+  std::chrono::milliseconds fetch_deadline_ = std::chrono::seconds(60);
   std::shared_ptr<host::SessionState> session_;
 };
 

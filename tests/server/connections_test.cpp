@@ -157,7 +157,7 @@ TEST_F(ConnectionsTest, OversizedHeadsAndBodiesAreRefusedWithTheirStatus) {
 
 TEST_F(ConnectionsTest, AHalfSentRequestTimesOutWith408AndAnIdleOneIsClosedQuietly) {
   LoopbackOptions options;
-  options.request_timeout = 300ms;
+  options.request_timeout = 50ms;
   auto& running = start(options);
 
   RawConnection half(running.port());
@@ -189,6 +189,17 @@ LoopbackOptions connection_limits(std::size_t total, std::size_t per_address) {
   return options;
 }
 
+// A connection made after another has closed: the server makes room once
+// it sees the close, and closes at once any that comes before.
+std::string answer_once_there_is_room(unsigned short port) {
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  for (;;) {
+    RawConnection next(port);
+    std::string answer = answer_to_hello(next);
+    if (!answer.empty() || std::chrono::steady_clock::now() > deadline) return answer;
+  }
+}
+
 // A connection in the middle of its request head: busy, never closed to make room.
 std::unique_ptr<RawConnection> half_sent(unsigned short port) {
   auto connection = std::make_unique<RawConnection>(port);
@@ -206,22 +217,20 @@ TEST_F(ConnectionsTest, PastTheConnectionLimitWithNoneIdleNewConnectionsAreClose
 
   held.front()->close();
   held.erase(held.begin());
-  std::this_thread::sleep_for(100ms);  // the server sees the close
-  RawConnection next(running.port());
-  EXPECT_TRUE(answer_to_hello(next).ends_with("hello"));
+  EXPECT_TRUE(answer_once_there_is_room(running.port()).ends_with("hello"));
 }
 
 TEST_F(ConnectionsTest, TheLongestIdleConnectionIsClosedToMakeRoom) {
   auto& running = start(connection_limits(4, 4));
+  // Each connection falls idle on an I/O thread of its own: a pause puts
+  // the one before it first in the idle order.
   auto kept_alive = std::make_unique<RawConnection>(running.port());
   ASSERT_TRUE(answer_to_hello(*kept_alive).ends_with("hello"));
   std::this_thread::sleep_for(50ms);
   auto busy = half_sent(running.port());
-  std::this_thread::sleep_for(50ms);
   RawConnection idle_second(running.port());
   std::this_thread::sleep_for(50ms);
   RawConnection idle_third(running.port());
-  std::this_thread::sleep_for(50ms);
 
   RawConnection newcomer(running.port());
   EXPECT_TRUE(answer_to_hello(newcomer).ends_with("hello"));
@@ -231,7 +240,6 @@ TEST_F(ConnectionsTest, TheLongestIdleConnectionIsClosedToMakeRoom) {
 
   busy->write("Host: 127.0.0.1\r\n\r\n");
   EXPECT_TRUE(busy->read_until("hello", 3s).ends_with("hello")) << "a request under way is never cut";
-  std::this_thread::sleep_for(50ms);
   RawConnection another(running.port());
   EXPECT_TRUE(answer_to_hello(another).ends_with("hello"));
   EXPECT_TRUE(answer_to_hello(idle_third).ends_with("hello")) << "the next longest idle went, not this one";
@@ -248,6 +256,7 @@ bool answered(RawConnection& connection, const std::string& request, const std::
 // choice of the one to close as for the timeout.
 TEST_F(ConnectionsTest, ALaterRequestMakesAConnectionTheLastToBeClosedToMakeRoom) {
   auto& running = start(connection_limits(3, 3));
+  // The pauses put first, then second, ahead of what falls idle after them.
   RawConnection first(running.port());
   ASSERT_TRUE(answered(first, "GET /missing.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 404"));
   std::this_thread::sleep_for(50ms);
@@ -256,9 +265,7 @@ TEST_F(ConnectionsTest, ALaterRequestMakesAConnectionTheLastToBeClosedToMakeRoom
   std::this_thread::sleep_for(50ms);
   RawConnection third(running.port());
   ASSERT_TRUE(answer_to_hello(third).ends_with("hello"));
-  std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(answered(first, hello_request, "HTTP/1.1 200"));
-  std::this_thread::sleep_for(50ms);
 
   RawConnection newcomer(running.port());
   EXPECT_TRUE(answer_to_hello(newcomer).ends_with("hello"));
@@ -271,11 +278,12 @@ TEST_F(ConnectionsTest, ALaterRequestMakesAConnectionTheLastToBeClosedToMakeRoom
 
 TEST_F(ConnectionsTest, AConnectionWhoseRequestsComeWithinTheTimeoutStaysOpen) {
   LoopbackOptions options;
-  options.request_timeout = 300ms;
+  options.request_timeout = 240ms;
   RawConnection connection(start(options).port());
-  for (int request = 0; request < 5; ++request) {  // 750 ms in all
+  // 320 ms in all: past the timeout and a sweep after it.
+  for (int request = 0; request < 5; ++request) {
+    if (request > 0) std::this_thread::sleep_for(80ms);
     ASSERT_TRUE(answer_to_hello(connection).ends_with("hello")) << "request " << request;
-    std::this_thread::sleep_for(150ms);
   }
 }
 

@@ -3,6 +3,7 @@
 // beside itself, with no --assets.
 #include "server/loopback.h"
 #include "server/server_process.h"
+#include "support/test_databases.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,12 @@ TEST(InstallTest, AnInstalledTreeMovedElsewhereServesTheSiteFilesBesideItsProgra
   fs::rename(folder / "stage/opt/lanteva", folder / "moved");
   std::ofstream(folder / "moved/share/lanteva/site/inc/installed_only.js") << "// only in the installed tree\n";
   {
-    test_support::ServerProcess installed({"--data", (folder / "data").string(), "--workers", "1"},
-                                          (folder / "moved/bin/lanteva").string());
+    // A database with its tables already made: what is tested is where the files come from.
+    const auto database =
+        test_support::ScratchDatabase::create(test_support::TestEngine::sqlite, test_support::Tables::every_table);
+    test_support::ServerProcess installed(
+        {"--data", (folder / "data").string(), "--db", database->connection_string(), "--workers", "1"},
+        (folder / "moved/bin/lanteva").string());
     test_support::Visitor visitor(installed.port());
     EXPECT_EQ(visitor.get("/inc/showpage.js").result_int(), 200) << installed.log();
     const auto only_there = visitor.get("/inc/installed_only.js");

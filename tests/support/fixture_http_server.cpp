@@ -26,7 +26,11 @@ FixtureHttpServer::FixtureHttpServer(Connections connections)
 }
 
 FixtureHttpServer::~FixtureHttpServer() {
-  stopping_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  stopped_.notify_all();
   ::shutdown(listener_, SHUT_RDWR);  // wakes the thread's wait for a connection at once
   thread_.join();
   ::close(listener_);
@@ -90,7 +94,10 @@ bool FixtureHttpServer::answer_one(int connection) {
     const ssize_t n = ::send(connection, answer.data() + sent, piece, MSG_NOSIGNAL);
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
-    if (trickle) std::this_thread::sleep_for(reply.pause_between_bytes);
+    if (trickle) {
+      std::unique_lock lock(mutex_);
+      stopped_.wait_for(lock, reply.pause_between_bytes, [this] { return stopping_.load(); });
+    }
   }
   return true;
 }

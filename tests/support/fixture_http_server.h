@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -49,6 +50,7 @@ class FixtureHttpServer {
   std::atomic<int> requests_{0};
   std::atomic<int> connections_{0};
   std::mutex mutex_;
+  std::condition_variable stopped_;  // ends a trickle's pause when the server stops
   std::map<std::string, CannedReply> replies_;
   std::string last_request_;
   std::thread thread_;

@@ -41,7 +41,7 @@ struct PageRequest {
   // Lets the page fetch from loopback, where the tests' fixture sites are.
   bool fetch_private_addresses = false;
   // The time the page may spend fetching in all.
-  std::chrono::seconds fetch_deadline{60};
+  std::chrono::milliseconds fetch_deadline = std::chrono::seconds(60);
 };
 
 struct PageResult {

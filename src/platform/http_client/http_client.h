@@ -28,7 +28,8 @@ struct FetchPolicy {
   std::size_t max_body_bytes = 16 * 1024 * 1024;
   std::chrono::seconds connect_timeout{15};
   std::chrono::seconds total_timeout{90};
-  std::chrono::seconds page_deadline{60};  // the setting fetch-deadline, for each page's own deadline
+  // The setting fetch-deadline, for each page's own deadline.
+  std::chrono::milliseconds page_deadline = std::chrono::seconds(60);
   std::shared_ptr<FetchDeadline> deadline;  // this page's; none: each fetch bounded alone
 
   bool deadline_reached() const { return deadline && deadline->reached; }

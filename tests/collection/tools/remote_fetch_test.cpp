@@ -75,7 +75,7 @@ TEST(GetRemoteData, StopsAtThePagesDeadlineAndFetchesNothingAfterIt) {
   server.answer("/slow", {200, "", std::string(100, 'x'), std::chrono::milliseconds(100)});
   server.answer("/ok", {200, "", "page"});
   auto policy = loopback_allowed();
-  policy.deadline = std::make_shared<http_client::FetchDeadline>(std::chrono::milliseconds(500));
+  policy.deadline = std::make_shared<http_client::FetchDeadline>(std::chrono::milliseconds(150));
 
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(get_remote_data(server.url("/slow"), "", policy), "");

@@ -406,7 +406,7 @@ TEST_P(Demonstration, StopsFetchingAtThePagesDeadlineAndSaysSo) {
   server_.answer("/news/slow.html", {200, "Content-Type: text/html\r\n", std::string(200, 'x'),
                                      std::chrono::milliseconds(200)});
   db().execute("UPDATE J_NC_NewsItem SET RemoteListUrl = ? WHERE ItemID = ?", {server_.url("/news/slow.html"), id_});
-  fetch_deadline_ = std::chrono::seconds(1);
+  fetch_deadline_ = std::chrono::milliseconds(200);
 
   const auto started = std::chrono::steady_clock::now();
   const std::string view = demo();
