@@ -4,7 +4,6 @@ import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer as createHttpServer } from 'node:http';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { after, before } from 'node:test';
@@ -16,29 +15,18 @@ export function lantevaBinary() {
   return resolve(bin);
 }
 
-function freePort() {
-  return new Promise((ok, fail) => {
-    const s = createServer();
-    s.on('error', fail);
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => ok(port));
-    });
-  });
-}
-
 const running = new Set();
 process.on('exit', () => { for (const child of running) child.kill('SIGKILL'); });
 
-// Starts `lanteva serve` on a free 127.0.0.1 port and resolves once it answers
-// HTTP. `data` is the data folder (a fresh temporary one, removed by stop(),
-// when not given); `db` a connection string passed as --db (the default is
-// SQLite in the data folder); `args` further flags.
+// Starts `lanteva serve` on a 127.0.0.1 port the system picks, so that no
+// other program can take it between a choice and the bind, reads the port
+// from the line the server logs, and resolves once it answers HTTP. `data`
+// is the data folder (a fresh temporary one, removed by stop(), when not
+// given); `db` a connection string passed as --db (the default is SQLite in
+// the data folder); `args` further flags.
 export async function startServer({ db, data, args = [], timeoutMs = 20000 } = {}) {
   const dataDir = data ?? mkdtempSync(join(tmpdir(), 'lanteva-browser-'));
-  const port = await freePort();
-  const url = `http://127.0.0.1:${port}/`;
-  const argv = ['serve', '--listen', `127.0.0.1:${port}`, '--data', dataDir,
+  const argv = ['serve', '--listen', '127.0.0.1:0', '--data', dataDir,
     ...(db ? ['--db', db] : []), ...args];
   const child = spawn(lantevaBinary(), argv, { stdio: ['ignore', 'pipe', 'pipe'] });
   running.add(child);
@@ -63,18 +51,23 @@ export async function startServer({ db, data, args = [], timeoutMs = 20000 } = {
   const deadline = Date.now() + timeoutMs;
   let early = null;
   exited.then((e) => { early = e; });
+  let port;
+  let url;
   for (;;) {
     if (early) {
       await stop();
       throw new Error(`lanteva ${argv.join(' ')} exited (${early.code ?? early.signal}) before answering:\n${output}`);
     }
     try {
+      port ??= Number(/lanteva serving http:\/\/127\.0\.0\.1:(\d+)\//.exec(output)?.[1]) || undefined;
+      if (!port) throw new Error('not serving yet');
+      url = `http://127.0.0.1:${port}/`;
       await fetch(url, { redirect: 'manual', signal: AbortSignal.timeout(1000) });
       return { url, port, dataDir, stop, output: () => output };
     } catch {
       if (Date.now() > deadline) {
         await stop();
-        throw new Error(`lanteva did not answer on ${url} within ${timeoutMs} ms:\n${output}`);
+        throw new Error(`lanteva did not answer on ${url ?? 'its port'} within ${timeoutMs} ms:\n${output}`);
       }
       await new Promise((ok) => setTimeout(ok, 100));
     }
