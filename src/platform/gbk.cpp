@@ -104,12 +104,13 @@ Utf8Char char_at(std::string_view s, std::size_t pos) {
   return utf8_char_at(s, pos);
 }
 
-void append_character_reference(std::string& out, char32_t code) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long>(code)).ptr;
-  out += "&#";
-  out.append(digits, end);
-  out += ';';
+// "&#128512;": at most 10 bytes for a code point.
+std::size_t write_character_reference(char* to, char32_t code) {
+  to[0] = '&';
+  to[1] = '#';
+  char* end = std::to_chars(to + 2, to + 9, static_cast<unsigned long>(code)).ptr;
+  *end++ = ';';
+  return static_cast<std::size_t>(end - to);
 }
 
 }  // namespace
@@ -134,7 +135,8 @@ std::string decode_gbk(std::string_view bytes) {
 
 // Written through a pointer into room made at once, not a byte at a time:
 // a page's text is a few kilobytes. GBK never takes more bytes than UTF-8,
-// but for a character reference, which makes more room for what follows.
+// but for a character reference; the room then doubles, so text made of
+// such characters still costs its length, not its length squared.
 void append_gbk(std::string& out, std::string_view utf8) {
   std::size_t at = out.size();
   out.resize(at + utf8.size());
@@ -151,10 +153,11 @@ void append_gbk(std::string& out, std::string_view utf8) {
     const std::uint16_t code = gbk_code(c.code);
     if (code == no_bytes) continue;
     if (code == no_code) {
-      out.resize(at);
-      append_character_reference(out, c.code);
-      at = out.size();
-      out.resize(at + (utf8.size() - pos));
+      constexpr std::size_t longest_reference = 10;
+      if (const std::size_t needed = at + longest_reference + (utf8.size() - pos); needed > out.size()) {
+        out.resize(std::max(needed, 2 * out.size()));
+      }
+      at += write_character_reference(out.data() + at, c.code);
     } else if (code < 0x100) {
       out[at++] = static_cast<char>(code);
     } else {
