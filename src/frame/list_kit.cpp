@@ -21,6 +21,17 @@ long moved_page(const ListDeclaration& list, long asked, long total) {
   return page;
 }
 
+// The moved page's rule as the database can follow it in the page's read.
+db::PageForTotal::Past moved_past_the_last(const ListDeclaration& list) {
+  if (list.shown_page != nullptr) return db::PageForTotal::Past::any_page;
+  switch (list.past_the_last) {
+    case PastTheLast::last_page: return db::PageForTotal::Past::last_page;
+    case PastTheLast::first_page: return db::PageForTotal::Past::first_page;
+    case PastTheLast::no_rows: break;
+  }
+  return db::PageForTotal::Past::any_page;
+}
+
 void write_grid(Html& out, const ListDeclaration& list, const ListShown& shown) {
   const ListGrid& grid = list.grid;
   db::RecordSet rows = shown.rows;
@@ -48,7 +59,8 @@ ListShown show_list(db::Database& database, const ListDeclaration& list, long pa
   // The database reads the moved page itself: a deep page knows its total
   // before it reads rows.
   const auto shown_for = [&list, page](long total) { return moved_page(list, page, total); };
-  ListShown shown{database.list_page(list.query, list.total, list.page_size, page, shown_for), 0, 1, list.page_size};
+  const db::PageForTotal rule{shown_for, moved_past_the_last(list)};
+  ListShown shown{database.list_page(list.query, list.total, list.page_size, page, rule), 0, 1, list.page_size};
   shown.total = shown.rows.record_count();
   shown.page = shown_for(shown.total);
   return shown;

@@ -7,6 +7,7 @@
 #include "platform/db/sql_name.h"
 #include "platform/variant.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lanteva::db {
@@ -23,8 +25,24 @@ struct ListQuery;  // list_page.h
 struct ListTotal;
 using Params = std::vector<Variant>;
 // The page a list shows for its total, in place of the one asked for (a
-// request past the last that shows the last page, say).
-using PageForTotal = std::function<long(long total)>;
+// request past the last that shows the last page, say). A rule that says it
+// is one of the two usual ones lets PostgreSQL read the page it moves to
+// with the count, in one round trip.
+struct PageForTotal {
+  // The asked page where it holds rows or the list has none; otherwise,
+  // as the rule says, whatever page, the last or the first.
+  enum class Past { any_page, last_page, first_page };
+
+  PageForTotal() = default;
+  template <std::invocable<long> Rule>
+  PageForTotal(Rule rule, Past past = Past::any_page) : rule(std::move(rule)), past(past) {}
+
+  explicit operator bool() const { return static_cast<bool>(rule); }
+  long operator()(long total) const { return rule(total); }
+
+  std::function<long(long total)> rule;
+  Past past = Past::any_page;
+};
 
 // A failure of the database or of a statement, with the engine's message.
 class DbError : public std::runtime_error {

@@ -65,26 +65,58 @@ struct PlaceRead {
   // Where the engine can, the page's rows read from the place found inside
   // the same statement (no rows when none is found): page size, order.
   std::function<Statement(long, const std::string&)> with_rows = {};
+  // The same for the page a request past the last moves to, its rows
+  // before worked out in the statement from the count (shown_rows_before).
+  std::function<Statement(long, const std::string&, const Statement& shown)> with_moved_rows = {};
 };
+
+// The rows before the page shown for a count, inside a statement: the
+// asked page's unless it lies past the last of a list that has rows, then
+// the last page's or the first's, as the caller's rule says. The count is
+// a scalar read; this is the select that defines shown(r) from it.
+Statement shown_rows_before(const Statement& count, PageForTotal::Past past, std::int64_t wanted, long page_size) {
+  const bool to_last = past == PageForTotal::Past::last_page;
+  Statement shown{"SELECT CASE WHEN c <= ? AND c > 0 THEN " + std::string(to_last ? "(c - 1) / ? * ?" : "0") +
+                      " ELSE ? END FROM (SELECT COALESCE((" + count.sql + "), 0) AS c) AS counted",
+                  {whole_number_value(wanted)}};
+  if (to_last) shown.params.insert(shown.params.end(), {whole_number_value(page_size), whole_number_value(page_size)});
+  shown.params.push_back(whole_number_value(wanted));
+  shown.params.insert(shown.params.end(), count.params.begin(), count.params.end());
+  return shown;
+}
+
+// What shown_rows_before works out, for the count as read beside it.
+std::int64_t shown_rows_before(PageForTotal::Past past, std::int64_t wanted, std::int64_t rows_in_list,
+                               long page_size) {
+  if (rows_in_list <= 0 || wanted < rows_in_list) return wanted;
+  return past == PageForTotal::Past::last_page ? (rows_in_list - 1) / page_size * page_size : 0;
+}
 
 // A page of a list by its key read from the block its place read finds,
 // in one statement: the block's bound and the rows before it are the
 // place's columns. The keys are an array for the reason stretch_rows_read
-// gives.
-Statement rows_from_block(const ListQuery& list, const Statement& find, KeyOrder order, std::int64_t rows_before,
-                          long page_size, const std::string& in_order) {
+// gives. The rows before the page are a number, or, with `shown`, worked
+// out from the count by the table shown(r) the statement opens with.
+Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& parts, KeyOrder order,
+                          std::int64_t rows_before, const Statement* shown, long page_size,
+                          const std::string& in_order) {
+  const Statement before = shown != nullptr ? Statement{"(SELECT r FROM shown)", {}}
+                                            : Statement{"?", {whole_number_value(rows_before)}};
+  const Statement find = kept_block_read(parts, before, order);
   const std::string key = list.key.quoted();
   const std::string inside = key + (order == KeyOrder::highest_first ? " < " : " >= ") + "(SELECT bound FROM place)";
-  Statement read{"WITH place(bound, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
+  Statement read{"WITH " + (shown != nullptr ? "shown(r) AS (" + shown->sql + "), " : std::string()) +
+                     "place(bound, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
                      list.table.quoted() + " WHERE " + key + " = ANY(ARRAY(SELECT " + key + " FROM " +
                      list.table.quoted() + " WHERE " +
                      (list.where.text().empty() ? inside : "(" + list.where.text() + ") AND " + inside) +
-                     " ORDER BY " + order_of(list) + " LIMIT ? OFFSET (? - (SELECT rows_over FROM place))))" +
-                     in_order,
-                 find.params, true};
+                     " ORDER BY " + order_of(list) + " LIMIT ? OFFSET (" + before.sql +
+                     " - (SELECT rows_over FROM place))))" + in_order,
+                 shown != nullptr ? shown->params : Params{}, true};
+  read.params.insert(read.params.end(), find.params.begin(), find.params.end());
   read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
   read.params.push_back(whole_number_value(page_size));
-  read.params.push_back(whole_number_value(rows_before));
+  read.params.insert(read.params.end(), before.params.begin(), before.params.end());
   return read;
 }
 
@@ -150,8 +182,9 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
   const std::optional<KeyOrder> order = key_order_of(list);
   if (!order) return std::nullopt;
   Statement find;
+  std::vector<BlockPart> parts;
   if (total.blocks != nullptr) {
-    std::vector<BlockPart> parts{{total.blocks, groups_of(total)}};
+    parts.push_back({total.blocks, groups_of(total)});
     for (const auto& [kept_parts, taken_away] :
          {std::pair{&total.also, false}, std::pair{&total.counted_twice, true}}) {
       for (const KeptGroup& part : *kept_parts) {
@@ -174,8 +207,11 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
                                     rows_before - whole_count(place.at(1))};
                  }};
   if (engine == Engine::postgresql && total.blocks != nullptr) {
-    read.with_rows = [&list, find, order, rows_before](long page_size, const std::string& in_order) {
-      return rows_from_block(list, find, *order, rows_before, page_size, in_order);
+    read.with_rows = [&list, parts, order, rows_before](long page_size, const std::string& in_order) {
+      return rows_from_block(list, parts, *order, rows_before, nullptr, page_size, in_order);
+    };
+    read.with_moved_rows = [&list, parts, order](long page_size, const std::string& in_order, const Statement& shown) {
+      return rows_from_block(list, parts, *order, 0, &shown, page_size, in_order);
     };
   }
   return read;
@@ -359,17 +395,22 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
     return rows.values.empty() ? 0 : whole_count(rows.values.front().front());
   };
   const std::string in_order = " ORDER BY " + order_of(list);
-  const auto shallow_read = [&](std::int64_t offset) {
+  // From an offset written as "?" with its number, or as an expression.
+  const auto shallow_read_from = [&](const Statement& offset) {
     Params params = list.where.params;
     params.push_back(whole_number_value(page_size));
-    params.push_back(whole_number_value(offset));
-    return Statement{"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
+    params.insert(params.end(), offset.params.begin(), offset.params.end());
+    return Statement{"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET " + offset.sql,
                      std::move(params), true};
+  };
+  const auto shallow_read = [&](std::int64_t offset) {
+    return shallow_read_from({"?", {whole_number_value(offset)}});
   };
   // A list whose blocks are kept its own way finds every page through them.
   const auto is_shallow = [&](std::int64_t offset) { return offset < deep_page_rows && !total.blocks_by; };
   // Past the last page: no rows to look for, only the columns.
-  const auto no_rows = [&] { return source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {}); };
+  const Statement no_rows_read{"SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {}};
+  const auto no_rows = [&] { return source.fetch(no_rows_read.sql, no_rows_read.params); };
   // The rows of a deep page from its place (or, not found, as the counts
   // changed in between, from the top).
   const auto rows_from = [&](const std::optional<PlaceRead>& place, const Rows* found, std::int64_t offset) {
@@ -407,28 +448,60 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
   };
 
   const std::int64_t wanted_offset = rows_before_page(page, page_size);
+  // PostgreSQL reads the page that a request past the last moves to with
+  // the count, where the caller's rule is one the statement can follow.
+  const PageForTotal::Past past = page_for_total ? page_for_total.past : PageForTotal::Past::any_page;
+  const bool moves_inside = engine == Engine::postgresql && past != PageForTotal::Past::any_page;
+  const Statement shown_before =
+      moves_inside ? shown_rows_before(count, past, wanted_offset, page_size) : Statement{};
+  // Whether rows read from `read_from` are the page the rule shows for the
+  // count as read beside them (a rule other than the one it says moves on).
+  const auto as_read = [&](long shown, std::int64_t read_from, bool moved_inside) {
+    return moved_inside ? rows_before_page(shown, page_size) == read_from : shown == page;
+  };
   if (is_shallow(wanted_offset)) {
-    std::vector<Rows> both = source.fetch_together({count, shallow_read(wanted_offset)});
+    const Statement rows = moves_inside ? shallow_read_from({"(" + shown_before.sql + ")", shown_before.params})
+                                        : shallow_read(wanted_offset);
+    std::vector<Rows> both = source.fetch_together({count, rows});
     const std::int64_t rows_in_list = counted(both.at(0));
-    if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
-    if (wanted_offset >= rows_in_list) both.at(1).values.clear();  // the count decides, as on a deep page
-    return page_of(std::move(both.at(1)), rows_in_list, page);
+    const long shown = shown_for(rows_in_list);
+    const std::int64_t read_from =
+        moves_inside ? shown_rows_before(past, wanted_offset, rows_in_list, page_size) : wanted_offset;
+    if (!as_read(shown, read_from, moves_inside)) return moved_to(shown, rows_in_list);
+    if (read_from >= rows_in_list) both.at(1).values.clear();  // the count decides, as on a deep page
+    return page_of(std::move(both.at(1)), rows_in_list, shown);
   }
   // The count and the read of the page's place together: PostgreSQL
   // sends them at once, and reads the rows from the place in the same
-  // statement.
+  // statement (or, with no place to find, the columns a page past the
+  // last shows).
   const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
-  const bool with_rows = rows_with_place(place);
+  const bool moved_inside = moves_inside && place && place->with_moved_rows;
+  const bool with_rows = moved_inside || rows_with_place(place);
+  const bool columns_read = with_rows || (!place && engine == Engine::postgresql);
   std::vector<Statement> reads{count};
-  if (place) reads.push_back(with_rows ? place->with_rows(page_size, in_order) : place->find);
+  if (moved_inside) {
+    reads.push_back(place->with_moved_rows(page_size, in_order, shown_before));
+  } else if (place) {
+    reads.push_back(with_rows ? place->with_rows(page_size, in_order) : place->find);
+  } else if (columns_read) {
+    reads.push_back(no_rows_read);
+  }
   std::vector<Rows> read = source.fetch_together(reads);
   const std::int64_t rows_in_list = counted(read.at(0));
-  if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
-  if (wanted_offset >= rows_in_list) return page_of(no_rows(), rows_in_list, page);
+  const long shown = shown_for(rows_in_list);
+  const std::int64_t read_from =
+      moved_inside ? shown_rows_before(past, wanted_offset, rows_in_list, page_size) : wanted_offset;
+  if (!as_read(shown, read_from, moved_inside)) return moved_to(shown, rows_in_list);
+  if (read_from >= rows_in_list) {
+    if (!columns_read) return page_of(no_rows(), rows_in_list, shown);
+    read.at(1).values.clear();  // the columns read beside the count
+    return page_of(std::move(read.at(1)), rows_in_list, shown);
+  }
   if (!with_rows) return page_of(rows_from(place, place ? &read.at(1) : nullptr, wanted_offset), rows_in_list, page);
   // No rows where the count says there are: the counts changed in between.
-  if (read.at(1).values.empty()) return moved_to(page, rows_in_list);
-  return page_of(std::move(read.at(1)), rows_in_list, page);
+  if (read.at(1).values.empty()) return moved_to(shown, rows_in_list);
+  return page_of(std::move(read.at(1)), rows_in_list, shown);
 }
 
 }  // namespace lanteva::db
