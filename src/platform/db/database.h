@@ -23,6 +23,7 @@ namespace lanteva::db {
 enum class Engine { sqlite, postgresql };
 struct ListQuery;  // list_page.h
 struct ListTotal;
+struct ListPageAsk;
 using Params = std::vector<Variant>;
 // The page a list shows for its total, in place of the one asked for (a
 // request past the last that shows the last page, say). A rule that says it
@@ -69,6 +70,8 @@ class Session {
   // the page it names for the total.
   virtual RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
                               const PageForTotal& page_for_total = {}) = 0;
+  // The pages of several lists one page shows, read together.
+  virtual std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks) = 0;
   // The first column of the first row, or Empty when there is no row.
   Variant scalar(std::string_view sql, const Params& params = {});
   // Statements separated by ";", with no values to bind: schema steps.
@@ -93,6 +96,7 @@ class Database {
   RecordSet query_page(std::string_view select_sql, const Params& params, long page_size, long page);
   RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
                       const PageForTotal& page_for_total = {});
+  std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks);
   Variant scalar(std::string_view sql, const Params& params = {});
 
   // Runs body on one connection inside BEGIN/COMMIT, for writes that belong

@@ -376,132 +376,201 @@ Statement kept_total_read(const ListTotal& total) {
   return read;
 }
 
-}  // namespace
+// One list page's read: the statements of its first round trip (the count
+// and, beside it, the page's rows or its place), and what it reads after
+// them where the count moves it to another page or its place needs more.
+class ListPageRead {
+ public:
+  ListPageRead(Engine engine, const ListQuery& list, const ListTotal& total, long page_size, long page,
+               const PageForTotal& page_for_total);
 
-RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
-                        long page_size, long page, const PageForTotal& page_for_total) {
-  const std::string table = list.table.quoted();
-  if (page_size < 1) {
-    throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table);
-  }
-  if (page < 1) page = 1;
-  const std::string where = list.where.text().empty() ? "" : " WHERE " + list.where.text();
+  const std::vector<Statement>& first_reads() const { return first_reads_; }
+  RecordSet finish(RowSource& source, std::vector<Rows> first) const;
 
-  const Statement count = total.kept != nullptr ? kept_total_read(total)
-                          : total.counted_by     ? *total.counted_by
-                                                 : Statement{"SELECT COUNT(*) FROM " + table + where, list.where.params};
-  // A kept count has no row for a group that never had one.
-  const auto counted = [](const Rows& rows) -> std::int64_t {
-    return rows.values.empty() ? 0 : whole_count(rows.values.front().front());
-  };
-  const std::string in_order = " ORDER BY " + order_of(list);
+ private:
   // From an offset written as "?" with its number, or as an expression.
-  const auto shallow_read_from = [&](const Statement& offset) {
-    Params params = list.where.params;
-    params.push_back(whole_number_value(page_size));
+  Statement shallow_read_from(const Statement& offset) const {
+    Params params = list_.where.params;
+    params.push_back(whole_number_value(page_size_));
     params.insert(params.end(), offset.params.begin(), offset.params.end());
-    return Statement{"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET " + offset.sql,
+    return Statement{"SELECT " + list_.columns + " FROM " + table_ + where_ + in_order_ + " LIMIT ? OFFSET " + offset.sql,
                      std::move(params), true};
-  };
-  const auto shallow_read = [&](std::int64_t offset) {
-    return shallow_read_from({"?", {whole_number_value(offset)}});
-  };
+  }
+  Statement shallow_read(std::int64_t offset) const { return shallow_read_from({"?", {whole_number_value(offset)}}); }
   // A list whose blocks are kept its own way finds every page through them.
-  const auto is_shallow = [&](std::int64_t offset) { return offset < deep_page_rows && !total.blocks_by; };
+  bool is_shallow(std::int64_t offset) const { return offset < deep_page_rows && !total_.blocks_by; }
   // Past the last page: no rows to look for, only the columns.
-  const Statement no_rows_read{"SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {}};
-  const auto no_rows = [&] { return source.fetch(no_rows_read.sql, no_rows_read.params); };
+  Rows no_rows(RowSource& source) const { return source.fetch(no_rows_read_.sql, no_rows_read_.params); }
   // The rows of a deep page from its place (or, not found, as the counts
   // changed in between, from the top).
-  const auto rows_from = [&](const std::optional<PlaceRead>& place, const Rows* found, std::int64_t offset) {
+  Rows rows_from(RowSource& source, const std::optional<PlaceRead>& place, const Rows* found,
+                 std::int64_t offset) const {
     const DeepStart start = place && found != nullptr && !found->values.empty()
                                 ? place->start(found->values.front())
-                                : DeepStart{{{list.where, order_of(list)}}, offset};
-    return deep_rows(source, engine, list, start, page_size, in_order);
-  };
+                                : DeepStart{{{list_.where, order_of(list_)}}, offset};
+    return deep_rows(source, engine_, list_, start, page_size_, in_order_);
+  }
   // The page to show for the total, as the caller's rule says.
-  const auto shown_for = [&](std::int64_t rows_in_list) {
-    return page_for_total ? std::max(1L, page_for_total(static_cast<long>(rows_in_list))) : page;
-  };
-  const auto page_of = [&](Rows rows, std::int64_t rows_in_list, long shown) {
+  long shown_for(std::int64_t rows_in_list) const {
+    return page_for_total_ ? std::max(1L, page_for_total_(static_cast<long>(rows_in_list))) : page_;
+  }
+  RecordSet page_of(Rows rows, std::int64_t rows_in_list, long shown) const {
     return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
-                              page_size, shown);
-  };
+                              page_size_, shown);
+  }
   // A place whose rows the engine reads with it, in one statement.
-  const auto rows_with_place = [](const std::optional<PlaceRead>& place) { return place && place->with_rows; };
+  static bool rows_with_place(const std::optional<PlaceRead>& place) { return place && place->with_rows; }
   // The rows of the page at `offset`, the list's count known.
-  const auto rows_at = [&](std::int64_t offset) {
+  Rows rows_at(RowSource& source, std::int64_t offset) const {
     if (is_shallow(offset)) return std::move(source.fetch_together({shallow_read(offset)}).at(0));
-    const std::optional<PlaceRead> place = place_read(engine, list, total, offset);
+    const std::optional<PlaceRead> place = place_read(engine_, list_, total_, offset);
     if (rows_with_place(place)) {
-      Rows rows = std::move(source.fetch_together({place->with_rows(page_size, in_order)}).at(0));
+      Rows rows = std::move(source.fetch_together({place->with_rows(page_size_, in_order_)}).at(0));
       if (!rows.values.empty()) return rows;
     }
     const std::optional<Rows> found =
         place ? std::optional<Rows>(std::move(source.fetch_together({place->find}).at(0))) : std::nullopt;
-    return rows_from(place, found ? &*found : nullptr, offset);
-  };
+    return rows_from(source, place, found ? &*found : nullptr, offset);
+  }
   // Another page than the one asked for, its total known: its rows alone.
-  const auto moved_to = [&](long shown, std::int64_t rows_in_list) {
-    const std::int64_t offset = rows_before_page(shown, page_size);
-    return page_of(offset >= rows_in_list ? no_rows() : rows_at(offset), rows_in_list, shown);
-  };
-
-  const std::int64_t wanted_offset = rows_before_page(page, page_size);
-  // PostgreSQL reads the page that a request past the last moves to with
-  // the count, where the caller's rule is one the statement can follow.
-  const PageForTotal::Past past = page_for_total ? page_for_total.past : PageForTotal::Past::any_page;
-  const bool moves_inside = engine == Engine::postgresql && past != PageForTotal::Past::any_page;
-  const Statement shown_before =
-      moves_inside ? shown_rows_before(count, past, wanted_offset, page_size) : Statement{};
+  RecordSet moved_to(RowSource& source, long shown, std::int64_t rows_in_list) const {
+    const std::int64_t offset = rows_before_page(shown, page_size_);
+    return page_of(offset >= rows_in_list ? no_rows(source) : rows_at(source, offset), rows_in_list, shown);
+  }
   // Whether rows read from `read_from` are the page the rule shows for the
   // count as read beside them (a rule other than the one it says moves on).
-  const auto as_read = [&](long shown, std::int64_t read_from, bool moved_inside) {
-    return moved_inside ? rows_before_page(shown, page_size) == read_from : shown == page;
-  };
-  if (is_shallow(wanted_offset)) {
-    const Statement rows = moves_inside ? shallow_read_from({"(" + shown_before.sql + ")", shown_before.params})
-                                        : shallow_read(wanted_offset);
-    std::vector<Rows> both = source.fetch_together({count, rows});
-    const std::int64_t rows_in_list = counted(both.at(0));
-    const long shown = shown_for(rows_in_list);
-    const std::int64_t read_from =
-        moves_inside ? shown_rows_before(past, wanted_offset, rows_in_list, page_size) : wanted_offset;
-    if (!as_read(shown, read_from, moves_inside)) return moved_to(shown, rows_in_list);
-    if (read_from >= rows_in_list) both.at(1).values.clear();  // the count decides, as on a deep page
-    return page_of(std::move(both.at(1)), rows_in_list, shown);
+  bool as_read(long shown, std::int64_t read_from, bool moved_inside) const {
+    return moved_inside ? rows_before_page(shown, page_size_) == read_from : shown == page_;
   }
-  // The count and the read of the page's place together: PostgreSQL
-  // sends them at once, and reads the rows from the place in the same
-  // statement (or, with no place to find, the columns a page past the
-  // last shows).
-  const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
-  const bool moved_inside = moves_inside && place && place->with_moved_rows;
-  const bool with_rows = moved_inside || rows_with_place(place);
-  const bool columns_read = with_rows || (!place && engine == Engine::postgresql);
-  std::vector<Statement> reads{count};
-  if (moved_inside) {
-    reads.push_back(place->with_moved_rows(page_size, in_order, shown_before));
-  } else if (place) {
-    reads.push_back(with_rows ? place->with_rows(page_size, in_order) : place->find);
-  } else if (columns_read) {
-    reads.push_back(no_rows_read);
+  RecordSet finish_shallow(RowSource& source, std::vector<Rows> both) const;
+  RecordSet finish_deep(RowSource& source, std::vector<Rows> read) const;
+
+  Engine engine_;
+  const ListQuery& list_;
+  const ListTotal& total_;
+  long page_size_;
+  long page_;
+  const PageForTotal& page_for_total_;
+  std::string table_;
+  std::string where_;
+  Statement count_;
+  std::string in_order_;
+  Statement no_rows_read_;
+  std::int64_t wanted_offset_;
+  // PostgreSQL reads the page that a request past the last moves to with
+  // the count, where the caller's rule is one the statement can follow.
+  PageForTotal::Past past_;
+  bool moves_inside_;
+  Statement shown_before_;
+  // A deep page's place, and what is read beside its count.
+  std::optional<PlaceRead> place_;
+  bool moved_inside_ = false;
+  bool with_rows_ = false;
+  bool columns_read_ = false;
+  std::vector<Statement> first_reads_;
+};
+
+ListPageRead::ListPageRead(Engine engine, const ListQuery& list, const ListTotal& total, long page_size, long page,
+                           const PageForTotal& page_for_total)
+    : engine_(engine), list_(list), total_(total), page_size_(page_size), page_(std::max(page, 1L)),
+      page_for_total_(page_for_total), table_(list.table.quoted()),
+      where_(list.where.text().empty() ? "" : " WHERE " + list.where.text()) {
+  if (page_size < 1) {
+    throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table_);
   }
-  std::vector<Rows> read = source.fetch_together(reads);
+  count_ = total.kept != nullptr ? kept_total_read(total)
+           : total.counted_by     ? *total.counted_by
+                                  : Statement{"SELECT COUNT(*) FROM " + table_ + where_, list.where.params};
+  in_order_ = " ORDER BY " + order_of(list);
+  no_rows_read_ = {"SELECT " + list.columns + " FROM " + table_ + " WHERE 1 = 0", {}};
+  wanted_offset_ = rows_before_page(page_, page_size);
+  past_ = page_for_total ? page_for_total.past : PageForTotal::Past::any_page;
+  moves_inside_ = engine == Engine::postgresql && past_ != PageForTotal::Past::any_page;
+  if (moves_inside_) shown_before_ = shown_rows_before(count_, past_, wanted_offset_, page_size);
+
+  first_reads_ = {count_};
+  if (is_shallow(wanted_offset_)) {
+    first_reads_.push_back(moves_inside_ ? shallow_read_from({"(" + shown_before_.sql + ")", shown_before_.params})
+                                         : shallow_read(wanted_offset_));
+    return;
+  }
+  // With no place to find, the columns a page past the last shows.
+  place_ = place_read(engine, list, total, wanted_offset_);
+  moved_inside_ = moves_inside_ && place_ && place_->with_moved_rows;
+  with_rows_ = moved_inside_ || rows_with_place(place_);
+  columns_read_ = with_rows_ || (!place_ && engine == Engine::postgresql);
+  if (moved_inside_) {
+    first_reads_.push_back(place_->with_moved_rows(page_size, in_order_, shown_before_));
+  } else if (place_) {
+    first_reads_.push_back(with_rows_ ? place_->with_rows(page_size, in_order_) : place_->find);
+  } else if (columns_read_) {
+    first_reads_.push_back(no_rows_read_);
+  }
+}
+
+// A kept count has no row for a group that never had one.
+std::int64_t counted(const Rows& rows) { return rows.values.empty() ? 0 : whole_count(rows.values.front().front()); }
+
+RecordSet ListPageRead::finish(RowSource& source, std::vector<Rows> first) const {
+  return is_shallow(wanted_offset_) ? finish_shallow(source, std::move(first)) : finish_deep(source, std::move(first));
+}
+
+RecordSet ListPageRead::finish_shallow(RowSource& source, std::vector<Rows> both) const {
+  const std::int64_t rows_in_list = counted(both.at(0));
+  const long shown = shown_for(rows_in_list);
+  const std::int64_t read_from =
+      moves_inside_ ? shown_rows_before(past_, wanted_offset_, rows_in_list, page_size_) : wanted_offset_;
+  if (!as_read(shown, read_from, moves_inside_)) return moved_to(source, shown, rows_in_list);
+  if (read_from >= rows_in_list) both.at(1).values.clear();  // the count decides, as on a deep page
+  return page_of(std::move(both.at(1)), rows_in_list, shown);
+}
+
+RecordSet ListPageRead::finish_deep(RowSource& source, std::vector<Rows> read) const {
   const std::int64_t rows_in_list = counted(read.at(0));
   const long shown = shown_for(rows_in_list);
   const std::int64_t read_from =
-      moved_inside ? shown_rows_before(past, wanted_offset, rows_in_list, page_size) : wanted_offset;
-  if (!as_read(shown, read_from, moved_inside)) return moved_to(shown, rows_in_list);
+      moved_inside_ ? shown_rows_before(past_, wanted_offset_, rows_in_list, page_size_) : wanted_offset_;
+  if (!as_read(shown, read_from, moved_inside_)) return moved_to(source, shown, rows_in_list);
   if (read_from >= rows_in_list) {
-    if (!columns_read) return page_of(no_rows(), rows_in_list, shown);
+    if (!columns_read_) return page_of(no_rows(source), rows_in_list, shown);
     read.at(1).values.clear();  // the columns read beside the count
     return page_of(std::move(read.at(1)), rows_in_list, shown);
   }
-  if (!with_rows) return page_of(rows_from(place, place ? &read.at(1) : nullptr, wanted_offset), rows_in_list, page);
+  if (!with_rows_) {
+    return page_of(rows_from(source, place_, place_ ? &read.at(1) : nullptr, wanted_offset_), rows_in_list, page_);
+  }
   // No rows where the count says there are: the counts changed in between.
-  if (read.at(1).values.empty()) return moved_to(shown, rows_in_list);
+  if (read.at(1).values.empty()) return moved_to(source, shown, rows_in_list);
   return page_of(std::move(read.at(1)), rows_in_list, shown);
+}
+
+}  // namespace
+
+RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
+                        long page_size, long page, const PageForTotal& page_for_total) {
+  const ListPageRead read(engine, list, total, page_size, page, page_for_total);
+  return read.finish(source, source.fetch_together(read.first_reads()));
+}
+
+std::vector<RecordSet> run_list_pages(RowSource& source, Engine engine, const std::vector<ListPageAsk>& asks) {
+  std::vector<ListPageRead> reads;
+  reads.reserve(asks.size());
+  std::vector<Statement> together;
+  for (const ListPageAsk& ask : asks) {
+    const ListPageRead& read =
+        reads.emplace_back(engine, ask.list, ask.total, ask.page_size, ask.page, ask.page_for_total);
+    together.insert(together.end(), read.first_reads().begin(), read.first_reads().end());
+  }
+  std::vector<Rows> rows = source.fetch_together(together);
+  std::vector<RecordSet> pages;
+  pages.reserve(reads.size());
+  auto next = rows.begin();
+  for (const ListPageRead& read : reads) {
+    const auto end = next + static_cast<std::ptrdiff_t>(read.first_reads().size());
+    pages.push_back(read.finish(source, {std::make_move_iterator(next), std::make_move_iterator(end)}));
+    next = end;
+  }
+  return pages;
 }
 
 }  // namespace lanteva::db

@@ -314,6 +314,34 @@ TEST_P(BlockKeptListPages, APagePastTheLastIsReadWithItsCountInOneRoundTripOnPos
   }
 }
 
+TEST_P(BlockKeptListPages, SeveralListsOfOnePageAreReadTogether) {
+  // Two lists of one table, each on a shallow page or a deep one: on
+  // PostgreSQL one round trip for both.
+  const ListQuery of_list{"item", "id, label", equal_to("kind", "list"), "id"};
+  const ListQuery of_more{"item", "id, label", equal_to("kind", "more"), "id"};
+  const ListTotal list_total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
+  const ListTotal more_total{.kept = &by_kind, .group = {"more"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
+  const auto walked = [&](const char* kind, long page) {
+    return ids(db().query("SELECT id FROM item WHERE kind = ? ORDER BY id DESC LIMIT 20 OFFSET ?",
+                          {Variant(kind), Variant(static_cast<std::int32_t>((page - 1) * 20))}));
+  };
+  for (const auto& [list_page, more_page] : {std::pair{1L, 2L}, std::pair{200L, 25L}}) {
+    SCOPED_TRACE("pages " + std::to_string(list_page) + " and " + std::to_string(more_page));
+    db().transaction([&](Session& session) {
+      RoundTrips trips(session);
+      const std::vector<RecordSet> pages = run_list_pages(
+          trips, engine(), {{of_list, list_total, 20, list_page}, {of_more, more_total, 20, more_page}});
+      if (engine() == Engine::postgresql) {
+        EXPECT_EQ(trips.count, 1);
+      }
+      EXPECT_EQ(ids(pages.at(0)), walked("list", list_page));
+      EXPECT_EQ(ids(pages.at(1)), walked("more", more_page));
+      EXPECT_EQ(pages.at(0).absolute_page(), list_page);
+      EXPECT_EQ(pages.at(1).record_count(), kept_count(session, by_kind, {"more"}));
+    });
+  }
+}
+
 // 6,000 rows of one list by time and key: a run of one time across block
 // edges, times shared by a few rows over several days, times older than
 // their ids, rows without a time among all of them, and rows of two other
