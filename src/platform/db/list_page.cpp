@@ -437,13 +437,6 @@ class ListPageRead {
     const std::int64_t offset = rows_before_page(shown, page_size_);
     return page_of(offset >= rows_in_list ? no_rows(source) : rows_at(source, offset), rows_in_list, shown);
   }
-  // Whether rows read from `read_from` are the page the rule shows for the
-  // count as read beside them (a rule other than the one it says moves on).
-  bool as_read(long shown, std::int64_t read_from, bool moved_inside) const {
-    return moved_inside ? rows_before_page(shown, page_size_) == read_from : shown == page_;
-  }
-  RecordSet finish_shallow(RowSource& source, std::vector<Rows> both) const;
-  RecordSet finish_deep(RowSource& source, std::vector<Rows> read) const;
 
   Engine engine_;
   const ListQuery& list_;
@@ -462,7 +455,9 @@ class ListPageRead {
   PageForTotal::Past past_;
   bool moves_inside_;
   Statement shown_before_;
-  // A deep page's place, and what is read beside its count.
+  // What is read beside the count: a shallow page's rows, or a deep
+  // page's place (and, as the engine can, its rows or the columns).
+  bool shallow_ = false;
   std::optional<PlaceRead> place_;
   bool moved_inside_ = false;
   bool with_rows_ = false;
@@ -489,7 +484,10 @@ ListPageRead::ListPageRead(Engine engine, const ListQuery& list, const ListTotal
   if (moves_inside_) shown_before_ = shown_rows_before(count_, past_, wanted_offset_, page_size);
 
   first_reads_ = {count_};
-  if (is_shallow(wanted_offset_)) {
+  shallow_ = is_shallow(wanted_offset_);
+  if (shallow_) {
+    moved_inside_ = moves_inside_;
+    with_rows_ = columns_read_ = true;
     first_reads_.push_back(moves_inside_ ? shallow_read_from({"(" + shown_before_.sql + ")", shown_before_.params})
                                          : shallow_read(wanted_offset_));
     return;
@@ -512,36 +510,27 @@ ListPageRead::ListPageRead(Engine engine, const ListQuery& list, const ListTotal
 std::int64_t counted(const Rows& rows) { return rows.values.empty() ? 0 : whole_count(rows.values.front().front()); }
 
 RecordSet ListPageRead::finish(RowSource& source, std::vector<Rows> first) const {
-  return is_shallow(wanted_offset_) ? finish_shallow(source, std::move(first)) : finish_deep(source, std::move(first));
-}
-
-RecordSet ListPageRead::finish_shallow(RowSource& source, std::vector<Rows> both) const {
-  const std::int64_t rows_in_list = counted(both.at(0));
-  const long shown = shown_for(rows_in_list);
-  const std::int64_t read_from =
-      moves_inside_ ? shown_rows_before(past_, wanted_offset_, rows_in_list, page_size_) : wanted_offset_;
-  if (!as_read(shown, read_from, moves_inside_)) return moved_to(source, shown, rows_in_list);
-  if (read_from >= rows_in_list) both.at(1).values.clear();  // the count decides, as on a deep page
-  return page_of(std::move(both.at(1)), rows_in_list, shown);
-}
-
-RecordSet ListPageRead::finish_deep(RowSource& source, std::vector<Rows> read) const {
-  const std::int64_t rows_in_list = counted(read.at(0));
+  const std::int64_t rows_in_list = counted(first.at(0));
   const long shown = shown_for(rows_in_list);
   const std::int64_t read_from =
       moved_inside_ ? shown_rows_before(past_, wanted_offset_, rows_in_list, page_size_) : wanted_offset_;
-  if (!as_read(shown, read_from, moved_inside_)) return moved_to(source, shown, rows_in_list);
-  if (read_from >= rows_in_list) {
+  // A page the rows read beside the count are not of (by a rule other than
+  // the one it says it is) is read now.
+  if (moved_inside_ ? rows_before_page(shown, page_size_) != read_from : shown != page_) {
+    return moved_to(source, shown, rows_in_list);
+  }
+  if (read_from >= rows_in_list) {  // the count decides
     if (!columns_read_) return page_of(no_rows(source), rows_in_list, shown);
-    read.at(1).values.clear();  // the columns read beside the count
-    return page_of(std::move(read.at(1)), rows_in_list, shown);
+    first.at(1).values.clear();  // the columns read beside the count
+    return page_of(std::move(first.at(1)), rows_in_list, shown);
   }
   if (!with_rows_) {
-    return page_of(rows_from(source, place_, place_ ? &read.at(1) : nullptr, wanted_offset_), rows_in_list, page_);
+    return page_of(rows_from(source, place_, place_ ? &first.at(1) : nullptr, wanted_offset_), rows_in_list, page_);
   }
-  // No rows where the count says there are: the counts changed in between.
-  if (read.at(1).values.empty()) return moved_to(source, shown, rows_in_list);
-  return page_of(std::move(read.at(1)), rows_in_list, shown);
+  // No rows of a deep page where the count says there are: the counts
+  // changed in between.
+  if (!shallow_ && first.at(1).values.empty()) return moved_to(source, shown, rows_in_list);
+  return page_of(std::move(first.at(1)), rows_in_list, shown);
 }
 
 }  // namespace
