@@ -480,7 +480,8 @@ ListPageRead::ListPageRead(Engine engine, const ListQuery& list, const ListTotal
   no_rows_read_ = {"SELECT " + list.columns + " FROM " + table_ + " WHERE 1 = 0", {}};
   wanted_offset_ = rows_before_page(page_, page_size);
   past_ = page_for_total ? page_for_total.past : PageForTotal::Past::any_page;
-  moves_inside_ = engine == Engine::postgresql && past_ != PageForTotal::Past::any_page;
+  // The first page is never moved: it holds rows whenever the list has any.
+  moves_inside_ = engine == Engine::postgresql && past_ != PageForTotal::Past::any_page && wanted_offset_ > 0;
   if (moves_inside_) shown_before_ = shown_rows_before(count_, past_, wanted_offset_, page_size);
 
   first_reads_ = {count_};
