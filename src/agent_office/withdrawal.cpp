@@ -30,7 +30,7 @@ std::string file_withdrawal(db::Database& database, std::int32_t agent, const Wi
   database.transaction([&](db::Session& session) {
     // The agent's row is held for the transaction, so two filings of one
     // agent queue and the second sees the first one's request.
-    session.execute("UPDATE j_admin SET adje = adje WHERE id = ?", {Variant(agent)});
+    session.execute_later("UPDATE j_admin SET adje = adje WHERE id = ?", {Variant(agent)});
     if (CLng(session.scalar("SELECT COUNT(*) FROM j_tian WHERE dl_id = ?", {Variant(agent)})) > 0) {
       outcome = Outcome::exists;
       return;
@@ -46,8 +46,7 @@ std::string file_withdrawal(db::Database& database, std::int32_t agent, const Wi
                     {"xianjin", Variant(*cash)},
                     {"kaihuhang", Variant(form.bank)},
                     {"zhanghao", Variant(form.account)},
-                    {"tiantime", Variant(Now())}},
-                   "id");
+                    {"tiantime", Variant(Now())}});
   });
   switch (outcome) {
     case Outcome::exists:

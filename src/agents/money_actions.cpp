@@ -36,20 +36,19 @@ bool lock_agent(db::Session& session, std::int32_t agent) {
   return session.execute("UPDATE j_admin SET adje = adje WHERE id = ? AND dj = 'yes'", {Variant(agent)}) == 1;
 }
 
-void add_ledger_entry(db::Session& session, std::int32_t agent, std::int32_t money, const char* kind,
-                      const std::string& description) {
-  const db::RecordSet row =
-      session.query("SELECT adsheng, adqdl, adqy FROM j_admin WHERE id = ?", {Variant(agent)});
+// region: the agent's adsheng, adqdl and adqy, read back by the change of
+// the balance.
+void add_ledger_entry(db::Session& session, const db::RecordSet& region, std::int32_t agent, std::int32_t money,
+                      const char* kind, const std::string& description) {
   db::insert_row(session, "j_pmoney",
                  {{"dlid", Variant(agent_key(agent))},
-                  {"sheng", row["adsheng"]},
-                  {"ctiy", row["adqdl"]},
-                  {"addr", row["adqy"]},
+                  {"sheng", region["adsheng"]},
+                  {"ctiy", region["adqdl"]},
+                  {"addr", region["adqy"]},
                   {"money", db::Money(money)},
                   {"jc", Variant(kind)},
                   {"qiangshi", Variant(description)},
-                  {"rq", Variant(Now())}},
-                 "id");
+                  {"rq", Variant(Now())}});
 }
 
 }  // namespace
@@ -68,15 +67,13 @@ std::string recharge_agent(db::Database& database, std::string_view agent_text, 
 
   enum class Outcome { done, no_agent, too_much } outcome = Outcome::done;
   database.transaction([&](db::Session& session) {
-    if (!lock_agent(session, *agent)) {
-      outcome = Outcome::no_agent;
+    const db::Condition active_agent = agent_row(*agent) && db::equal_to("dj", Variant("yes"));
+    const db::MoneyResult recharge = db::add_money(session, agent_balance, db::Money(*amount), active_agent, {"adsheng", "adqdl", "adqy"});
+    if (recharge.change != db::MoneyChange::done) {
+      outcome = recharge.change == db::MoneyChange::no_row ? Outcome::no_agent : Outcome::too_much;
       return;
     }
-    if (db::add_money(session, agent_balance, db::Money(*amount), agent_row(*agent)) != db::MoneyChange::done) {
-      outcome = Outcome::too_much;
-      return;
-    }
-    add_ledger_entry(session, *agent, *amount, "jz", "充值：" + std::to_string(*amount) + "元");
+    add_ledger_entry(session, recharge.row, *agent, *amount, "jz", "充值：" + std::to_string(*amount) + "元");
   });
   if (outcome == Outcome::no_agent) return no_such_agent();
   if (outcome == Outcome::too_much) return frame::alert_back("充值后余额超出上限！");
@@ -104,17 +101,19 @@ std::string open_agency(db::Database& database, std::string_view agent_text, std
     }
     // A balance equal to the cost is enough.
     const db::Condition enough = agent_row(*agent) && db::Condition{"adje >= ?", {Variant(cost32)}};
-    if (db::add_money(session, agent_balance, -db::Money(cost32), enough) != db::MoneyChange::done) {
+    const db::MoneyResult payment = db::add_money(session, agent_balance, -db::Money(cost32), enough,
+                                                  {"adtimeb", "adsheng", "adqdl", "adqy"});
+    if (payment.change != db::MoneyChange::done) {
       outcome = Outcome::too_little;
       return;
     }
     const DateTime now = Now();
-    const Variant stored_end = session.scalar("SELECT adtimeb FROM j_admin WHERE id = ?", {Variant(*agent)});
+    const Variant stored_end = payment.row["adtimeb"];
     const DateTime base = stored_end.type() == Variant::Type::Date ? stored_end.as_date() : now;
     db::update_rows(session, "j_admin",
                     {{"addlkey", std::int32_t{1}}, {"adtimea", Variant(now)}, {"adtimeb", Variant(DateAdd("d", 30 * *months, base))}},
                     agent_row(*agent));
-    add_ledger_entry(session, *agent, cost32, "cz", "开通代理用去：" + std::to_string(cost32) + "元");
+    add_ledger_entry(session, payment.row, *agent, cost32, "cz", "开通代理用去：" + std::to_string(cost32) + "元");
   });
   if (outcome == Outcome::no_agent) return no_such_agent();
   if (outcome == Outcome::too_little) return balance_too_small;

@@ -50,7 +50,7 @@ bool already_stored(db::Session& session, const std::vector<std::string_view>& r
 void insert_entry(db::Session& session, const PostedEntry& entry) {
   db::Row row;
   for (const EntryColumn& c : entry_columns) row.push_back({c.column, entry.stored_value(c.form_field)});
-  db::insert_row(session, "j_addr", row, "add_id");
+  db::insert_row(session, "j_addr", row);
 }
 
 std::optional<std::int32_t> whole_number(std::string_view text) {

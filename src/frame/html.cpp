@@ -3,7 +3,6 @@
 #include "platform/gbk.h"
 #include "platform/host/server_utility.h"
 
-#include <algorithm>
 #include <array>
 
 namespace lanteva::frame {
@@ -13,33 +12,40 @@ namespace {
 // attribute values.
 std::string html_escape(std::string_view text) { return host::ServerUtility::HTMLEncode(text); }
 
-// A byte at a time against a table: find_first_of searches the five
-// characters once for every byte of the value.
-bool needs_escaping(std::string_view text) {
-  static constexpr auto escaped = [] {
-    std::array<bool, 256> table{};
-    for (const unsigned char c : std::string_view("&<>\"'")) table[c] = true;
-    return table;
-  }();
-  return std::any_of(text.begin(), text.end(), [](char c) { return escaped[static_cast<unsigned char>(c)]; });
+// The characters html_escape changes, a byte at a time against a table:
+// find_first_of searches the five characters once for every byte.
+constexpr auto escaped_characters = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : std::string_view("&<>\"'")) table[c] = true;
+  return table;
+}();
+
+// The pieces of a link's address in order: the code's own text (the
+// address, the names, the separators) and each value percent-encoded in
+// GBK, which holds nothing that HTML escaping would change.
+template <class CodeText, class EncodedValue>
+void each_piece(const Link& link, CodeText code_text, EncodedValue encoded_value) {
+  code_text(link.address);
+  // "page.asp?" and "page.asp?a=1&" already end where the next key goes.
+  const bool open_end = !link.address.empty() && (link.address.back() == '?' || link.address.back() == '&');
+  std::string_view separator = link.address.find('?') == std::string::npos ? "?" : "&";
+  bool first = true;
+  for (const auto& [name, value] : link.keys) {
+    if (!(first && open_end)) code_text(separator);
+    first = false;
+    code_text(name);
+    code_text("=");
+    encoded_value(value);
+    separator = "&";
+  }
 }
 
 }  // namespace
 
 std::string Link::url() const {
-  std::string out = address;
-  // "page.asp?" and "page.asp?a=1&" already end where the next key goes.
-  const bool open_end = !address.empty() && (address.back() == '?' || address.back() == '&');
-  char separator = address.find('?') == std::string::npos ? '?' : '&';
-  bool first = true;
-  for (const auto& [name, value] : keys) {
-    if (!(first && open_end)) out += separator;
-    first = false;
-    out += name;
-    out += '=';
-    out += percent_encode_gbk(value);
-    separator = '&';
-  }
+  std::string out;
+  const auto append = [&out](std::string_view piece) { out += piece; };
+  each_piece(*this, append, [&out](const std::string& value) { out += percent_encode_gbk(value); });
   return out;
 }
 
@@ -68,12 +74,16 @@ Html& Html::raw(const EncodedText& markup) {
 }
 
 Html& Html::text(std::string_view value) {
-  // Most values need no escaping: written as they are, without a copy.
-  if (!needs_escaping(value)) {
-    put(value);
-  } else {
-    put(html_escape(value));
+  // The runs between the characters to escape go as they are, without a
+  // copy; most values have none.
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < value.size(); ++at) {
+    if (!escaped_characters[static_cast<unsigned char>(value[at])]) continue;
+    put(value.substr(run, at - run));
+    put(html_escape(value.substr(at, 1)));
+    run = at + 1;
   }
+  put(value.substr(run));
   return *this;
 }
 
@@ -82,7 +92,13 @@ Html& Html::text(const Variant& value) {
   return text(std::string_view(text_of(value)));
 }
 
-Html& Html::href(const Link& link) { return text(link.url()); }
+// Written piece by piece, not built whole and escaped again: a list page
+// writes a few links a row.
+Html& Html::href(const Link& link) {
+  each_piece(link, [this](std::string_view piece) { text(piece); },
+             [this](const std::string& value) { put(percent_encode_gbk(value)); });
+  return *this;
+}
 
 Html& Html::text_field(std::string_view attributes, const FieldText& value, std::string_view tail) {
   raw("<input ").raw(attributes).raw(" value=\"").text(value.view()).raw("\"").raw(tail);

@@ -73,11 +73,14 @@ std::optional<StaffAccount> signed_in_staff(db::Database& database, const host::
   const auto id = TryCLng(session.get("admin__id"));
   if (login_name.empty() || digest.empty() || !id) return std::nullopt;
   const auto level = account_level(database, answer_key('s', *id, login_name, digest), [&]() -> std::optional<std::string> {
-    const db::RecordSet row = database.query(
-        "SELECT dj FROM j_admin WHERE id = ? AND juser = ? AND pass = ? AND dj IN ('1', '2', '3')",
-        {*id, login_name, digest});
+    // The levels are tested here: an IN list makes SQLite build a table of
+    // its values each time the statement runs, on every staff request.
+    const db::RecordSet row =
+        database.query("SELECT dj FROM j_admin WHERE id = ? AND juser = ? AND pass = ?", {*id, login_name, digest});
     if (row.eof()) return std::nullopt;
-    return text_of(row["dj"]);
+    std::string level = text_of(row["dj"]);
+    if (level != "1" && level != "2" && level != "3") return std::nullopt;
+    return level;
   });
   if (!level) return std::nullopt;
   return StaffAccount{*id, login_name, *level};

@@ -8,12 +8,12 @@
 namespace lanteva::members {
 
 Credit credit_member(db::Session& session, std::int32_t member, db::Money amount, std::string_view description) {
-  const db::MoneyChange change = db::add_money(session, member_balance, amount, db::equal_to("j_id", member));
-  if (change != db::MoneyChange::done) return {change};
-  // Our update holds the row until the caller commits: this is our balance.
-  const db::RecordSet row = session.query("SELECT zj, j_f_s FROM j_user WHERE j_id = ?", {member});
-  const double balance = CDbl(row["zj"]);
-  const std::optional<std::int16_t> kind = TryCInt(row["j_f_s"]);
+  const db::MoneyResult credit =
+      db::add_money(session, member_balance, amount, db::equal_to("j_id", member), {"zj", "j_f_s"});
+  if (credit.change != db::MoneyChange::done) return {credit.change};
+  // Read back by the update itself: the balance our own change left.
+  const double balance = CDbl(credit.row["zj"]);
+  const std::optional<std::int16_t> kind = TryCInt(credit.row["j_f_s"]);
 
   // A member of neither kind gets a movement that names no member, as the
   // movement lists only look for teachers' and students' ids.
@@ -26,9 +26,8 @@ Credit credit_member(db::Session& session, std::int32_t member, db::Money amount
                   {"leibie", 2},
                   {"reason", 1},
                   {"xf", std::string(description)},
-                  {"use_time", Now()}},
-                 "xiaofei_id");
-  return {change, balance};
+                  {"use_time", Now()}});
+  return {credit.change, balance};
 }
 
 }  // namespace lanteva::members

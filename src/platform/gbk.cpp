@@ -132,25 +132,37 @@ std::string decode_gbk(std::string_view bytes) {
   return out;
 }
 
+// Written through a pointer into room made at once, not a byte at a time:
+// a page's text is a few kilobytes. GBK never takes more bytes than UTF-8,
+// but for a character reference, which makes more room for what follows.
 void append_gbk(std::string& out, std::string_view utf8) {
+  std::size_t at = out.size();
+  out.resize(at + utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const std::size_t ascii = ascii_prefix(utf8.substr(pos));
-    out.append(utf8, pos, ascii);  // ASCII is the same bytes in GBK
-    pos += ascii;
-    if (pos == utf8.size()) break;
+    if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+      const std::size_t ascii = ascii_prefix(utf8.substr(pos));
+      std::memcpy(out.data() + at, utf8.data() + pos, ascii);  // ASCII is the same bytes in GBK
+      at += ascii;
+      pos += ascii;
+      continue;
+    }
     const Utf8Char c = char_at(utf8, pos);
     pos += c.length;
     const std::uint16_t code = gbk_code(c.code);
     if (code == no_bytes) continue;
     if (code == no_code) {
+      out.resize(at);
       append_character_reference(out, c.code);
+      at = out.size();
+      out.resize(at + (utf8.size() - pos));
     } else if (code < 0x100) {
-      out += static_cast<char>(code);
+      out[at++] = static_cast<char>(code);
     } else {
-      out += static_cast<char>(code >> 8);
-      out += static_cast<char>(code & 0xff);
+      out[at++] = static_cast<char>(code >> 8);
+      out[at++] = static_cast<char>(code & 0xff);
     }
   }
+  out.resize(at);
 }
 
 std::string encode_gbk(std::string_view utf8) {

@@ -334,7 +334,7 @@ void Connection::on_body(beast::error_code ec, std::size_t) {
     }
     if (answer) return send_reply(std::move(*answer), nullptr);
   }
-  net::post(shared_.workers, [self = shared_from_this()] { self->run_page(); });
+  shared_.workers.post([self = shared_from_this()] { self->run_page(); });
 }
 
 void Connection::refuse(TextReply reply) {

@@ -6,6 +6,7 @@
 #include "server/connection_table.h"
 #include "server/handler_memory.h"
 #include "server/http_server.h"
+#include "server/page_workers.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -30,7 +31,7 @@ using ConnectionTimer = net::basic_waitable_timer<std::chrono::steady_clock,
 struct ConnectionShared {
   RequestHandler handler;
   TransportOptions options;
-  net::thread_pool& workers;
+  PageWorkers& workers;
   QuickHandler quick;
   ConnectionTable table;
 };

@@ -187,7 +187,7 @@ class HttpServer::Impl {
   }
 
   TransportOptions options_;
-  net::thread_pool workers_;
+  PageWorkers workers_;
   // Before the contexts: a connection still queued in one when it goes
   // leaves the table as it is destroyed.
   ConnectionShared shared_;

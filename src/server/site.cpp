@@ -4,10 +4,13 @@
 #include "server/access_log.h"
 #include "server/error_page.h"
 #include "frame/page_runner.h"
+#include "platform/db/reads_together.h"
 #include "server/outside_pages.h"
 #include "server/request_builder.h"
 #include "server/session_cookie.h"
 #include "server/sign_in_pages.h"
+
+#include <optional>
 
 namespace lanteva::server {
 
@@ -30,6 +33,29 @@ class NoStream final : public host::ResponseSink {
   void send_head(int, const std::vector<std::pair<std::string, std::string>>&) override {}
   void send_body_part(std::string_view) override {}
   bool connected() const override { return true; }
+};
+
+// A page's reads share one read transaction until its reply starts to
+// stream: a slow client must not hold it open, nor a page that streams
+// for a long time.
+class ReadsEndWhenStreamed final : public host::ResponseSink {
+ public:
+  explicit ReadsEndWhenStreamed(host::ResponseSink& sink) : sink_(sink) {}
+  void hold(db::Database& database) { reads_.emplace(database); }
+
+  void send_head(int status, const std::vector<std::pair<std::string, std::string>>& headers) override {
+    reads_.reset();
+    sink_.send_head(status, headers);
+  }
+  void send_body_part(std::string_view bytes) override {
+    reads_.reset();
+    sink_.send_body_part(bytes);
+  }
+  bool connected() const override { return sink_.connected(); }
+
+ private:
+  host::ResponseSink& sink_;
+  std::optional<db::ReadsTogether> reads_;
 };
 
 constexpr std::string_view page_error_report =
@@ -158,7 +184,9 @@ bool Site::turned_away(Access access, Visit& visit, const HttpRequest& request) 
 
 Reply Site::serve_page(const Route& route, const HttpRequest& request, const RequestTarget& target, const Peer& peer,
                        host::ResponseSink& sink) const {
-  Visit visit(services_, request, target, peer, sink);
+  ReadsEndWhenStreamed streamed(sink);
+  Visit visit(services_, request, target, peer, streamed);
+  streamed.hold(*visit.database());
   if (turned_away(route.access, visit, request)) return visit.finish();
   visit.session();
   try {

@@ -231,7 +231,7 @@ std::string save_settings(db::Database& database, const SiteSettingsRequest& req
     const db::RecordSet current = session.query(settings_row_sql);
     if (current.eof()) {
       settings.push_back({"sysid", 1});
-      db::insert_row(session, "j_web", settings, "webid");
+      db::insert_row(session, "j_web", settings);
       return;
     }
     db::update_rows(session, "j_web", settings, db::equal_to("webid", current["webid"]));

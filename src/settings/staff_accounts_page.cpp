@@ -271,8 +271,7 @@ std::string save_account(db::Database& database, const StaffAccount& own, std::s
         answer = refused("该用户名已被使用！");
         return;
       }
-      db::insert_row(session, "j_admin", {{"juser", login_name}, {"pass", digest}, {"dj", "1"}, {"NewsSL", 3}},
-                     "id");
+      db::insert_row(session, "j_admin", {{"juser", login_name}, {"pass", digest}, {"dj", "1"}, {"NewsSL", 3}});
       return;
     }
     if (!account || session.scalar("SELECT id FROM j_admin WHERE id = ?", {Variant(*account)}).is_empty()) {

@@ -24,10 +24,10 @@ std::string add_category(db::Database& database, const std::string& first_level_
   database.transaction({"j_psort"}, [&](db::Session& session) {
     if (!first_level_name.empty()) {
       taken = !session.query("SELECT id FROM j_psort WHERE sort_name = ?", {Variant(first_level_name)}).eof();
-      if (!taken) db::insert_row(session, "j_psort", {{"sort_name", first_level_name}}, "id");
+      if (!taken) db::insert_row(session, "j_psort", {{"sort_name", first_level_name}});
     } else if (!second_level_name.empty() && !parent.empty()) {
       taken = !session.query("SELECT id FROM j_psort WHERE csort_name = ?", {Variant(second_level_name)}).eof();
-      if (!taken) db::insert_row(session, "j_psort", {{"csort_name", second_level_name}, {"sort", parent}}, "id");
+      if (!taken) db::insert_row(session, "j_psort", {{"csort_name", second_level_name}, {"sort", parent}});
     }
   });
   return taken ? name_taken : "";

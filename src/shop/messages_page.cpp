@@ -60,8 +60,7 @@ void store_reply(db::Database& database, const MessagesRequest& request) {
                     {"msg", shop::cleaned_free_text(request.reply_body)},
                     {"to_user", request.reply_to},
                     {"user_id", "admin"},
-                    {"order_number", request.reply_order}},
-                   "id");
+                    {"order_number", request.reply_order}});
     if (const auto answered = TryCLng(Variant(request.reply_id))) {
       db::update_rows(session, "j_pmessage", {{"ifre", std::int32_t{1}}}, db::equal_to("id", *answered));
     }

@@ -28,7 +28,7 @@ std::string save_product(frame::Page& page, const ProductOwner& owner) {
   bool taken = false;
   page.database->transaction({"j_product"}, [&](db::Session& session) {
     taken = !session.query("SELECT id FROM j_product WHERE product_name = ?", {Variant(fields.product_name)}).eof();
-    if (!taken) db::insert_row(session, "j_product", row, "id");
+    if (!taken) db::insert_row(session, "j_product", row);
   });
   if (taken) return name_taken;
   page.session.set("pic", Variant(""));

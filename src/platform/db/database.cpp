@@ -55,15 +55,13 @@ void Database::transaction(std::initializer_list<SqlName> held_tables, const std
 
 void Database::transaction(const std::function<void(Session&)>& body) {
   const std::shared_ptr<Session> session = lease();
-  // SQLite: take the write lock at the start, so two writers queue on the
-  // busy timeout instead of one failing when it upgrades a read lock.
-  session->execute_script(engine() == Engine::sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
+  session->begin();
   try {
     body(*session);
-    session->execute_script("COMMIT");
+    session->commit();
   } catch (...) {
     try {
-      session->execute_script("ROLLBACK");
+      session->roll_back();
     } catch (const DbError&) {
       // The first error is the one to report; a connection still inside a
       // transaction is not reused by the pool.

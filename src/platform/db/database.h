@@ -58,6 +58,11 @@ class Session {
   virtual Engine engine() const = 0;
   // Rows changed by an INSERT, UPDATE or DELETE.
   virtual long execute(std::string_view sql, const Params& params = {}) = 0;
+  // A write whose count nobody reads. Inside a transaction PostgreSQL sends
+  // it with the next statement or the commit, in one round trip, and its
+  // failure raises there (and rolls the transaction back); elsewhere it
+  // runs at once.
+  virtual void execute_later(std::string_view sql, const Params& params = {}) = 0;
   // An INSERT; returns the new row's id (the table's key column id_column).
   virtual long long insert(std::string_view sql, const Params& params, std::string_view id_column) = 0;
   virtual RecordSet query(std::string_view sql, const Params& params = {}) = 0;
@@ -76,6 +81,15 @@ class Session {
   Variant scalar(std::string_view sql, const Params& params = {});
   // Statements separated by ";", with no values to bind: schema steps.
   virtual void execute_script(std::string_view sql) = 0;
+
+ protected:
+  // The bounds of Database::transaction. PostgreSQL sends its BEGIN with
+  // the first statement and its COMMIT with the writes left to send, and a
+  // transaction that ran nothing costs no round trip.
+  friend class Database;
+  virtual void begin() = 0;
+  virtual void commit() = 0;
+  virtual void roll_back() = 0;
 };
 
 class Database {

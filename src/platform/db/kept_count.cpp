@@ -299,9 +299,12 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& 
 }
 
 // The groups' days in the list's order, each with the rows before it, give
-// the day that holds the row; that day's times and blocks, in the same
-// order, the block that holds it. Both sums run over a few rows: days with
-// rows, then one day's times and blocks.
+// the day that holds the row. Under a block's worth of rows into its day,
+// the place is the day's first time, from which a walk over the list's
+// index costs less than summing the day's times (a row each when times
+// rarely repeat). Further in, that day's times and blocks, in the same
+// order, give the block that holds it. Each group is read apart, so that
+// every read is a range of the count's key.
 Statement kept_time_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
                          TimePlaces places) {
   if (!count.blocks_of || !count.by_time) {
@@ -310,30 +313,49 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
   if (groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
   const std::string way = places.oldest_first ? " ASC" : " DESC";
   const std::string timeless_way = places.timeless_first ? " DESC" : " ASC";
-  std::string of_groups = "counter = ? AND (";
-  Params group_params{Variant(std::string(count.name.text()))};
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    of_groups += (i == 0 ? "" : " OR ") + std::string("(g1 = ? AND g2 = ? AND g3 = ?)");
-    const Params keys = group_keys(count, groups[i]);
-    group_params.insert(group_params.end(), keys.begin() + 1, keys.end());
-  }
-  of_groups += ")";
-  Statement read;
-  read.sql =
-      "WITH days AS (SELECT timeless, day, n, CAST(SUM(n) OVER (ORDER BY timeless" + timeless_way + ", day" + way +
-      ") AS BIGINT) - n AS rows_over FROM (SELECT timeless, day, CAST(SUM(n) AS BIGINT) AS n FROM kept_days WHERE " +
-      of_groups + " GROUP BY timeless, day) AS summed WHERE n > 0), "
-      "chosen AS (SELECT timeless, day, rows_over FROM days WHERE rows_over <= ? AND rows_over + n > ?) "
-      "SELECT timeless, at, block, rows_over FROM (SELECT timeless, at, block, n, (SELECT rows_over FROM chosen) + "
-      "CAST(SUM(n) OVER (ORDER BY at" + way + ", block" + way + ") AS BIGINT) - n AS rows_over FROM "
-      "(SELECT timeless, at, block, CAST(SUM(n) AS BIGINT) AS n FROM kept_times WHERE " + of_groups +
-      " AND timeless = (SELECT timeless FROM chosen) AND day = (SELECT day FROM chosen) "
-      "GROUP BY timeless, at, block) AS summed WHERE n > 0) AS times WHERE rows_over <= ? AND rows_over + n > ?";
   const Variant before = whole_number_value(rows_before);
-  read.params = group_params;
+  Statement read;
+  // "SELECT columns FROM table WHERE <the group> <rest>", and the same for
+  // every group joined.
+  const auto of_group = [&](const Params& group, const std::string& columns, const std::string& table,
+                            const std::string& rest) {
+    const Params keys = group_keys(count, group);
+    read.params.insert(read.params.end(), keys.begin(), keys.end());
+    return "SELECT " + columns + " FROM " + table + " WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ?" + rest;
+  };
+  const auto of_groups = [&](const std::string& columns, const std::string& table, const std::string& rest) {
+    std::string sql;
+    for (const Params& group : groups) {
+      sql += std::string(sql.empty() ? "" : " UNION ALL ") + of_group(group, columns, table, rest);
+    }
+    return sql;
+  };
+  read.sql = "WITH days AS (SELECT timeless, day, n, CAST(SUM(n) OVER (ORDER BY timeless" + timeless_way + ", day" +
+             way + " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_over FROM (SELECT timeless, day, CAST(SUM(n) "
+             "AS BIGINT) AS n FROM (" + of_groups("timeless, day, n", "kept_days", "") +
+             ") AS of_groups GROUP BY timeless, day) AS summed WHERE n > 0), "
+             "chosen AS (SELECT timeless, day, rows_over, CASE WHEN timeless = 0 AND ? - rows_over < ? THEN 1 "
+             "ELSE 0 END AS walked FROM days WHERE rows_over <= ? AND rows_over + n > ?) ";
+  read.params.insert(read.params.end(), {before, whole_number_value(keys_a_block), before, before});
+  read.sql += "SELECT timeless, at, block, rows_over FROM (SELECT timeless, at, block, n, (SELECT rows_over FROM "
+              "chosen) + CAST(SUM(n) OVER (ORDER BY at" + way + ", block" + way + " ROWS UNBOUNDED PRECEDING) AS "
+              "BIGINT) - n AS rows_over FROM (SELECT timeless, at, block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
+              of_groups("timeless, at, block, n", "kept_times",
+                        " AND timeless = (SELECT timeless FROM chosen) AND day = (SELECT day FROM chosen WHERE "
+                        "walked = 0)") +
+              ") AS of_groups GROUP BY timeless, at, block) AS summed WHERE n > 0) AS times "
+              "WHERE rows_over <= ? AND rows_over + n > ?";
   read.params.insert(read.params.end(), {before, before});
-  read.params.insert(read.params.end(), group_params.begin(), group_params.end());
-  read.params.insert(read.params.end(), {before, before});
+  // A group's first time of the day: the first of its range of the key.
+  std::string firsts;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    firsts += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT at FROM (" +
+              of_group(groups[i], "at", "kept_times",
+                       " AND timeless = 0 AND day = (SELECT day FROM chosen) ORDER BY at" + way + " LIMIT 1") +
+              ") AS first_" + std::to_string(i);
+  }
+  read.sql += " UNION ALL SELECT timeless, (SELECT " + std::string(places.oldest_first ? "MIN" : "MAX") +
+              "(at) FROM (" + firsts + ") AS firsts), NULL, rows_over FROM chosen WHERE walked = 1";
   return read;
 }
 

@@ -92,7 +92,9 @@ struct TimePlaces {
 // a time count's groups (their rows added up) lies: one row of the place
 // where its time and block of keys start (timeless, at, block) and the rows
 // before that place; no row when the groups hold no more rows than
-// rows_before.
+// rows_before. A row under keys_a_block rows into a day with a time gives
+// that day's first time and a Null block instead: the place from which the
+// list's rows by time are walked.
 Statement kept_time_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
                          TimePlaces places);
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <span>
 
 namespace lanteva::db {
 
@@ -121,8 +123,9 @@ Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& p
 }
 
 // A page of a list by time read from the place its time read finds, in
-// one statement: the stretches time_start would choose, each of both kinds
-// of place (with a time or without) kept to its own by a test of the place.
+// one statement: the stretches time_start would choose, each of the three
+// kinds of place (without a time, a time and block, a day's first time)
+// kept to its own by a test of the place.
 Statement rows_from_time(const ListQuery& list, const Statement& find, std::int64_t rows_before,
                          bool timeless_first, long page_size, const std::string& in_order) {
   const TimeOrder& by = *list.by_time;
@@ -131,23 +134,31 @@ Statement rows_from_time(const ListQuery& list, const Statement& find, std::int6
   const std::string way = by.oldest_first ? "" : " DESC";
   const std::string from_bound = key + (by.oldest_first ? " >= (SELECT block FROM place) * ?"
                                                         : " < ((SELECT block FROM place) + 1) * ?");
+  const std::string timeless_place = "(SELECT timeless FROM place) = 1";
+  const std::string block_place = "(SELECT timeless FROM place) = 0 AND (SELECT block FROM place) IS NOT NULL";
+  const std::string first_time_place = "(SELECT block FROM place) IS NULL";
+  const std::string timed_place = "(SELECT timeless FROM place) = 0";
   struct Stretch {
-    bool timeless_place;  // the kind of place it follows
+    std::string place;  // the kind of place it follows
     std::string test;
-    bool without_time;    // its rows have no time
-    bool walked;          // the first stretch: from the rows before the page on, inside the block
+    bool without_time;  // its rows have no time
+    bool walked;        // the first stretch: from the rows before the page on
+    bool in_block;      // its test bounds the keys by the place's block
   };
-  std::vector<Stretch> stretches{{true, time + " IS NULL AND " + from_bound, true, true}};
-  if (timeless_first) stretches.push_back({true, time + " IS NOT NULL", false, false});
-  stretches.push_back({false, time + " = (SELECT at FROM place) AND " + from_bound, false, true});
-  stretches.push_back({false, time + (by.oldest_first ? " > " : " < ") + "(SELECT at FROM place)", false, false});
-  if (!timeless_first) stretches.push_back({false, time + " IS NULL", true, false});
+  std::vector<Stretch> stretches{{timeless_place, time + " IS NULL AND " + from_bound, true, true, true}};
+  if (timeless_first) stretches.push_back({timeless_place, time + " IS NOT NULL", false, false, false});
+  stretches.push_back({block_place, time + " = (SELECT at FROM place) AND " + from_bound, false, true, true});
+  stretches.push_back(
+      {block_place, time + (by.oldest_first ? " > " : " < ") + "(SELECT at FROM place)", false, false, false});
+  stretches.push_back(
+      {first_time_place, time + (by.oldest_first ? " >= " : " <= ") + "(SELECT at FROM place)", false, true, false});
+  if (!timeless_first) stretches.push_back({timed_place, time + " IS NULL", true, false, false});
 
   Statement read{"", find.params, true};
   std::string keys;
   for (std::size_t i = 0; i < stretches.size(); ++i) {
     const Stretch& stretch = stretches[i];
-    std::string where = "(SELECT timeless FROM place) = " + std::string(stretch.timeless_place ? "1" : "0");
+    std::string where = "(" + stretch.place + ")";
     if (!list.where.text().empty()) {
       where += " AND (" + list.where.text() + ")";
       read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
@@ -159,8 +170,8 @@ Statement rows_from_time(const ListQuery& list, const Statement& find, std::int6
       read.params.insert(read.params.end(), null_test.params.begin(), null_test.params.end());
     }
     where += " AND " + stretch.test;
-    if (stretch.walked) read.params.push_back(whole_number_value(keys_a_block));
-    const bool by_key = stretch.walked || stretch.without_time;
+    if (stretch.in_block) read.params.push_back(whole_number_value(keys_a_block));
+    const bool by_key = stretch.in_block || stretch.without_time;
     keys += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + key + " FROM (SELECT " + key + " FROM " +
             list.table.quoted() + " WHERE " + where + " ORDER BY " +
             (by_key ? key + way : time_then_key(by, list.key)) + " LIMIT ?" +
@@ -244,14 +255,13 @@ std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, con
   return read;
 }
 
-// From a place found by time: (timeless, at, block, rows before it).
+// From a place found by time: (timeless, at, block, rows before it); a
+// Null block: the first time of a day, walked from in the list's order.
 DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
                      bool timeless_first) {
   const TimeOrder& by = *list.by_time;
   const bool timeless = whole_count(place.at(0)) == 1;
   const Variant& at = place.at(1);
-  const std::int64_t block = whole_count(place.at(2));
-  const Variant bound = whole_number_value((by.oldest_first ? block : block + 1) * keys_a_block);
 
   const std::string way = by.oldest_first ? "" : " DESC";
   const std::string by_key = list.key.quoted() + way;
@@ -262,8 +272,16 @@ DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, s
     if (by.timeless_last) where = all_of(null_test_is(time, without_time), std::move(where));
     return KeyStretch{all_of(list.where, std::move(where)), std::move(order)};
   };
-  Condition from_bound = by.oldest_first ? at_least(list.key, bound) : less_than(list.key, bound);
   DeepStart start{{}, rows_before - whole_count(place.at(3))};
+  if (place.at(2).is_null()) {
+    start.stretches.push_back(
+        stretch(by.oldest_first ? at_least(time, at) : at_most(time, at), false, by_time_and_key));
+    if (!timeless_first) start.stretches.push_back(stretch(is_null(time), true, by_key));
+    return start;
+  }
+  const std::int64_t block = whole_count(place.at(2));
+  const Variant bound = whole_number_value((by.oldest_first ? block : block + 1) * keys_a_block);
+  Condition from_bound = by.oldest_first ? at_least(list.key, bound) : less_than(list.key, bound);
   if (timeless) {
     start.stretches.push_back(stretch(is_null(time) && from_bound, true, by_key));
     if (timeless_first) start.stretches.push_back(stretch(is_not_null(time), false, by_time_and_key));
@@ -294,67 +312,60 @@ Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::in
   return keys;
 }
 
-// The rows of a page's first `stretches` stretches, their keys chosen
-// inside the statement: a page's worth from the first stretch from
-// `walked` on and from each stretch after it, the first page_size of them
-// in the list's order. On PostgreSQL the keys are an array, so that one
-// plan serves any page: the rows are then read by the key's index, where a
-// generic plan of IN would expect a tenth of the table and read all of it.
-Statement stretch_rows_read(Engine engine, const ListQuery& list, const DeepStart& start, std::size_t stretches,
-                            long page_size, const std::string& in_order) {
+// The rows of a page from stretches of its start, their keys chosen inside
+// the statement: `wanted` from the first stretch from `offset` on and from
+// each stretch after it, the first `wanted` of them in the list's order. On
+// PostgreSQL the keys are an array, so that one plan serves any page: the
+// rows are then read by the key's index, where a generic plan of IN would
+// expect a tenth of the table and read all of it.
+Statement stretch_rows_read(Engine engine, const ListQuery& list, std::span<const KeyStretch> stretches,
+                            std::int64_t offset, std::int64_t wanted, const std::string& in_order) {
   Statement read;
   std::string keys;
-  for (std::size_t i = 0; i < stretches; ++i) {
-    const Statement part = stretch_keys(list, start.stretches[i], page_size, i == 0 ? start.walked : 0);
-    keys += stretches == 1 ? part.sql
-                           : std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + list.key.quoted() + " FROM (" +
-                                 part.sql + ") AS stretch_" + std::to_string(i);
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    const Statement part = stretch_keys(list, stretches[i], wanted, i == 0 ? offset : 0);
+    keys += stretches.size() == 1 ? part.sql
+                                  : std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + list.key.quoted() +
+                                        " FROM (" + part.sql + ") AS stretch_" + std::to_string(i);
     read.params.insert(read.params.end(), part.params.begin(), part.params.end());
   }
   const std::string chosen = engine == Engine::postgresql ? " = ANY(ARRAY(" + keys + "))" : " IN (" + keys + ")";
   read.sql = "SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + list.key.quoted() + chosen +
              in_order;
-  if (stretches > 1) {
+  if (stretches.size() > 1) {
     read.sql += " LIMIT ?";
-    read.params.push_back(whole_number_value(page_size));
+    read.params.push_back(whole_number_value(wanted));
   }
   read.planned_once = true;
   return read;
 }
 
-// The keys of a deep page: its first stretch from `walked` on, then the
-// next stretches from their starts until the page is full.
-Params deep_page_keys(RowSource& source, const ListQuery& list, const DeepStart& start, long page_size) {
-  Params keys;
-  std::int64_t offset = start.walked;
-  for (const KeyStretch& stretch : start.stretches) {
-    const auto wanted = static_cast<std::int64_t>(page_size) - static_cast<std::int64_t>(keys.size());
-    if (wanted <= 0) break;
-    const Statement read = stretch_keys(list, stretch, wanted, offset);
-    for (const auto& row : source.fetch(read.sql, read.params).values) keys.push_back(row.front());
-    offset = 0;
-  }
-  return keys;
-}
-
 // The rows of a deep page. PostgreSQL reads every stretch in one statement:
 // one round trip whatever the page. SQLite, which waits for no server,
-// reads the first stretch alone and the next ones, key by key, only when
-// the page runs on past it, so a stretch no index serves in its order (the
-// rows without a time) is read only when the page reaches it.
+// reads the stretches one at a time until the page is full, so a stretch
+// no index serves in its order (the rows without a time of a list of two
+// kinds) is read only when the page reaches it.
 Rows deep_rows(RowSource& source, Engine engine, const ListQuery& list, const DeepStart& start, long page_size,
                const std::string& in_order) {
-  const std::size_t stretches = engine == Engine::postgresql ? start.stretches.size() : 1;
-  Rows rows = std::move(
-      source.fetch_together({stretch_rows_read(engine, list, start, stretches, page_size, in_order)}).at(0));
-  if (stretches == start.stretches.size() || static_cast<long>(rows.values.size()) >= page_size) return rows;
-  Params page_keys = deep_page_keys(source, list, start, page_size);
-  // The list's own test again: a row may have changed since its key was read.
-  Condition chosen = one_of(list.key, std::move(page_keys));
-  if (!list.where.text().empty() && !chosen.params.empty()) chosen = std::move(chosen) && list.where;
-  return source.fetch("SELECT " + list.columns + " FROM " + list.table.quoted() + " WHERE " + chosen.text() +
-                          in_order,
-                      chosen.params);
+  const std::span<const KeyStretch> stretches(start.stretches);
+  if (engine == Engine::postgresql) {
+    return std::move(
+        source.fetch_together({stretch_rows_read(engine, list, stretches, start.walked, page_size, in_order)}).at(0));
+  }
+  Rows rows;
+  for (std::size_t i = 0; i < stretches.size(); ++i) {
+    const auto wanted = static_cast<std::int64_t>(page_size) - static_cast<std::int64_t>(rows.values.size());
+    if (wanted <= 0) break;
+    const Statement read =
+        stretch_rows_read(engine, list, stretches.subspan(i, 1), i == 0 ? start.walked : 0, wanted, in_order);
+    Rows part = source.fetch(read.sql, read.params);
+    if (i == 0) {
+      rows = std::move(part);
+    } else {
+      std::move(part.values.begin(), part.values.end(), std::back_inserter(rows.values));
+    }
+  }
+  return rows;
 }
 
 // The kept count's read: one group, or several groups and counts added up

@@ -35,13 +35,15 @@ std::optional<Money> Money::of(double amount) {
   return Money(rounded);
 }
 
-std::string add_money_sql(const MoneyColumn& money, const Condition& where) {
+std::string add_money_sql(const MoneyColumn& money, const Condition& where, std::initializer_list<SqlName> returning) {
   const std::string column = money.column.quoted();
   // CAST: on PostgreSQL the sum is numeric even on an integer column, so it
   // cannot overflow before the range test.
   const std::string result = "round(COALESCE(" + column + ", 0) + CAST(? AS NUMERIC), 4)";
+  std::string columns;
+  for (const SqlName name : returning) columns += (columns.empty() ? "" : ", ") + name.quoted();
   return "UPDATE " + money.table.quoted() + " SET " + column + " = " + result + " WHERE (" + where.text() + ") AND " +
-         result + " BETWEEN ? AND ?";
+         result + " BETWEEN ? AND ? RETURNING " + columns;
 }
 
 Params add_money_params(const MoneyColumn& money, Money amount, const Condition& where) {

@@ -15,6 +15,7 @@
 #include "platform/db/sql_writer.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -57,24 +58,38 @@ enum class MoneyChange {
   out_of_range,  // the result would lie beyond ±limit: nothing changed
 };
 
-// The UPDATE of add_money and its values, in order.
-std::string add_money_sql(const MoneyColumn& money, const Condition& where);
+// What add_money did, and when done, the changed row as the change left
+// it: the columns asked for.
+struct MoneyResult {
+  MoneyChange change;
+  RecordSet row;
+};
+
+// The UPDATE of add_money, returning the columns named, and its values, in order.
+std::string add_money_sql(const MoneyColumn& money, const Condition& where, std::initializer_list<SqlName> returning);
 Params add_money_params(const MoneyColumn& money, Money amount, const Condition& where);
 
 // Adds amount (negative lowers it) to the column in the row the condition
 // names, a value without value counting as 0, in one atomic statement that
 // rounds the result to four decimals and changes nothing when the result
 // would leave the column's range; so concurrent additions all count and
-// no balance ever leaves it. Target is a Database or the Session of a
-// transaction.
+// no balance ever leaves it. The same statement reads back the columns
+// named in `returning`, with the row still held by the change. Target is a
+// Database or the Session of a transaction.
 template <class Target>
-[[nodiscard]] MoneyChange add_money(Target& target, const MoneyColumn& money, Money amount, const Condition& where) {
-  if (target.execute(add_money_sql(money, where), add_money_params(money, amount, where)) > 0) {
-    return MoneyChange::done;
-  }
+[[nodiscard]] MoneyResult add_money(Target& target, const MoneyColumn& money, Money amount, const Condition& where,
+                                    std::initializer_list<SqlName> returning) {
+  RecordSet row = target.query(add_money_sql(money, where, returning), add_money_params(money, amount, where));
+  if (!row.eof()) return {MoneyChange::done, std::move(row)};
   const Variant matching =
       target.scalar("SELECT COUNT(*) FROM " + money.table.quoted() + " WHERE " + where.text(), where.params);
-  return CDbl(matching) == 0 ? MoneyChange::no_row : MoneyChange::out_of_range;
+  return {CDbl(matching) == 0 ? MoneyChange::no_row : MoneyChange::out_of_range, {}};
+}
+
+// The same, for a caller that wants nothing back.
+template <class Target>
+[[nodiscard]] MoneyChange add_money(Target& target, const MoneyColumn& money, Money amount, const Condition& where) {
+  return add_money(target, money, amount, where, {money.column}).change;
 }
 
 }  // namespace lanteva::db

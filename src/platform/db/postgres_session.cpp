@@ -6,7 +6,9 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace lanteva::db {
 namespace {
@@ -69,12 +71,16 @@ void PostgresSession::fail(const pg_result* result, std::string_view sql) const 
   throw DbError("PostgreSQL: " + message + statement_text(sql));
 }
 
-const PostgresSession::Prepared& PostgresSession::prepared(std::string_view sql) {
-  if (auto found = prepared_.find(std::string(sql)); found != prepared_.end()) return found->second;
-  if (prepared_.size() >= most_kept && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
-    execute_script("DEALLOCATE ALL");
+void PostgresSession::make_room(std::size_t coming) {
+  if (prepared_.size() + coming > most_kept && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+    run_text("DEALLOCATE ALL");
     prepared_.clear();
   }
+}
+
+const PostgresSession::Prepared& PostgresSession::prepared(std::string_view sql) {
+  if (auto found = prepared_.find(std::string(sql)); found != prepared_.end()) return found->second;
+  make_room(1);
   const NumberedSql numbered = numbered_placeholders(sql);
   Prepared statement{"lanteva_" + std::to_string(++statements_named_), numbered.placeholders};
   // No parameter types: each value is sent as text of unknown type and
@@ -89,7 +95,7 @@ void PostgresSession::forget(const std::string& sql) {
   if (found == prepared_.end()) return;
   const std::string name = found->second.name;
   prepared_.erase(found);
-  execute_script("DEALLOCATE " + name);
+  run_text("DEALLOCATE " + name);
 }
 
 namespace {
@@ -109,6 +115,11 @@ struct BoundValues {
   std::vector<std::optional<std::string>> texts;
   std::vector<const char*> values;
 };
+
+bool succeeded(const pg_result* result) {
+  const ExecStatusType status = PQresultStatus(result);
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
 
 Rows rows_of(const pg_result* result) {
   Rows rows;
@@ -144,14 +155,18 @@ const PostgresSession::Prepared& PostgresSession::prepared_for(std::string_view 
 }
 
 PostgresSession::Result PostgresSession::run(std::string_view sql, const Params& params) {
+  if (unsent()) {
+    std::vector<Result> results = pipeline({{sql, &params}});
+    if (!succeeded(results.front().get())) fail(results.front().get(), sql);
+    return std::move(results.front());
+  }
   const BoundValues bound(sql, params);
   for (int attempt = 0;; ++attempt) {
     const Prepared& statement = prepared_for(sql, params);
     Result result(PQexecPrepared(conn_, statement.name.c_str(), bound.count(), bound.values.data(), nullptr,
                                  nullptr, 0));
     take_notifications();
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+    if (succeeded(result.get())) return result;
     // A table changed under a held statement so that its result has other
     // columns: prepare it again, once, where no transaction was spoilt.
     const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
@@ -172,6 +187,15 @@ long PostgresSession::execute(std::string_view sql, const Params& params) {
   return rows;
 }
 
+void PostgresSession::execute_later(std::string_view sql, const Params& params) {
+  if (transaction_ == Transaction::none) {
+    execute(sql, params);
+    return;
+  }
+  prepared_for(sql, params);  // a statement the server refuses fails at its call
+  pending_.push_back({std::string(sql), params});
+}
+
 long long PostgresSession::insert(std::string_view sql, const Params& params, std::string_view id_column) {
   const std::string returning = std::string(sql) + " RETURNING " + std::string(id_column);
   const Result result = run(returning, params);
@@ -186,85 +210,127 @@ long long PostgresSession::insert(std::string_view sql, const Params& params, st
 }
 
 void PostgresSession::execute_script(std::string_view sql) {
+  if (unsent()) pipeline({});
+  run_text(sql);
+}
+
+void PostgresSession::run_text(std::string_view sql) {
   const std::string text(sql);
   const Result result(PQexec(conn_, text.c_str()));
   take_notifications();
-  const ExecStatusType status = PQresultStatus(result.get());
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result.get(), sql);
+  if (!succeeded(result.get())) fail(result.get(), sql);
 }
 
 bool PostgresSession::reusable() const {
-  return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+  return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE &&
+         PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && transaction_ == Transaction::none;
+}
+
+void PostgresSession::begin() { transaction_ = Transaction::not_begun; }
+
+void PostgresSession::commit() {
+  // Nothing ran: there is nothing to commit, and no BEGIN was sent.
+  if (transaction_ == Transaction::not_begun && pending_.empty()) {
+    transaction_ = Transaction::none;
+    return;
+  }
+  const std::vector<Result> results = pipeline({{"COMMIT"}});
+  if (!succeeded(results.front().get())) fail(results.front().get(), "COMMIT");
+  transaction_ = Transaction::none;
+}
+
+void PostgresSession::roll_back() {
+  pending_.clear();
+  const bool begun = transaction_ == Transaction::begun;
+  transaction_ = Transaction::none;
+  if (begun) run_text("ROLLBACK");
 }
 
 Rows PostgresSession::fetch(std::string_view sql, const Params& params) { return rows_of(run(sql, params).get()); }
 
-void PostgresSession::send(const Statement& read) {
-  const BoundValues bound(read.sql, read.params);
-  const Prepared& statement = prepared_for(read.sql, read.params);
-  if (PQsendQueryPrepared(conn_, statement.name.c_str(), bound.count(), bound.values.data(), nullptr, nullptr, 0) !=
-      1) {
-    fail(nullptr, read.sql);
+void PostgresSession::send_step(const Step& step) {
+  int sent = 0;
+  if (step.params) {
+    const BoundValues bound(step.sql, *step.params);
+    const Prepared& statement = prepared_for(step.sql, *step.params);
+    sent = PQsendQueryPrepared(conn_, statement.name.c_str(), bound.count(), bound.values.data(), nullptr, nullptr, 0);
+  } else {
+    const std::string text(step.sql);
+    sent = PQsendQueryParams(conn_, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
   }
+  if (sent != 1) fail(nullptr, step.sql);
 }
 
-void PostgresSession::send_setting(const char* sql) {
-  if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) fail(nullptr, sql);
-}
+std::vector<PostgresSession::Result> PostgresSession::pipeline(const std::vector<Step>& steps) {
+  const std::vector<Pending> ahead = std::exchange(pending_, {});
+  std::vector<Step> all;
+  all.reserve(1 + ahead.size() + steps.size());
+  if (transaction_ == Transaction::not_begun) {
+    all.push_back({"BEGIN"});
+    transaction_ = Transaction::begun;
+  }
+  for (const Pending& write : ahead) all.push_back({write.sql, &write.params});
+  const std::size_t sent_ahead = all.size();
+  all.insert(all.end(), steps.begin(), steps.end());
+  if (all.empty()) return {};
 
-std::vector<Rows> PostgresSession::fetch_together(const std::vector<Statement>& reads) {
   // Prepared before the pipeline: a statement is prepared on its first use.
-  for (const Statement& read : reads) prepared_for(read.sql, read.params);
-  if (PQenterPipelineMode(conn_) != 1) return RowSource::fetch_together(reads);
+  make_room(all.size());
+  for (const Step& step : all) {
+    if (step.params) prepared_for(step.sql, *step.params);
+  }
+  if (PQenterPipelineMode(conn_) != 1) fail(nullptr, all.front().sql);
   std::vector<Result> results;
-  bool all_read = true;
-  // Reads planned once go between a SET and a RESET (back to the
-  // connection's own setting), one pair for each run of them; a failure
-  // rolls the SET back with the rest.
-  const auto take_setting = [&] {
-    const Result setting(PQgetResult(conn_));
-    if (PQresultStatus(setting.get()) != PGRES_COMMAND_OK) all_read = false;
-    while (Result rest{PQgetResult(conn_)}) {}
-  };
-  const auto opens_run = [&](std::size_t i) { return reads[i].planned_once && (i == 0 || !reads[i - 1].planned_once); };
-  const auto closes_run = [&](std::size_t i) {
-    return reads[i].planned_once && (i + 1 == reads.size() || !reads[i + 1].planned_once);
-  };
+  results.reserve(all.size());
   try {
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-      if (opens_run(i)) send_setting("SET plan_cache_mode TO force_generic_plan");
-      send(reads[i]);
-      if (closes_run(i)) send_setting("RESET plan_cache_mode");
-    }
-    if (PQpipelineSync(conn_) != 1) fail(nullptr, reads.front().sql);
-    for (std::size_t i = 0; i < reads.size(); ++i) {
-      if (opens_run(i)) take_setting();
-      Result result(PQgetResult(conn_));
-      if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) all_read = false;
-      results.push_back(std::move(result));
-      while (Result rest{PQgetResult(conn_)}) {}  // the end of this read's results
-      if (closes_run(i)) take_setting();
+    for (const Step& step : all) send_step(step);
+    if (PQpipelineSync(conn_) != 1) fail(nullptr, all.front().sql);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      results.emplace_back(PQgetResult(conn_));
+      while (Result rest{PQgetResult(conn_)}) {}  // the end of this step's results
     }
     const Result synced(PQgetResult(conn_));
-    if (PQresultStatus(synced.get()) != PGRES_PIPELINE_SYNC) all_read = false;
+    if (PQresultStatus(synced.get()) != PGRES_PIPELINE_SYNC) fail(synced.get(), all.front().sql);
   } catch (...) {
     PQexitPipelineMode(conn_);
     throw;
   }
-  if (PQexitPipelineMode(conn_) != 1) all_read = false;
+  if (PQexitPipelineMode(conn_) != 1) fail(nullptr, all.front().sql);
   take_notifications();
-  if (!all_read) {
+  // A failure among them aborted what came after: that one is the cause.
+  for (std::size_t i = 0; i < sent_ahead; ++i) {
+    if (!succeeded(results[i].get())) fail(results[i].get(), all[i].sql);
+  }
+  results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(sent_ahead));
+  return results;
+}
+
+std::vector<Rows> PostgresSession::fetch_together(const std::vector<Statement>& reads) {
+  // Reads planned once go between a SET and a RESET (back to the
+  // connection's own setting), one pair for each run of them; a failure
+  // rolls the SET back with the rest.
+  const auto opens_run = [&](std::size_t i) { return reads[i].planned_once && (i == 0 || !reads[i - 1].planned_once); };
+  const auto closes_run = [&](std::size_t i) {
+    return reads[i].planned_once && (i + 1 == reads.size() || !reads[i + 1].planned_once);
+  };
+  std::vector<Step> steps;
+  std::vector<std::size_t> read_at;
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    if (opens_run(i)) steps.push_back({"SET plan_cache_mode TO force_generic_plan"});
+    read_at.push_back(steps.size());
+    steps.push_back({reads[i].sql, &reads[i].params});
+    if (closes_run(i)) steps.push_back({"RESET plan_cache_mode"});
+  }
+  const std::vector<Result> results = pipeline(steps);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (succeeded(results[i].get())) continue;
     // Inside a transaction the first failure spoilt it: report that one.
-    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
-      for (std::size_t i = 0; i < results.size(); ++i) {
-        if (PQresultStatus(results[i].get()) == PGRES_FATAL_ERROR) fail(results[i].get(), reads[i].sql);
-      }
-    }
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) fail(results[i].get(), steps[i].sql);
     return RowSource::fetch_together(reads);
   }
   std::vector<Rows> rows;
-  rows.reserve(results.size());
-  for (const Result& result : results) rows.push_back(rows_of(result.get()));
+  rows.reserve(reads.size());
+  for (const std::size_t at : read_at) rows.push_back(rows_of(results[at].get()));
   return rows;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -25,11 +26,16 @@ class PostgresSession final : public Connection {
 
   Engine engine() const override { return Engine::postgresql; }
   long execute(std::string_view sql, const Params& params = {}) override;
+  void execute_later(std::string_view sql, const Params& params = {}) override;
   long long insert(std::string_view sql, const Params& params, std::string_view id_column) override;
   void execute_script(std::string_view sql) override;
   bool reusable() const override;
 
  private:
+  void begin() override;
+  void commit() override;
+  void roll_back() override;
+
   struct ClearResult {
     void operator()(pg_result* result) const;
   };
@@ -43,8 +49,33 @@ class PostgresSession final : public Connection {
   // Past this many, the connection's statements are dropped and prepared anew.
   static constexpr std::size_t most_kept = 256;
 
+  // One statement of a pipeline: prepared, with its values, or a command
+  // without any (BEGIN, COMMIT, a SET).
+  struct Step {
+    std::string_view sql;
+    const Params* params = nullptr;  // null: a command
+  };
+  // A write sent with the next statement (execute_later).
+  struct Pending {
+    std::string sql;
+    Params params;
+  };
+  enum class Transaction { none, not_begun, begun };
+
+  // A BEGIN or writes wait to go with the next statement.
+  bool unsent() const { return transaction_ == Transaction::not_begun || !pending_.empty(); }
   // Runs one statement with its values; a failure raises DbError.
   Result run(std::string_view sql, const Params& params);
+  // Runs a command text at once, whatever waits to be sent.
+  void run_text(std::string_view sql);
+  // In one round trip: the BEGIN and the writes still to send, then the
+  // steps. Raises the failure of one sent ahead; returns each step's
+  // result, failed or not.
+  std::vector<Result> pipeline(const std::vector<Step>& steps);
+  void send_step(const Step& step);
+  // Empties the connection's statements when `coming` more would pass
+  // most_kept, where no transaction holds them.
+  void make_room(std::size_t coming);
   // The server-side statement of a text, prepared on first use.
   const Prepared& prepared(std::string_view sql);
   // The same, refusing values that do not match its placeholders.
@@ -54,10 +85,6 @@ class PostgresSession final : public Connection {
   // In one pipeline: one round trip for all. A read that fails is read
   // again alone, so it fails (or is prepared anew) as fetch would.
   std::vector<Rows> fetch_together(const std::vector<Statement>& reads) override;
-  // Sends one prepared read into the pipeline.
-  void send(const Statement& read);
-  // Sends a SET or RESET into the pipeline.
-  void send_setting(const char* sql);
   // Notifications arrive with results; each moves the stamp.
   void take_notifications();
   [[noreturn]] void fail(const pg_result* result, std::string_view sql) const;
@@ -66,6 +93,8 @@ class PostgresSession final : public Connection {
   std::shared_ptr<ChangeStamp> changes_;
   std::unordered_map<std::string, Prepared> prepared_;
   long long statements_named_ = 0;
+  Transaction transaction_ = Transaction::none;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace lanteva::db

@@ -3,6 +3,7 @@
 #include "platform/db/paged_query.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lanteva::db {
 namespace {
@@ -65,7 +66,15 @@ std::size_t RecordSet::find_column(const Result& result, std::string_view name) 
   }
 }
 
-std::size_t RecordSet::find_column(std::string_view name) const { return find_column(*result_, name); }
+std::size_t RecordSet::find_column(std::string_view name) const {
+  Found& found = found_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % found_.size()];
+  if (found.name == name.data() && found.column != no_column && same_name(result_->columns[found.column], name)) {
+    return found.column;
+  }
+  const std::size_t column = find_column(*result_, name);
+  found = {name.data(), column};
+  return column;
+}
 
 RecordSet RecordSet::page_of(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows,
                              long total_rows, long page_size, long page) {

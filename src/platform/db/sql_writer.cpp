@@ -71,6 +71,10 @@ Condition at_least(SqlName column, Variant value) {
   return ConditionWriter::written(column.quoted() + " >= ?", {std::move(value)});
 }
 
+Condition at_most(SqlName column, Variant value) {
+  return ConditionWriter::written(column.quoted() + " <= ?", {std::move(value)});
+}
+
 Condition greater_than(SqlName column, Variant value) {
   return ConditionWriter::written(column.quoted() + " > ?", {std::move(value)});
 }

@@ -4,6 +4,7 @@
 // value can ever become part of a statement's text.
 //
 //   db::insert_row(session, "j_user", {{"j_name", name}, {"j_f_s", 1}}, "j_id");
+//   db::insert_row(session, "j_xiaofei", {{"use", amount}, ...});  // no key wanted
 //   db::update_rows(database, "j_user", {{"tj", 1}}, db::equal_to("j_id", id));
 //   db::delete_rows(session, "j_mail", db::equal_to("mail_id", id));
 //   auto where = db::equal_to("j_f_s", 1) && db::contains_text("j_name", typed);
@@ -61,6 +62,7 @@ class Condition {
 Condition equal_to(SqlName column, Variant value);
 Condition less_than(SqlName column, Variant value);
 Condition at_least(SqlName column, Variant value);
+Condition at_most(SqlName column, Variant value);
 Condition greater_than(SqlName column, Variant value);
 Condition is_null(SqlName column);
 Condition is_not_null(SqlName column);
@@ -91,6 +93,12 @@ Params values_of(const Row& row);
 template <class Target>
 long long insert_row(Target& target, SqlName table, const Row& row, SqlName key) {
   return target.insert(insert_sql(table, row), values_of(row), key.text());
+}
+
+// A row whose key nobody reads: inside a transaction on PostgreSQL it goes
+// with the next statement or the commit (Session::execute_later).
+inline void insert_row(Session& session, SqlName table, const Row& row) {
+  session.execute_later(insert_sql(table, row), values_of(row));
 }
 
 template <class Target>

@@ -1,5 +1,6 @@
 #include "platform/db/sqlite_database.h"
 
+#include "platform/db/reads_together.h"
 #include "platform/db/sqlite_session.h"
 
 #include <filesystem>
@@ -19,6 +20,13 @@ void create_folder_of(const std::string& path) {
   }
 }
 
+// The connection this thread holds for its reads, and the database it is of.
+struct HeldReads {
+  const SqliteDatabase* database = nullptr;
+  std::shared_ptr<Session> session;
+};
+thread_local HeldReads held_reads;
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const std::string& path)
@@ -27,5 +35,34 @@ SqliteDatabase::SqliteDatabase(const std::string& path)
   create_folder_of(path);
   pool_.lease();
 }
+
+std::shared_ptr<Session> SqliteDatabase::lease() {
+  if (held_reads.database == this && !static_cast<SqliteSession&>(*held_reads.session).in_write_transaction()) {
+    return held_reads.session;
+  }
+  return pool_.lease();
+}
+
+// One hold a thread: a second one while the first lives holds nothing.
+std::shared_ptr<void> SqliteDatabase::hold_reads_together() {
+  if (held_reads.database != nullptr) return nullptr;
+  std::shared_ptr<Session> session = pool_.lease();
+  static_cast<SqliteSession&>(*session).read_together();
+  held_reads = {this, session};
+  return std::shared_ptr<void>(session.get(), [session](void*) {
+    held_reads = {};
+    try {
+      static_cast<SqliteSession&>(*session).read_alone();
+    } catch (const DbError&) {
+      // Left inside its transaction, the connection is not reused.
+    }
+  });
+}
+
+ReadsTogether::ReadsTogether(Database& database) {
+  if (auto* sqlite = dynamic_cast<SqliteDatabase*>(&database)) held_ = sqlite->hold_reads_together();
+}
+
+void ReadsTogether::end() { held_.reset(); }
 
 }  // namespace lanteva::db

@@ -14,8 +14,15 @@ class SqliteDatabase final : public Database {
   explicit SqliteDatabase(const std::string& path);
   Engine engine() const override { return Engine::sqlite; }
 
+  // This thread's statements go to one connection whose reads share a read
+  // transaction until the hold goes (reads_together.h).
+  std::shared_ptr<void> hold_reads_together();
+
  protected:
-  std::shared_ptr<Session> lease() override { return pool_.lease(); }
+  // The connection this thread holds for its reads, unless it is inside a
+  // write transaction: what a transaction's body asks of the database
+  // itself still runs on another connection, outside it.
+  std::shared_ptr<Session> lease() override;
 
  private:
   ConnectionPool pool_;

@@ -1,5 +1,6 @@
 #include "platform/db/sqlite_session.h"
 
+#include "platform/db/sqlite_log_room.h"
 #include "platform/db/sqlite_statement.h"
 
 #include <algorithm>
@@ -66,6 +67,7 @@ SqliteSession::SqliteSession(const std::string& path) {
       throw DbError("SQLite: cannot add the collation \"C\": " + std::string(sqlite3_errmsg(db_)));
     }
     execute_script("PRAGMA journal_mode=WAL");
+    make_room_in_log(db_);
   } catch (...) {
     sqlite3_close(db_);
     throw;
@@ -78,6 +80,7 @@ SqliteSession::~SqliteSession() {
 }
 
 long SqliteSession::execute(std::string_view sql, const Params& params) {
+  end_shared_read();
   const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
   const sqlite3_int64 changed_before = sqlite3_total_changes64(db_);
   run_to_end(db_, statement.get(), sql);
@@ -87,12 +90,14 @@ long SqliteSession::execute(std::string_view sql, const Params& params) {
 }
 
 long long SqliteSession::insert(std::string_view sql, const Params& params, std::string_view) {
+  end_shared_read();
   const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
   run_to_end(db_, statement.get(), sql);
   return sqlite3_last_insert_rowid(db_);
 }
 
 void SqliteSession::execute_script(std::string_view sql) {
+  end_shared_read();
   const std::string text(sql);
   char* message = nullptr;
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
@@ -104,8 +109,35 @@ void SqliteSession::execute_script(std::string_view sql) {
 
 bool SqliteSession::reusable() const { return sqlite3_get_autocommit(db_) != 0; }
 
+void SqliteSession::read_together() { reads_together_ = true; }
+
+void SqliteSession::read_alone() {
+  reads_together_ = false;
+  end_shared_read();
+}
+
+bool SqliteSession::in_write_transaction() const { return sqlite3_get_autocommit(db_) == 0 && !in_shared_read_; }
+
+// A write never runs inside a read transaction: upgrading a snapshot that
+// another connection's commit made old fails at once instead of waiting.
+void SqliteSession::end_shared_read() {
+  if (!in_shared_read_) return;
+  in_shared_read_ = false;
+  const SqliteStatementCache::Bound commit = statements_.prepare_bound(db_, "COMMIT", {});
+  run_to_end(db_, commit.get(), "COMMIT");
+}
+
 Rows SqliteSession::fetch(std::string_view sql, const Params& params) {
   const SqliteStatementCache::Bound statement = statements_.prepare_bound(db_, sql, params);
+  // A statement that writes and returns rows (UPDATE ... RETURNING) is a
+  // write like any other.
+  if (sqlite3_stmt_readonly(statement.get()) == 0) {
+    end_shared_read();
+  } else if (reads_together_ && sqlite3_get_autocommit(db_) != 0) {
+    const SqliteStatementCache::Bound begin = statements_.prepare_bound(db_, "BEGIN", {});
+    run_to_end(db_, begin.get(), "BEGIN");
+    in_shared_read_ = true;
+  }
   // Columns are read after the first step: a held statement is prepared
   // again there when the schema changed, and may then have other columns.
   int rc = sqlite3_step(statement.get());

@@ -93,7 +93,7 @@ SqliteStatementCache::Bound::~Bound() {
 
 SqliteStatementCache::Bound SqliteStatementCache::prepare_bound(sqlite3* db, std::string_view sql,
                                                                 const Params& params) {
-  auto found = entries_.find(std::string(sql));
+  auto found = entries_.find(sql);
   if (found != entries_.end() && *found->second.in_use) {
     // The same text still running on this connection: a one-off beside it.
     SqliteStatement own = prepare_one(db, sql, 0);

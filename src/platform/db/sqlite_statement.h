@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,7 +61,12 @@ class SqliteStatementCache {
     SqliteStatement statement;
     std::unique_ptr<bool> in_use = std::make_unique<bool>(false);
   };
-  std::unordered_map<std::string, Entry> entries_;
+  // Found by the text as given, without a copy of it for every statement.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries_;
 };
 
 // Steps until the statement is done, collecting nothing.

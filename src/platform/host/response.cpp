@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace lanteva::host {
@@ -18,10 +19,21 @@ void Response::Write(const EncodedText& text) {
   if (keeps_text_) text_ += text.utf8();
 }
 
+void Response::Written::make_room(std::size_t more) {
+  const std::size_t used = view().size();
+  const std::size_t room = std::max<std::size_t>({2 * used, used + more, 4096});
+  auto bytes = std::make_unique_for_overwrite<char[]>(room);
+  if (used > 0) std::memcpy(bytes.get(), bytes_.get(), used);
+  bytes_ = std::move(bytes);
+  end_ = bytes_.get() + used;
+  limit_ = bytes_.get() + room;
+}
+
 void Response::encode_written() const {
-  if (written_.empty()) return;
-  encoded_.reserve(encoded_.size() + written_.size());  // about as many GBK bytes as UTF-8
-  append_gbk(encoded_, written_);
+  const std::string_view written = written_.view();
+  if (written.empty()) return;
+  encoded_.reserve(encoded_.size() + written.size());  // about as many GBK bytes as UTF-8
+  append_gbk(encoded_, written);
   written_.clear();
 }
 

@@ -7,6 +7,8 @@
 #include "platform/gbk.h"
 #include "platform/variant.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,9 +41,11 @@ class Response : public Object {
 
   // Null and Empty write nothing; other values as text_of gives them.
   void Write(const Variant& value);
-  // Inline: a list page writes about a thousand pieces.
+  // Inline, a copy into room made beforehand: a list page writes about a
+  // thousand pieces, and a string's append costs more than the copy.
   void Write(std::string_view text) {
-    written_ += text;
+    if (text.size() > written_.room_left()) written_.make_room(text.size());
+    written_.put(text);
     if (keeps_text_) text_ += text;
   }
   // Text of every kind goes to the string_view form (a Variant would also
@@ -76,10 +80,29 @@ class Response : public Object {
   void clear_body();
   void encode_written() const;
 
+  // The UTF-8 not yet encoded.
+  class Written {
+   public:
+    std::size_t room_left() const { return static_cast<std::size_t>(limit_ - end_); }
+    void make_room(std::size_t more);
+    void put(std::string_view text) {
+      if (text.empty()) return;  // a null buffer takes no copy, even of nothing
+      std::memcpy(end_, text.data(), text.size());
+      end_ += text.size();
+    }
+    std::string_view view() const { return {bytes_.get(), static_cast<std::size_t>(end_ - bytes_.get())}; }
+    void clear() { end_ = bytes_.get(); }
+
+   private:
+    std::unique_ptr<char[]> bytes_;
+    char* end_ = nullptr;
+    char* limit_ = nullptr;
+  };
+
   ResponseSink* sink_;
   bool keeps_text_;
   int status_ = 200;
-  mutable std::string written_;  // UTF-8 not yet encoded
+  mutable Written written_;
   mutable std::string encoded_;  // GBK
   std::string text_;     // UTF-8, when kept
   std::string location_;

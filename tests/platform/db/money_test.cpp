@@ -88,6 +88,20 @@ TEST_P(MoneyWrites, AdditionsRoundInTheStatementAndStopAtTheRange) {
   EXPECT_EQ(add_money(db(), balance, Money(1), equal_to("id", id + 1)), MoneyChange::no_row);
 }
 
+TEST_P(MoneyWrites, TheChangeReadsBackTheRowAsItLeftItAndNothingWhenItChangedNothing) {
+  migrate(db(), {account_table, exact_account});
+  const std::int32_t id = add_account(2.5, 7);
+  const MoneyResult done = add_money(db(), balance, *Money::of(0.25), equal_to("id", id), {"balance", "whole"});
+  ASSERT_EQ(done.change, MoneyChange::done);
+  EXPECT_EQ(done.row["balance"], Variant(2.75));
+  EXPECT_EQ(done.row["whole"], Variant(7));
+
+  const MoneyResult refused = add_money(db(), balance, *Money::of(Money::limit), equal_to("id", id), {"balance"});
+  EXPECT_EQ(refused.change, MoneyChange::out_of_range);
+  EXPECT_TRUE(refused.row.eof());
+  EXPECT_EQ(stored(id), Variant(2.75));
+}
+
 TEST_P(MoneyWrites, AWholeColumnStopsAtItsOwnRangeWithoutOverflowing) {
   migrate(db(), {account_table});
   const std::int32_t id = add_account(0.0, 1);

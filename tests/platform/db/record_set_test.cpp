@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 namespace lanteva::db {
 namespace {
@@ -83,6 +84,17 @@ TEST(RecordSet, FindsEveryColumnByNameWithoutRegardToCase) {
   EXPECT_FALSE(rows.has_column("col"));
   EXPECT_FALSE(rows.has_column(""));
   EXPECT_FALSE(RecordSet().has_column("n"));
+}
+
+TEST(RecordSet, ANameWrittenWhereAnotherLayFindsItsOwnColumn) {
+  const RecordSet rows({"id", "name", "na"}, {{Variant(1), Variant("a"), Variant(2)}});
+  char name[] = "id";
+  EXPECT_EQ(rows[name], Variant(1));
+  std::memcpy(name, "NA", 2);
+  EXPECT_EQ(rows[name], Variant(2));
+  EXPECT_THROW((void)rows[std::string_view(name, 1)], VbError) << "no column \"N\"";
+  std::memcpy(name, "id", 2);
+  EXPECT_EQ(rows[name], Variant(1));
 }
 
 TEST(RecordSet, PagesRowsHeldInMemory) {

@@ -46,6 +46,31 @@ TEST_P(DatabaseTransactions, CommitsAllOrRollsBackAll) {
   EXPECT_EQ(db().execute("UPDATE account SET money = 0"), 2) << "rows changed";
 }
 
+// A write whose count nobody reads may travel with the next statement
+// (PostgreSQL): it still comes before it, and its failure still undoes
+// the whole transaction.
+TEST_P(DatabaseTransactions, AWriteSentLaterComesBeforeTheNextStatementAndItsFailureUndoesAll) {
+  db().execute("CREATE UNIQUE INDEX account_name ON account (name)");
+  db().transaction([](Session& session) {
+    session.execute_later("INSERT INTO account (name, money) VALUES (?, ?)", {"b", 2.0});
+    EXPECT_EQ(CLng(session.scalar("SELECT COUNT(*) FROM account")), 2);
+    session.execute_later("UPDATE account SET money = money + ? WHERE name = ?", {3.0, "b"});
+  });
+  EXPECT_EQ(db().scalar("SELECT money FROM account WHERE name = ?", {"b"}), Variant(5.0));
+
+  for (const bool read_after_it : {true, false}) {  // it fails with the read, or with the commit
+    SCOPED_TRACE(read_after_it);
+    EXPECT_THROW(db().transaction([&](Session& session) {
+      session.execute("UPDATE account SET money = money + ?", {100.0});
+      session.execute_later("INSERT INTO account (name, money) VALUES (?, ?)", {"a", 1.0});  // a taken name
+      if (read_after_it) (void)session.scalar("SELECT 1");
+    }),
+                 DbError);
+    EXPECT_EQ(money(), Variant(0.0));
+  }
+  EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM account")), 2) << "the pool's connections still serve";
+}
+
 TEST_P(DatabaseTransactions, ManyThreadsLoseNoUpdate) {
   constexpr int threads = 8;
   constexpr int each = 25;

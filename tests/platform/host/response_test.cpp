@@ -126,6 +126,21 @@ TEST(Response, TakingTheBytesHandsOverAllWrittenAndLeavesNone) {
   EXPECT_EQ(response.take_encoded_body(), "\xBA\xF3");
 }
 
+TEST(Response, ManySmallPiecesKeepTheirOrderAsTheRoomGrows) {
+  Response response(nullptr, KeptText::none);
+  std::string expected;
+  for (int n = 0; n < 3000; ++n) {
+    const std::string piece = "<td>" + std::to_string(n) + "</td>";
+    response.Write(piece);
+    response.Write("");
+    expected += piece;
+  }
+  response.Write("上海");
+  EXPECT_EQ(response.take_encoded_body(), expected + "\xC9\xCF\xBA\xA3");
+  response.Write("x");
+  EXPECT_EQ(response.take_encoded_body(), "x");
+}
+
 TEST(Response, RedirectAfterFlushFailsBecauseTheHeadIsOut) {
   RecordingSink sink;
   Response response(&sink);
