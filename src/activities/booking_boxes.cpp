@@ -11,6 +11,7 @@
 #include "platform/vb_text.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace lanteva::activities {
 
@@ -73,8 +74,7 @@ void write_member(frame::Html& out, const char* record, const Variant& member) {
   write_link(out, record_link(record, member), text_of(member)).raw("</td>");
 }
 
-void write_box(frame::Html& out, db::Database& database, const BookingBoxes& boxes, const BoxKind& kind,
-               const Variant& page_value) {
+frame::ListDeclaration box_list(const BookingBoxes& boxes, const BoxKind& kind) {
   frame::ListDeclaration bookings{
       .query = {"j_mail",
                 "mail_id, " + kind.sender_column.quoted() + ", " + kind.receiver_column.quoted() + ", agree, sendtime",
@@ -93,10 +93,14 @@ void write_box(frame::Html& out, db::Database& database, const BookingBoxes& box
                     "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\"><font color=\"#FFFFFF\">",
       .pager = frame::footer_pager({.address = "", .page_key = kind.page_key, .window = 4})};
   if (boxes.area) bookings.total = {&kind.by_area, {Variant(boxes.area->city), Variant(boxes.area->district)}};
+  return bookings;
+}
 
+void write_box(frame::Html& out, const BoxKind& kind, const frame::ListDeclaration& bookings,
+               const frame::ListShown& shown) {
   out.raw("<table width=\"100%\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" bordercolor=\"#CCCCCC\">\r\n");
   out.raw(kind.heading);
-  frame::write_list(out, database, bookings, frame::requested_page(page_value));
+  frame::write_shown(out, bookings, shown);
   out.raw("</font></td></tr>\r\n</table>\r\n");
 }
 
@@ -143,9 +147,14 @@ std::string booking_boxes(db::Database& database, const BookingBoxes& boxes, con
       .raw(pictures)
       .raw("lydown.gif\"><span class=\"STYLE7\">学员信箱</span></td></tr>\r\n"
            "<tr><td valign=\"top\" height=\"131\">\r\n");
-  write_box(out, database, boxes, teachers_box, page_a);
+  // Both boxes read together: one round trip on PostgreSQL.
+  const frame::ListDeclaration from_teachers = box_list(boxes, teachers_box);
+  const frame::ListDeclaration from_students = box_list(boxes, students_box);
+  const std::vector<frame::ListShown> shown = frame::show_lists(
+      database, {{from_teachers, frame::requested_page(page_a)}, {from_students, frame::requested_page(page_b)}});
+  write_box(out, teachers_box, from_teachers, shown.at(0));
   out.raw("</td>\r\n<td valign=\"top\">\r\n");
-  write_box(out, database, boxes, students_box, page_b);
+  write_box(out, students_box, from_students, shown.at(1));
   out.raw("</td></tr>\r\n</table>\r\n");
   return out.str();
 }

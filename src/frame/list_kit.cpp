@@ -3,6 +3,8 @@
 #include "frame/ids.h"
 #include "frame/list_pager.h"
 
+#include <utility>
+
 namespace lanteva::frame {
 
 namespace {
@@ -19,6 +21,17 @@ long moved_page(const ListDeclaration& list, long asked, long total) {
     case PastTheLast::no_rows: break;
   }
   return page;
+}
+
+// The moved page's rule as the database can follow it in the page's read.
+db::PageForTotal::Past moved_past_the_last(const ListDeclaration& list) {
+  if (list.shown_page != nullptr) return db::PageForTotal::Past::any_page;
+  switch (list.past_the_last) {
+    case PastTheLast::last_page: return db::PageForTotal::Past::last_page;
+    case PastTheLast::first_page: return db::PageForTotal::Past::first_page;
+    case PastTheLast::no_rows: break;
+  }
+  return db::PageForTotal::Past::any_page;
 }
 
 void write_grid(Html& out, const ListDeclaration& list, const ListShown& shown) {
@@ -45,12 +58,27 @@ long ListShown::pages() const {
 }
 
 ListShown show_list(db::Database& database, const ListDeclaration& list, long page) {
+  return std::move(show_lists(database, {{list, page}}).front());
+}
+
+std::vector<ListShown> show_lists(db::Database& database, const std::vector<ListAsked>& lists) {
   // The database reads the moved page itself: a deep page knows its total
   // before it reads rows.
-  const auto shown_for = [&list, page](long total) { return moved_page(list, page, total); };
-  ListShown shown{database.list_page(list.query, list.total, list.page_size, page, shown_for), 0, 1, list.page_size};
-  shown.total = shown.rows.record_count();
-  shown.page = shown_for(shown.total);
+  std::vector<db::ListPageAsk> asks;
+  asks.reserve(lists.size());
+  for (const ListAsked& asked : lists) {
+    const auto shown_for = [&list = asked.list, page = asked.page](long total) { return moved_page(list, page, total); };
+    asks.push_back({asked.list.query, asked.list.total, asked.list.page_size, asked.page,
+                    {shown_for, moved_past_the_last(asked.list)}});
+  }
+  std::vector<db::RecordSet> pages = database.list_pages(asks);
+  std::vector<ListShown> shown;
+  shown.reserve(pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    ListShown& list = shown.emplace_back(ListShown{std::move(pages[i]), 0, 1, lists[i].list.page_size});
+    list.total = list.rows.record_count();
+    list.page = asks[i].page_for_total(list.total);
+  }
   return shown;
 }
 

@@ -92,6 +92,16 @@ struct ListDeclaration {
 // The page asked for (below 1 is 1), moved as the list declares.
 ListShown show_list(db::Database& database, const ListDeclaration& list, long page);
 
+// One of several lists a page shows, and the page asked of it.
+struct ListAsked {
+  const ListDeclaration& list;
+  long page;
+};
+
+// show_list for each, their reads sent together: one round trip on
+// PostgreSQL where each list's page needs only one.
+std::vector<ListShown> show_lists(db::Database& database, const std::vector<ListAsked>& lists);
+
 // The rows of `shown` (or what the list says when it is empty), what
 // follows them, the pager and what follows it.
 void write_shown(Html& out, const ListDeclaration& list, const ListShown& shown);

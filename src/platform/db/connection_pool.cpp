@@ -19,6 +19,10 @@ RecordSet Connection::list_page(const ListQuery& list, const ListTotal& total, l
   return run_list_page(*this, engine(), list, total, page_size, page, page_for_total);
 }
 
+std::vector<RecordSet> Connection::list_pages(const std::vector<ListPageAsk>& asks) {
+  return run_list_pages(*this, engine(), asks);
+}
+
 ConnectionPool::ConnectionPool(Open open) : open_(std::move(open)), shared_(std::make_shared<Shared>()) {}
 
 std::shared_ptr<Session> ConnectionPool::lease() {

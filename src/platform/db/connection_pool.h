@@ -24,6 +24,7 @@ class Connection : public Session, protected RowSource {
                        long page) override;
   RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
                       const PageForTotal& page_for_total) override;
+  std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks) override;
   // False once broken or left inside a transaction: the pool closes it.
   virtual bool reusable() const = 0;
 };

@@ -29,6 +29,10 @@ RecordSet Database::list_page(const ListQuery& list, const ListTotal& total, lon
   return lease()->list_page(list, total, page_size, page, page_for_total);
 }
 
+std::vector<RecordSet> Database::list_pages(const std::vector<ListPageAsk>& asks) {
+  return lease()->list_pages(asks);
+}
+
 Variant Database::scalar(std::string_view sql, const Params& params) { return lease()->scalar(sql, params); }
 
 std::optional<std::uint64_t> Database::change_stamp() const { return std::nullopt; }

@@ -7,6 +7,7 @@
 #include "platform/db/sql_name.h"
 #include "platform/variant.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lanteva::db {
@@ -21,10 +23,27 @@ namespace lanteva::db {
 enum class Engine { sqlite, postgresql };
 struct ListQuery;  // list_page.h
 struct ListTotal;
+struct ListPageAsk;
 using Params = std::vector<Variant>;
 // The page a list shows for its total, in place of the one asked for (a
-// request past the last that shows the last page, say).
-using PageForTotal = std::function<long(long total)>;
+// request past the last that shows the last page, say). A rule that says it
+// is one of the two usual ones lets PostgreSQL read the page it moves to
+// with the count, in one round trip.
+struct PageForTotal {
+  // The asked page where it holds rows or the list has none; otherwise,
+  // as the rule says, whatever page, the last or the first.
+  enum class Past { any_page, last_page, first_page };
+
+  PageForTotal() = default;
+  template <std::invocable<long> Rule>
+  PageForTotal(Rule rule, Past past = Past::any_page) : rule(std::move(rule)), past(past) {}
+
+  explicit operator bool() const { return static_cast<bool>(rule); }
+  long operator()(long total) const { return rule(total); }
+
+  std::function<long(long total)> rule;
+  Past past = Past::any_page;
+};
 
 // A failure of the database or of a statement, with the engine's message.
 class DbError : public std::runtime_error {
@@ -56,6 +75,8 @@ class Session {
   // the page it names for the total.
   virtual RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
                               const PageForTotal& page_for_total = {}) = 0;
+  // The pages of several lists one page shows, read together.
+  virtual std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks) = 0;
   // The first column of the first row, or Empty when there is no row.
   Variant scalar(std::string_view sql, const Params& params = {});
   // Statements separated by ";", with no values to bind: schema steps.
@@ -89,6 +110,7 @@ class Database {
   RecordSet query_page(std::string_view select_sql, const Params& params, long page_size, long page);
   RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
                       const PageForTotal& page_for_total = {});
+  std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks);
   Variant scalar(std::string_view sql, const Params& params = {});
 
   // Runs body on one connection inside BEGIN/COMMIT, for writes that belong

@@ -355,6 +355,10 @@ Statement kept_count_read(const KeptCount& count, const Params& group) {
 // block where those reach past rows_before holds the row. The sum runs over
 // the parts' block counts, a thousandth of their rows.
 Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before, KeyOrder order) {
+  return kept_block_read(parts, Statement{"?", {whole_number_value(rows_before)}}, order);
+}
+
+Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order) {
   if (parts.empty()) throw DbError("a block read needs a count to read");
   Statement read;
   read.params = {whole_number_value(keys_a_block)};
@@ -379,9 +383,11 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows
   read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
              ", rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
              (highest_first ? "DESC" : "ASC") + ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
-             blocks + ") AS parts GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= ? AND rows_over + n > ?";
-  read.params.push_back(whole_number_value(rows_before));
-  read.params.push_back(whole_number_value(rows_before));
+             blocks + ") AS parts GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= " + rows_before.sql +
+             " AND rows_over + n > " + rows_before.sql;
+  for (int twice = 0; twice < 2; ++twice) {
+    read.params.insert(read.params.end(), rows_before.params.begin(), rows_before.params.end());
+  }
   return read;
 }
 

@@ -81,6 +81,9 @@ struct BlockPart {
 // bound; no row when the parts hold no more rows than rows_before.
 Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before,
                           KeyOrder order = KeyOrder::highest_first);
+// The same with the rows before as an expression of the statement it goes
+// into (a subquery, say), with its values.
+Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order);
 
 // Where a list by time then key puts its rows: oldest or newest first (by
 // time, then by key the same way), rows without a time before the others

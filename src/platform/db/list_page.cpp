@@ -67,26 +67,58 @@ struct PlaceRead {
   // Where the engine can, the page's rows read from the place found inside
   // the same statement (no rows when none is found): page size, order.
   std::function<Statement(long, const std::string&)> with_rows = {};
+  // The same for the page a request past the last moves to, its rows
+  // before worked out in the statement from the count (shown_rows_before).
+  std::function<Statement(long, const std::string&, const Statement& shown)> with_moved_rows = {};
 };
+
+// The rows before the page shown for a count, inside a statement: the
+// asked page's unless it lies past the last of a list that has rows, then
+// the last page's or the first's, as the caller's rule says. The count is
+// a scalar read; this is the select that defines shown(r) from it.
+Statement shown_rows_before(const Statement& count, PageForTotal::Past past, std::int64_t wanted, long page_size) {
+  const bool to_last = past == PageForTotal::Past::last_page;
+  Statement shown{"SELECT CASE WHEN c <= ? AND c > 0 THEN " + std::string(to_last ? "(c - 1) / ? * ?" : "0") +
+                      " ELSE ? END FROM (SELECT COALESCE((" + count.sql + "), 0) AS c) AS counted",
+                  {whole_number_value(wanted)}};
+  if (to_last) shown.params.insert(shown.params.end(), {whole_number_value(page_size), whole_number_value(page_size)});
+  shown.params.push_back(whole_number_value(wanted));
+  shown.params.insert(shown.params.end(), count.params.begin(), count.params.end());
+  return shown;
+}
+
+// What shown_rows_before works out, for the count as read beside it.
+std::int64_t shown_rows_before(PageForTotal::Past past, std::int64_t wanted, std::int64_t rows_in_list,
+                               long page_size) {
+  if (rows_in_list <= 0 || wanted < rows_in_list) return wanted;
+  return past == PageForTotal::Past::last_page ? (rows_in_list - 1) / page_size * page_size : 0;
+}
 
 // A page of a list by its key read from the block its place read finds,
 // in one statement: the block's bound and the rows before it are the
 // place's columns. The keys are an array for the reason stretch_rows_read
-// gives.
-Statement rows_from_block(const ListQuery& list, const Statement& find, KeyOrder order, std::int64_t rows_before,
-                          long page_size, const std::string& in_order) {
+// gives. The rows before the page are a number, or, with `shown`, worked
+// out from the count by the table shown(r) the statement opens with.
+Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& parts, KeyOrder order,
+                          std::int64_t rows_before, const Statement* shown, long page_size,
+                          const std::string& in_order) {
+  const Statement before = shown != nullptr ? Statement{"(SELECT r FROM shown)", {}}
+                                            : Statement{"?", {whole_number_value(rows_before)}};
+  const Statement find = kept_block_read(parts, before, order);
   const std::string key = list.key.quoted();
   const std::string inside = key + (order == KeyOrder::highest_first ? " < " : " >= ") + "(SELECT bound FROM place)";
-  Statement read{"WITH place(bound, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
+  Statement read{"WITH " + (shown != nullptr ? "shown(r) AS (" + shown->sql + "), " : std::string()) +
+                     "place(bound, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
                      list.table.quoted() + " WHERE " + key + " = ANY(ARRAY(SELECT " + key + " FROM " +
                      list.table.quoted() + " WHERE " +
                      (list.where.text().empty() ? inside : "(" + list.where.text() + ") AND " + inside) +
-                     " ORDER BY " + order_of(list) + " LIMIT ? OFFSET (? - (SELECT rows_over FROM place))))" +
-                     in_order,
-                 find.params, true};
+                     " ORDER BY " + order_of(list) + " LIMIT ? OFFSET (" + before.sql +
+                     " - (SELECT rows_over FROM place))))" + in_order,
+                 shown != nullptr ? shown->params : Params{}, true};
+  read.params.insert(read.params.end(), find.params.begin(), find.params.end());
   read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
   read.params.push_back(whole_number_value(page_size));
-  read.params.push_back(whole_number_value(rows_before));
+  read.params.insert(read.params.end(), before.params.begin(), before.params.end());
   return read;
 }
 
@@ -161,8 +193,9 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
   const std::optional<KeyOrder> order = key_order_of(list);
   if (!order) return std::nullopt;
   Statement find;
+  std::vector<BlockPart> parts;
   if (total.blocks != nullptr) {
-    std::vector<BlockPart> parts{{total.blocks, groups_of(total)}};
+    parts.push_back({total.blocks, groups_of(total)});
     for (const auto& [kept_parts, taken_away] :
          {std::pair{&total.also, false}, std::pair{&total.counted_twice, true}}) {
       for (const KeptGroup& part : *kept_parts) {
@@ -185,8 +218,11 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
                                     rows_before - whole_count(place.at(1))};
                  }};
   if (engine == Engine::postgresql && total.blocks != nullptr) {
-    read.with_rows = [&list, find, order, rows_before](long page_size, const std::string& in_order) {
-      return rows_from_block(list, find, *order, rows_before, page_size, in_order);
+    read.with_rows = [&list, parts, order, rows_before](long page_size, const std::string& in_order) {
+      return rows_from_block(list, parts, *order, rows_before, nullptr, page_size, in_order);
+    };
+    read.with_moved_rows = [&list, parts, order](long page_size, const std::string& in_order, const Statement& shown) {
+      return rows_from_block(list, parts, *order, 0, &shown, page_size, in_order);
     };
   }
   return read;
@@ -351,95 +387,191 @@ Statement kept_total_read(const ListTotal& total) {
   return read;
 }
 
-}  // namespace
+// One list page's read: the statements of its first round trip (the count
+// and, beside it, the page's rows or its place), and what it reads after
+// them where the count moves it to another page or its place needs more.
+class ListPageRead {
+ public:
+  ListPageRead(Engine engine, const ListQuery& list, const ListTotal& total, long page_size, long page,
+               const PageForTotal& page_for_total);
 
-RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
-                        long page_size, long page, const PageForTotal& page_for_total) {
-  const std::string table = list.table.quoted();
-  if (page_size < 1) {
-    throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table);
-  }
-  if (page < 1) page = 1;
-  const std::string where = list.where.text().empty() ? "" : " WHERE " + list.where.text();
+  const std::vector<Statement>& first_reads() const { return first_reads_; }
+  RecordSet finish(RowSource& source, std::vector<Rows> first) const;
 
-  const Statement count = total.kept != nullptr ? kept_total_read(total)
-                          : total.counted_by     ? *total.counted_by
-                                                 : Statement{"SELECT COUNT(*) FROM " + table + where, list.where.params};
-  // A kept count has no row for a group that never had one.
-  const auto counted = [](const Rows& rows) -> std::int64_t {
-    return rows.values.empty() ? 0 : whole_count(rows.values.front().front());
-  };
-  const std::string in_order = " ORDER BY " + order_of(list);
-  const auto shallow_read = [&](std::int64_t offset) {
-    Params params = list.where.params;
-    params.push_back(whole_number_value(page_size));
-    params.push_back(whole_number_value(offset));
-    return Statement{"SELECT " + list.columns + " FROM " + table + where + in_order + " LIMIT ? OFFSET ?",
+ private:
+  // From an offset written as "?" with its number, or as an expression.
+  Statement shallow_read_from(const Statement& offset) const {
+    Params params = list_.where.params;
+    params.push_back(whole_number_value(page_size_));
+    params.insert(params.end(), offset.params.begin(), offset.params.end());
+    return Statement{"SELECT " + list_.columns + " FROM " + table_ + where_ + in_order_ + " LIMIT ? OFFSET " + offset.sql,
                      std::move(params), true};
-  };
+  }
+  Statement shallow_read(std::int64_t offset) const { return shallow_read_from({"?", {whole_number_value(offset)}}); }
   // A list whose blocks are kept its own way finds every page through them.
-  const auto is_shallow = [&](std::int64_t offset) { return offset < deep_page_rows && !total.blocks_by; };
+  bool is_shallow(std::int64_t offset) const { return offset < deep_page_rows && !total_.blocks_by; }
   // Past the last page: no rows to look for, only the columns.
-  const auto no_rows = [&] { return source.fetch("SELECT " + list.columns + " FROM " + table + " WHERE 1 = 0", {}); };
+  Rows no_rows(RowSource& source) const { return source.fetch(no_rows_read_.sql, no_rows_read_.params); }
   // The rows of a deep page from its place (or, not found, as the counts
   // changed in between, from the top).
-  const auto rows_from = [&](const std::optional<PlaceRead>& place, const Rows* found, std::int64_t offset) {
+  Rows rows_from(RowSource& source, const std::optional<PlaceRead>& place, const Rows* found,
+                 std::int64_t offset) const {
     const DeepStart start = place && found != nullptr && !found->values.empty()
                                 ? place->start(found->values.front())
-                                : DeepStart{{{list.where, order_of(list)}}, offset};
-    return deep_rows(source, engine, list, start, page_size, in_order);
-  };
+                                : DeepStart{{{list_.where, order_of(list_)}}, offset};
+    return deep_rows(source, engine_, list_, start, page_size_, in_order_);
+  }
   // The page to show for the total, as the caller's rule says.
-  const auto shown_for = [&](std::int64_t rows_in_list) {
-    return page_for_total ? std::max(1L, page_for_total(static_cast<long>(rows_in_list))) : page;
-  };
-  const auto page_of = [&](Rows rows, std::int64_t rows_in_list, long shown) {
+  long shown_for(std::int64_t rows_in_list) const {
+    return page_for_total_ ? std::max(1L, page_for_total_(static_cast<long>(rows_in_list))) : page_;
+  }
+  RecordSet page_of(Rows rows, std::int64_t rows_in_list, long shown) const {
     return RecordSet::page_of(std::move(rows.columns), std::move(rows.values), static_cast<long>(rows_in_list),
-                              page_size, shown);
-  };
+                              page_size_, shown);
+  }
   // A place whose rows the engine reads with it, in one statement.
-  const auto rows_with_place = [](const std::optional<PlaceRead>& place) { return place && place->with_rows; };
+  static bool rows_with_place(const std::optional<PlaceRead>& place) { return place && place->with_rows; }
   // The rows of the page at `offset`, the list's count known.
-  const auto rows_at = [&](std::int64_t offset) {
+  Rows rows_at(RowSource& source, std::int64_t offset) const {
     if (is_shallow(offset)) return std::move(source.fetch_together({shallow_read(offset)}).at(0));
-    const std::optional<PlaceRead> place = place_read(engine, list, total, offset);
+    const std::optional<PlaceRead> place = place_read(engine_, list_, total_, offset);
     if (rows_with_place(place)) {
-      Rows rows = std::move(source.fetch_together({place->with_rows(page_size, in_order)}).at(0));
+      Rows rows = std::move(source.fetch_together({place->with_rows(page_size_, in_order_)}).at(0));
       if (!rows.values.empty()) return rows;
     }
     const std::optional<Rows> found =
         place ? std::optional<Rows>(std::move(source.fetch_together({place->find}).at(0))) : std::nullopt;
-    return rows_from(place, found ? &*found : nullptr, offset);
-  };
-  // Another page than the one asked for, its total known: its rows alone.
-  const auto moved_to = [&](long shown, std::int64_t rows_in_list) {
-    const std::int64_t offset = rows_before_page(shown, page_size);
-    return page_of(offset >= rows_in_list ? no_rows() : rows_at(offset), rows_in_list, shown);
-  };
-
-  const std::int64_t wanted_offset = rows_before_page(page, page_size);
-  if (is_shallow(wanted_offset)) {
-    std::vector<Rows> both = source.fetch_together({count, shallow_read(wanted_offset)});
-    const std::int64_t rows_in_list = counted(both.at(0));
-    if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
-    if (wanted_offset >= rows_in_list) both.at(1).values.clear();  // the count decides, as on a deep page
-    return page_of(std::move(both.at(1)), rows_in_list, page);
+    return rows_from(source, place, found ? &*found : nullptr, offset);
   }
-  // The count and the read of the page's place together: PostgreSQL
-  // sends them at once, and reads the rows from the place in the same
-  // statement.
-  const std::optional<PlaceRead> place = place_read(engine, list, total, wanted_offset);
-  const bool with_rows = rows_with_place(place);
-  std::vector<Statement> reads{count};
-  if (place) reads.push_back(with_rows ? place->with_rows(page_size, in_order) : place->find);
-  std::vector<Rows> read = source.fetch_together(reads);
-  const std::int64_t rows_in_list = counted(read.at(0));
-  if (const long shown = shown_for(rows_in_list); shown != page) return moved_to(shown, rows_in_list);
-  if (wanted_offset >= rows_in_list) return page_of(no_rows(), rows_in_list, page);
-  if (!with_rows) return page_of(rows_from(place, place ? &read.at(1) : nullptr, wanted_offset), rows_in_list, page);
-  // No rows where the count says there are: the counts changed in between.
-  if (read.at(1).values.empty()) return moved_to(page, rows_in_list);
-  return page_of(std::move(read.at(1)), rows_in_list, page);
+  // Another page than the one asked for, its total known: its rows alone.
+  RecordSet moved_to(RowSource& source, long shown, std::int64_t rows_in_list) const {
+    const std::int64_t offset = rows_before_page(shown, page_size_);
+    return page_of(offset >= rows_in_list ? no_rows(source) : rows_at(source, offset), rows_in_list, shown);
+  }
+
+  Engine engine_;
+  const ListQuery& list_;
+  const ListTotal& total_;
+  long page_size_;
+  long page_;
+  const PageForTotal& page_for_total_;
+  std::string table_;
+  std::string where_;
+  Statement count_;
+  std::string in_order_;
+  Statement no_rows_read_;
+  std::int64_t wanted_offset_;
+  // PostgreSQL reads the page that a request past the last moves to with
+  // the count, where the caller's rule is one the statement can follow.
+  PageForTotal::Past past_;
+  bool moves_inside_;
+  Statement shown_before_;
+  // What is read beside the count: a shallow page's rows, or a deep
+  // page's place (and, as the engine can, its rows or the columns).
+  bool shallow_ = false;
+  std::optional<PlaceRead> place_;
+  bool moved_inside_ = false;
+  bool with_rows_ = false;
+  bool columns_read_ = false;
+  std::vector<Statement> first_reads_;
+};
+
+ListPageRead::ListPageRead(Engine engine, const ListQuery& list, const ListTotal& total, long page_size, long page,
+                           const PageForTotal& page_for_total)
+    : engine_(engine), list_(list), total_(total), page_size_(page_size), page_(std::max(page, 1L)),
+      page_for_total_(page_for_total), table_(list.table.quoted()),
+      where_(list.where.text().empty() ? "" : " WHERE " + list.where.text()) {
+  if (page_size < 1) {
+    throw DbError("a page must hold at least one row, not " + std::to_string(page_size) + "; list of " + table_);
+  }
+  count_ = total.kept != nullptr ? kept_total_read(total)
+           : total.counted_by     ? *total.counted_by
+                                  : Statement{"SELECT COUNT(*) FROM " + table_ + where_, list.where.params};
+  in_order_ = " ORDER BY " + order_of(list);
+  no_rows_read_ = {"SELECT " + list.columns + " FROM " + table_ + " WHERE 1 = 0", {}};
+  wanted_offset_ = rows_before_page(page_, page_size);
+  past_ = page_for_total ? page_for_total.past : PageForTotal::Past::any_page;
+  // The first page is never moved: it holds rows whenever the list has any.
+  moves_inside_ = engine == Engine::postgresql && past_ != PageForTotal::Past::any_page && wanted_offset_ > 0;
+  if (moves_inside_) shown_before_ = shown_rows_before(count_, past_, wanted_offset_, page_size);
+
+  first_reads_ = {count_};
+  shallow_ = is_shallow(wanted_offset_);
+  if (shallow_) {
+    moved_inside_ = moves_inside_;
+    with_rows_ = columns_read_ = true;
+    first_reads_.push_back(moves_inside_ ? shallow_read_from({"(" + shown_before_.sql + ")", shown_before_.params})
+                                         : shallow_read(wanted_offset_));
+    return;
+  }
+  // With no place to find, the columns a page past the last shows.
+  place_ = place_read(engine, list, total, wanted_offset_);
+  moved_inside_ = moves_inside_ && place_ && place_->with_moved_rows;
+  with_rows_ = moved_inside_ || rows_with_place(place_);
+  columns_read_ = with_rows_ || (!place_ && engine == Engine::postgresql);
+  if (moved_inside_) {
+    first_reads_.push_back(place_->with_moved_rows(page_size, in_order_, shown_before_));
+  } else if (place_) {
+    first_reads_.push_back(with_rows_ ? place_->with_rows(page_size, in_order_) : place_->find);
+  } else if (columns_read_) {
+    first_reads_.push_back(no_rows_read_);
+  }
+}
+
+// A kept count has no row for a group that never had one.
+std::int64_t counted(const Rows& rows) { return rows.values.empty() ? 0 : whole_count(rows.values.front().front()); }
+
+RecordSet ListPageRead::finish(RowSource& source, std::vector<Rows> first) const {
+  const std::int64_t rows_in_list = counted(first.at(0));
+  const long shown = shown_for(rows_in_list);
+  const std::int64_t read_from =
+      moved_inside_ ? shown_rows_before(past_, wanted_offset_, rows_in_list, page_size_) : wanted_offset_;
+  // A page the rows read beside the count are not of (by a rule other than
+  // the one it says it is) is read now.
+  if (moved_inside_ ? rows_before_page(shown, page_size_) != read_from : shown != page_) {
+    return moved_to(source, shown, rows_in_list);
+  }
+  if (read_from >= rows_in_list) {  // the count decides
+    if (!columns_read_) return page_of(no_rows(source), rows_in_list, shown);
+    first.at(1).values.clear();  // the columns read beside the count
+    return page_of(std::move(first.at(1)), rows_in_list, shown);
+  }
+  if (!with_rows_) {
+    return page_of(rows_from(source, place_, place_ ? &first.at(1) : nullptr, wanted_offset_), rows_in_list, page_);
+  }
+  // No rows of a deep page where the count says there are: the counts
+  // changed in between.
+  if (!shallow_ && first.at(1).values.empty()) return moved_to(source, shown, rows_in_list);
+  return page_of(std::move(first.at(1)), rows_in_list, shown);
+}
+
+}  // namespace
+
+RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
+                        long page_size, long page, const PageForTotal& page_for_total) {
+  const ListPageRead read(engine, list, total, page_size, page, page_for_total);
+  return read.finish(source, source.fetch_together(read.first_reads()));
+}
+
+std::vector<RecordSet> run_list_pages(RowSource& source, Engine engine, const std::vector<ListPageAsk>& asks) {
+  std::vector<ListPageRead> reads;
+  reads.reserve(asks.size());
+  std::vector<Statement> together;
+  for (const ListPageAsk& ask : asks) {
+    const ListPageRead& read =
+        reads.emplace_back(engine, ask.list, ask.total, ask.page_size, ask.page, ask.page_for_total);
+    together.insert(together.end(), read.first_reads().begin(), read.first_reads().end());
+  }
+  std::vector<Rows> rows = source.fetch_together(together);
+  std::vector<RecordSet> pages;
+  pages.reserve(reads.size());
+  auto next = rows.begin();
+  for (const ListPageRead& read : reads) {
+    const auto end = next + static_cast<std::ptrdiff_t>(read.first_reads().size());
+    pages.push_back(read.finish(source, {std::make_move_iterator(next), std::make_move_iterator(end)}));
+    next = end;
+  }
+  return pages;
 }
 
 }  // namespace lanteva::db

@@ -75,4 +75,17 @@ struct ListTotal {
 RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list, const ListTotal& total,
                         long page_size, long page, const PageForTotal& page_for_total = {});
 
+// One of several lists a page shows, as run_list_page takes it.
+struct ListPageAsk {
+  const ListQuery& list;
+  const ListTotal& total;
+  long page_size;
+  long page;
+  PageForTotal page_for_total = {};
+};
+
+// The pages of several lists, their first reads sent together: on
+// PostgreSQL one round trip for all of them where each needs only one.
+std::vector<RecordSet> run_list_pages(RowSource& source, Engine engine, const std::vector<ListPageAsk>& asks);
+
 }  // namespace lanteva::db

@@ -300,9 +300,20 @@ TEST_P(BlockKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
 TEST_P(BlockKeptListPages, APageTheCallersRuleNamesIsReadInPlaceOfTheOneAsked) {
   // A rule that names the last page, as a list that keeps its place after a
   // deletion does, and one that names the first: asked from a shallow page,
-  // a deep one and one far past the last.
-  const PageForTotal to_last = [](long total) { return (total + 19) / 20; };
-  const PageForTotal to_first = [](long) { return 1L; };
+  // a deep one and one far past the last. Each rule as a plain function, as
+  // the usual rule it says it is, and as one it says wrongly that it is.
+  const auto to_last = [](long total) { return (total + 19) / 20; };
+  const auto to_first = [](long) { return 1L; };
+  using Past = PageForTotal::Past;
+  const struct Rule {
+    const char* name;
+    PageForTotal rule;
+    bool to_last;
+  } rules[] = {{"to the last", {to_last}, true},
+               {"to the last, said", {to_last, Past::last_page}, true},
+               {"to the first", {to_first}, false},
+               {"to the first, said", {to_first, Past::first_page}, false},
+               {"to the first, said to the last", {to_first, Past::last_page}, false}};
   for (const Shape& shape : shapes) {
     ListQuery list{"item", "id, label",
                    shape.two_kinds ? Condition{"kind IN ('list', 'more')", {}} : equal_to("kind", "list"), "id"};
@@ -310,13 +321,112 @@ TEST_P(BlockKeptListPages, APageTheCallersRuleNamesIsReadInPlaceOfTheOneAsked) {
     ListTotal total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
     if (shape.two_kinds) total.more_groups = {{"more"}};
     const long rows = db().list_page(list, total, 20, 1).record_count();
-    for (const long asked : {2L, 300L, 10000L}) {
-      SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(asked));
-      const RecordSet last = db().list_page(list, total, 20, asked, to_last);
-      EXPECT_EQ(ids(last), offset_page(shape, to_last(rows)));
-      EXPECT_EQ(last.record_count(), rows);
-      EXPECT_EQ(ids(db().list_page(list, total, 20, asked, to_first)), offset_page(shape, 1));
+    for (const Rule& rule : rules) {
+      for (const long asked : {2L, 300L, 10000L}) {
+        SCOPED_TRACE(std::string(shape.name) + ", " + rule.name + ", page " + std::to_string(asked));
+        const RecordSet shown = db().list_page(list, total, 20, asked, rule.rule);
+        EXPECT_EQ(ids(shown), offset_page(shape, rule.to_last ? to_last(rows) : 1));
+        EXPECT_EQ(shown.record_count(), rows);
+      }
     }
+  }
+}
+
+// Each call one round trip, as PostgreSQL answers the statements of a read
+// sent together: the statements run one by one on a session.
+class RoundTrips : public RowSource {
+ public:
+  explicit RoundTrips(Session& session) : session_(session) {}
+
+  Rows fetch(std::string_view sql, const Params& params) override {
+    ++count;
+    return rows_of(session_.query(sql, params));
+  }
+  std::vector<Rows> fetch_together(const std::vector<Statement>& reads) override {
+    ++count;
+    std::vector<Rows> rows;
+    for (const Statement& read : reads) rows.push_back(rows_of(session_.query(read.sql, read.params)));
+    return rows;
+  }
+
+  int count = 0;
+
+ private:
+  static Rows rows_of(RecordSet set) {
+    Rows rows{set.columns(), {}};
+    for (; !set.eof(); set.move_next()) {
+      std::vector<Variant> row;
+      for (const std::string& column : rows.columns) row.push_back(set[column]);
+      rows.values.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  Session& session_;
+};
+
+TEST_P(BlockKeptListPages, APagePastTheLastIsReadWithItsCountInOneRoundTripOnPostgresql) {
+  if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's round trips";
+  using Past = PageForTotal::Past;
+  const auto to_last = [](long total) { return std::max(1L, (total + 19) / 20); };
+  const auto to_first = [](long) { return 1L; };
+  const ListQuery list{"item", "id, label", equal_to("kind", "list"), "id"};
+  const ListTotal with_blocks{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
+  const ListTotal without_blocks{&by_kind, {"list"}};
+  const struct Case {
+    const char* name;
+    const ListTotal& total;
+    PageForTotal rule;
+    bool to_last;  // else no rows
+  } cases[] = {{"no rows, found by blocks", with_blocks, {}, false},
+               {"no rows, no blocks", without_blocks, {}, false},
+               {"the last page", with_blocks, {to_last, Past::last_page}, true},
+               {"the first page", with_blocks, {to_first, Past::first_page}, false}};
+  // Asked from a page that holds no rows of the whole list and of one of a
+  // few rows: deep and shallow.
+  for (const auto& [kept_below, asked] : {std::pair{10001, 10000L}, std::pair{101, 5L}, std::pair{101, 10000L}}) {
+    db().execute("DELETE FROM item WHERE id >= ?", {Variant(kept_below)});
+    const long rows = db().list_page(list, with_blocks, 20, 1).record_count();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(rows) + " rows, page " + std::to_string(asked));
+      db().transaction([&](Session& session) {
+        RoundTrips trips(session);
+        const RecordSet shown = run_list_page(trips, Engine::postgresql, list, c.total, 20, asked, c.rule);
+        EXPECT_EQ(trips.count, 1);
+        EXPECT_EQ(shown.record_count(), rows);
+        EXPECT_EQ(shown.columns(), (std::vector<std::string>{"id", "label"}));
+        const bool moved = c.rule.past != Past::any_page;
+        EXPECT_EQ(ids(shown), moved ? offset_page(shapes[0], c.to_last ? to_last(rows) : 1) : std::vector<int>{});
+      });
+    }
+  }
+}
+
+TEST_P(BlockKeptListPages, SeveralListsOfOnePageAreReadTogether) {
+  // Two lists of one table, each on a shallow page or a deep one: on
+  // PostgreSQL one round trip for both.
+  const ListQuery of_list{"item", "id, label", equal_to("kind", "list"), "id"};
+  const ListQuery of_more{"item", "id, label", equal_to("kind", "more"), "id"};
+  const ListTotal list_total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
+  const ListTotal more_total{.kept = &by_kind, .group = {"more"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
+  const auto walked = [&](const char* kind, long page) {
+    return ids(db().query("SELECT id FROM item WHERE kind = ? ORDER BY id DESC LIMIT 20 OFFSET ?",
+                          {Variant(kind), Variant(static_cast<std::int32_t>((page - 1) * 20))}));
+  };
+  for (const auto& [list_page, more_page] : {std::pair{1L, 2L}, std::pair{200L, 25L}}) {
+    SCOPED_TRACE("pages " + std::to_string(list_page) + " and " + std::to_string(more_page));
+    db().transaction([&](Session& session) {
+      RoundTrips trips(session);
+      const std::vector<RecordSet> pages = run_list_pages(
+          trips, engine(), {{of_list, list_total, 20, list_page}, {of_more, more_total, 20, more_page}});
+      if (engine() == Engine::postgresql) {
+        EXPECT_EQ(trips.count, 1);
+      }
+      EXPECT_EQ(ids(pages.at(0)), walked("list", list_page));
+      EXPECT_EQ(ids(pages.at(1)), walked("more", more_page));
+      EXPECT_EQ(pages.at(0).absolute_page(), list_page);
+      EXPECT_EQ(pages.at(1).record_count(), kept_count(session, by_kind, {"more"}));
+    });
   }
 }
 
