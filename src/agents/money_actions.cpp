@@ -68,7 +68,8 @@ std::string recharge_agent(db::Database& database, std::string_view agent_text, 
   enum class Outcome { done, no_agent, too_much } outcome = Outcome::done;
   database.transaction([&](db::Session& session) {
     const db::Condition active_agent = agent_row(*agent) && db::equal_to("dj", Variant("yes"));
-    const db::MoneyResult recharge = db::add_money(session, agent_balance, db::Money(*amount), active_agent, {"adsheng", "adqdl", "adqy"});
+    const db::MoneyResult recharge =
+        db::add_money(session, agent_balance, db::Money(*amount), active_agent, {"adsheng", "adqdl", "adqy"});
     if (recharge.change != db::MoneyChange::done) {
       outcome = recharge.change == db::MoneyChange::no_row ? Outcome::no_agent : Outcome::too_much;
       return;

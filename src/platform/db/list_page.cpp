@@ -461,15 +461,13 @@ class ListPageRead {
   std::string in_order_;
   Statement no_rows_read_;
   std::int64_t wanted_offset_;
-  // PostgreSQL reads the page that a request past the last moves to with
-  // the count, where the caller's rule is one the statement can follow.
   PageForTotal::Past past_;
-  bool moves_inside_;
-  Statement shown_before_;
   // What is read beside the count: a shallow page's rows, or a deep
   // page's place (and, as the engine can, its rows or the columns).
   bool shallow_ = false;
   std::optional<PlaceRead> place_;
+  // The rows read beside the count are those of the page a request past
+  // the last moves to (PostgreSQL, where the statement can follow the rule).
   bool moved_inside_ = false;
   bool with_rows_ = false;
   bool columns_read_ = false;
@@ -492,25 +490,26 @@ ListPageRead::ListPageRead(Engine engine, const ListQuery& list, const ListTotal
   wanted_offset_ = rows_before_page(page_, page_size);
   past_ = page_for_total ? page_for_total.past : PageForTotal::Past::any_page;
   // The first page is never moved: it holds rows whenever the list has any.
-  moves_inside_ = engine == Engine::postgresql && past_ != PageForTotal::Past::any_page && wanted_offset_ > 0;
-  if (moves_inside_) shown_before_ = shown_rows_before(count_, past_, wanted_offset_, page_size);
+  const bool moves_inside = engine == Engine::postgresql && past_ != PageForTotal::Past::any_page && wanted_offset_ > 0;
+  const Statement shown_before =
+      moves_inside ? shown_rows_before(count_, past_, wanted_offset_, page_size) : Statement{};
 
   first_reads_ = {count_};
   shallow_ = is_shallow(wanted_offset_);
   if (shallow_) {
-    moved_inside_ = moves_inside_;
+    moved_inside_ = moves_inside;
     with_rows_ = columns_read_ = true;
-    first_reads_.push_back(moves_inside_ ? shallow_read_from({"(" + shown_before_.sql + ")", shown_before_.params})
+    first_reads_.push_back(moves_inside ? shallow_read_from({"(" + shown_before.sql + ")", shown_before.params})
                                          : shallow_read(wanted_offset_));
     return;
   }
   // With no place to find, the columns a page past the last shows.
   place_ = place_read(engine, list, total, wanted_offset_);
-  moved_inside_ = moves_inside_ && place_ && place_->with_moved_rows;
+  moved_inside_ = moves_inside && place_ && place_->with_moved_rows;
   with_rows_ = moved_inside_ || rows_with_place(place_);
   columns_read_ = with_rows_ || (!place_ && engine == Engine::postgresql);
   if (moved_inside_) {
-    first_reads_.push_back(place_->with_moved_rows(page_size, in_order_, shown_before_));
+    first_reads_.push_back(place_->with_moved_rows(page_size, in_order_, shown_before));
   } else if (place_) {
     first_reads_.push_back(with_rows_ ? place_->with_rows(page_size, in_order_) : place_->find);
   } else if (columns_read_) {
