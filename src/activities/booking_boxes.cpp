@@ -30,6 +30,8 @@ struct BoxKind {
   const char* heading;
   const db::KeptCount& everywhere;
   const db::KeptCount& by_area;
+  const db::KeptCount& everywhere_in_blocks;
+  const db::KeptCount& by_area_in_blocks;
 };
 
 const BoxKind teachers_box{
@@ -39,6 +41,8 @@ const BoxKind teachers_box{
     "<td width=\"36%\">发出时间</td><td width=\"8%\">管理</td></tr>\r\n",
     bookings_from_teachers,
     bookings_from_teachers_by_area,
+    bookings_from_teachers_in_blocks,
+    bookings_from_teachers_by_area_in_blocks,
 };
 
 const BoxKind students_box{
@@ -48,6 +52,8 @@ const BoxKind students_box{
     "<td width=\"34%\">发出时间</td><td width=\"8%\">管理</td></tr>\r\n",
     bookings_from_students,
     bookings_from_students_by_area,
+    bookings_from_students_in_blocks,
+    bookings_from_students_by_area_in_blocks,
 };
 
 // Every booking, or those of the area when one is set.
@@ -79,7 +85,7 @@ frame::ListDeclaration box_list(const BookingBoxes& boxes, const BoxKind& kind) 
       .query = {"j_mail",
                 "mail_id, " + kind.sender_column.quoted() + ", " + kind.receiver_column.quoted() + ", agree, sendtime",
                 db::Condition(kind.sent) && in_area(boxes), "mail_id"},
-      .total = {&kind.everywhere, {}},
+      .total = {.kept = &kind.everywhere, .group = {}, .more_groups = {}, .blocks = &kind.everywhere_in_blocks},
       .page_size = box_size,
       .row = [&boxes, &kind](frame::Html& out, const db::RecordSet& row, const frame::ListShown&) {
         out.raw("<tr height=\"22\" align=\"center\">");
@@ -92,7 +98,12 @@ frame::ListDeclaration box_list(const BookingBoxes& boxes, const BoxKind& kind) 
       .after_rows = "</table>\r\n<table width=\"100%\" border=\"0\" cellpadding=\"0\" cellspacing=\"0\">\r\n"
                     "<tr><td background=\"Image/forumHeaderBackground.gif\" bgcolor=\"#0099CC\"><font color=\"#FFFFFF\">",
       .pager = frame::footer_pager({.address = "", .page_key = kind.page_key, .window = 4})};
-  if (boxes.area) bookings.total = {&kind.by_area, {Variant(boxes.area->city), Variant(boxes.area->district)}};
+  if (boxes.area) {
+    bookings.total = {.kept = &kind.by_area,
+                      .group = {Variant(boxes.area->city), Variant(boxes.area->district)},
+                      .more_groups = {},
+                      .blocks = &kind.by_area_in_blocks};
+  }
   return bookings;
 }
 

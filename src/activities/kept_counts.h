@@ -1,6 +1,6 @@
 // The totals of the activity lists, kept by the database: every row of
 // the reviewed tables and of the guestbook, and the bookings of each box,
-// in all and by area (city, district).
+// in all and by area (city, district), also by blocks of ids.
 #pragma once
 
 #include "platform/db/kept_count.h"
@@ -25,5 +25,16 @@ inline const db::KeptCount bookings_from_teachers_by_area{
 inline const db::KeptCount bookings_from_students{"bookings_from_students", "j_mail", {{"student_from", false, "0"}}, {}};
 inline const db::KeptCount bookings_from_students_by_area{
     "bookings_from_students_by_area", "j_mail", {{"student_from", false, "0"}}, {"chshi", "chqy"}};
+// Each box's bookings by blocks of ids, for its deep pages newest first.
+inline const db::KeptCount bookings_from_teachers_in_blocks{
+    "bookings_from_teachers_in_blocks", "j_mail", {{"teacher_from", false, "0"}}, {}, db::SqlName("mail_id")};
+inline const db::KeptCount bookings_from_teachers_by_area_in_blocks{
+    "bookings_from_teachers_by_area_in_blocks", "j_mail", {{"teacher_from", false, "0"}}, {"chshi", "chqy"},
+    db::SqlName("mail_id")};
+inline const db::KeptCount bookings_from_students_in_blocks{
+    "bookings_from_students_in_blocks", "j_mail", {{"student_from", false, "0"}}, {}, db::SqlName("mail_id")};
+inline const db::KeptCount bookings_from_students_by_area_in_blocks{
+    "bookings_from_students_by_area_in_blocks", "j_mail", {{"student_from", false, "0"}}, {"chshi", "chqy"},
+    db::SqlName("mail_id")};
 
 }  // namespace lanteva::activities

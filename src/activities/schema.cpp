@@ -77,6 +77,12 @@ CREATE INDEX j_zxh_list_order ON j_zxh (z_htime DESC, id DESC);
       {.id = "activities.6",
        .ddl = "",
        .counts = {offers_by_time, consultations_by_time, replies_by_time, guestbook_by_time}},
+      // Each booking box kept by blocks of ids, in all and by area, for its
+      // deep pages: without them a page 5,000 walked 100,000 bookings.
+      {.id = "activities.7",
+       .ddl = "",
+       .counts = {bookings_from_teachers_in_blocks, bookings_from_teachers_by_area_in_blocks,
+                  bookings_from_students_in_blocks, bookings_from_students_by_area_in_blocks}},
   };
 }
 

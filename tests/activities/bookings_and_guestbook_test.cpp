@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace lanteva::test_support {
 namespace {
@@ -24,6 +26,38 @@ class BookingPageTest : public ActivitiesPageTest {
           "SELECT 300 + i, 400 + i, ?, ?, ?, ? FROM n";
     db().execute(sql, {Variant(static_cast<std::int32_t>(count)), agree, at_minute(90), Variant(city),
                        Variant(district)});
+  }
+  // `count` bookings past a block of ids, three from a teacher and two from
+  // a student in every five, the areas taking turns.
+  void add_mixed_bookings(int count) const {
+    db().execute(
+        "INSERT INTO j_mail (teacher_from, student_receive, student_from, teacher_receive, agree, sendtime, chshi, chqy) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "SELECT CASE WHEN i % 5 < 3 THEN 100 + i ELSE 0 END, CASE WHEN i % 5 < 3 THEN 200 + i ELSE 0 END, "
+        "CASE WHEN i % 5 < 3 THEN 0 ELSE 300 + i END, CASE WHEN i % 5 < 3 THEN 0 ELSE 400 + i END, 0, ?, '上海', "
+        "CASE WHEN i % 2 = 0 THEN '徐汇' ELSE '浦东' END FROM n",
+        {Variant(static_cast<std::int32_t>(count)), at_minute(90)});
+  }
+  // The ids a box's page should show, by a plain read of the table.
+  std::vector<std::string> expected_ids(const char* sender, const char* district, int page) const {
+    std::vector<std::string> ids;
+    const std::string area = district ? std::string(" AND chqy = '") + district + "'" : "";
+    for (db::RecordSet rows = db().query("SELECT mail_id FROM j_mail WHERE " + std::string(sender) + " <> 0" + area +
+                                             " ORDER BY mail_id DESC LIMIT 20 OFFSET ?",
+                                         {Variant(static_cast<std::int32_t>(20 * (page - 1)))});
+         !rows.eof(); rows.move_next()) {
+      ids.push_back(text_of(rows["mail_id"]));
+    }
+    return ids;
+  }
+  // The ids of a box's delete links, in order.
+  static std::vector<std::string> shown_ids(const std::string& box) {
+    static const std::regex id("del=delet&amp;id=([0-9]+)");
+    std::vector<std::string> ids;
+    for (auto found = std::sregex_iterator(box.begin(), box.end(), id); found != std::sregex_iterator(); ++found) {
+      ids.push_back((*found)[1]);
+    }
+    return ids;
   }
   // The two boxes' markup: the teachers' cell, then the students'.
   static std::pair<std::string, std::string> boxes(const PageResult& page) {
@@ -105,6 +139,32 @@ TEST_P(BookingPageTest, AnAreaShowsAndDeletesOnlyItsOwnBookings) {
   EXPECT_EQ(rows_in("j_mail"), 5);
   activities::delete_booking(db(), area, db().scalar("SELECT MIN(mail_id) FROM j_mail WHERE chqy = '浦东'"));
   EXPECT_EQ(rows_in("j_mail"), 4);
+}
+
+TEST_P(BookingPageTest, DeepPagesOfEachBoxShowItsOwnBookingsNewestFirstAlsoAfterADelete) {
+  // 1,300 bookings: 780 from teachers, 520 from students, ids past 1,024.
+  add_mixed_bookings(1300);
+  const auto check_pages = [&] {
+    for (const int page : {12, 20}) {
+      SCOPED_TRACE(page);
+      const std::string number = std::to_string(page);
+      const auto [teachers, students] = boxes(get("yuyue", {{"pageA", number}, {"pageB", number}}));
+      EXPECT_EQ(shown_ids(teachers), expected_ids("teacher_from", nullptr, page));
+      EXPECT_EQ(shown_ids(students), expected_ids("student_from", nullptr, page));
+    }
+    const activities::BookingBoxes area{.page_address = "yuyuedl.asp", .area = activities::BookingArea{"上海", "浦东"}};
+    // The teachers' box, then the students'.
+    std::vector<std::string> in_area = expected_ids("teacher_from", "浦东", 12);
+    const std::vector<std::string> students_in_area = expected_ids("student_from", "浦东", 12);
+    in_area.insert(in_area.end(), students_in_area.begin(), students_in_area.end());
+    EXPECT_EQ(shown_ids(activities::booking_boxes(db(), area, Variant(std::int16_t{12}), Variant(std::int16_t{12}))),
+              in_area);
+  };
+  check_pages();
+  // The newest teacher's booking and the oldest student's go.
+  get("yuyue", {{"del", "delet"}, {"id", text_of(db().scalar("SELECT MAX(mail_id) FROM j_mail WHERE teacher_from <> 0"))}});
+  get("yuyue", {{"del", "delet"}, {"id", text_of(db().scalar("SELECT MIN(mail_id) FROM j_mail WHERE student_from <> 0"))}});
+  check_pages();
 }
 
 LANTEVA_ON_BOTH_ENGINES(BookingPageTest);
