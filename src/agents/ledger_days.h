@@ -41,9 +41,9 @@ db::ListTotal ledger_total(const LedgerFilter& filter, DateTime now);
 
 // The entries of the list, oldest first: those of ledger_condition, the
 // first page read by id from the days' first entry, every other from the
-// block its kept blocks name. The dates are
-// compared through COALESCE so that no engine reads them through the date
-// index, which would sort the whole range for a page of it.
+// block its kept blocks name. The dates are compared through COALESCE so
+// that no engine reads them through the date index, which would sort the
+// whole range for a page of it.
 db::Condition ledger_list_condition(const LedgerFilter& filter, DateTime now);
 
 }  // namespace lanteva::agents
