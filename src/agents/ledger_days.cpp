@@ -249,6 +249,14 @@ db::ListTotal ledger_total(const LedgerFilter& filter, DateTime now) {
   // As the kept counts' blocks, lowest first: the bound of the block that
   // holds the row and the rows before it.
   total.blocks_by = [where = std::move(where)](std::int64_t rows_before) {
+    // The first page starts at the first entry of the days, with none
+    // before it: a row of each day, where summing the blocks reads and
+    // sorts every block of the range.
+    if (rows_before == 0) {
+      return db::Statement{"SELECT first_id, 0 FROM kept_ledger_days WHERE " + where.text() +
+                               " ORDER BY first_id LIMIT 1",
+                           where.params};
+    }
     db::Statement read;
     read.sql = "SELECT block * ?, rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block) AS BIGINT) - n "
                "AS rows_over FROM (SELECT block, CAST(SUM(entries) AS BIGINT) AS n FROM kept_ledger_blocks WHERE " +

@@ -39,10 +39,11 @@ std::vector<KeptDay> kept_days(db::Database& database, const LedgerFilter& filte
 // The ledger's total from the kept days, and its deep pages from their blocks.
 db::ListTotal ledger_total(const LedgerFilter& filter, DateTime now);
 
-// The entries of the list, oldest first: those of ledger_condition, each
-// page read by id from the block its kept blocks name. The dates are
-// compared through COALESCE so that no engine reads them through the date
-// index, which would sort the whole range for a page of it.
+// The entries of the list, oldest first: those of ledger_condition, the
+// first page read by id from the days' first entry, every other from the
+// block its kept blocks name. The dates are compared through COALESCE so
+// that no engine reads them through the date index, which would sort the
+// whole range for a page of it.
 db::Condition ledger_list_condition(const LedgerFilter& filter, DateTime now);
 
 }  // namespace lanteva::agents

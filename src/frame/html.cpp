@@ -64,11 +64,11 @@ Html& Html::raw(std::string_view markup) {
   return *this;
 }
 
-Html& Html::raw(const EncodedText& markup) {
+Html& Html::raw(EncodedView markup) {
   if (response_ != nullptr) {
     response_->Write(markup);
   } else {
-    built_ += markup.utf8();
+    built_ += markup.utf8;
   }
   return *this;
 }

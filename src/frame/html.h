@@ -57,7 +57,8 @@ class Html {
 
   Html& raw(std::string_view markup);
   // Markup whose GBK bytes are made once (platform/gbk.h).
-  Html& raw(const EncodedText& markup);
+  Html& raw(const EncodedText& markup) { return raw(markup.view()); }
+  Html& raw(EncodedView markup);
   // Escaped for text and for quoted attribute values.
   Html& text(std::string_view value);
   Html& text(const Variant& value);

@@ -1,6 +1,7 @@
 #include "frame/pager_styles.h"
 
 #include "frame/escape.h"
+#include "frame/page_menu.h"
 
 namespace lanteva::frame {
 
@@ -115,15 +116,9 @@ PagerWriter jump_pager(JumpPager pager) {
       out.raw(pager.after_link);
     }
     out.raw(pager.before_menu).raw("直接到第<select name=\"page\">");
-    // Every page is an option, so a long list's menu is long: it is made as
-    // one text and written once.
-    std::string menu;
-    menu.reserve(static_cast<std::size_t>(pages) * 36);
-    for (long n = 1; n <= pages; ++n) {
-      const std::string page_number = number(n);
-      menu.append("<option value=\"").append(page_number).append("\">").append(page_number).append("</option>");
-    }
-    out.raw(menu);
+    // Every page is an option, so a long list's menu is long: its text is
+    // kept, not made for each page.
+    write_page_options(out, pages);
     out.raw("</select>页 <input type=\"submit\" name=\"go\" value=\"Go\">");
     for (const auto& [name, value] : pager.hidden) {
       out.raw("<input type=\"hidden\" name=\"").text(name).raw("\" value=\"").text(value).raw("\">");

@@ -19,13 +19,21 @@ std::string encode_gbk(std::string_view utf8);
 // bytes as the whole.
 void append_gbk(std::string& out, std::string_view utf8);
 
+// Text and its GBK bytes made beforehand, as a response takes them (a copy
+// is made of both). ASCII text is its own GBK bytes: both views the same.
+struct EncodedView {
+  std::string_view utf8;
+  std::string_view gbk;
+};
+
 // Text written the same on many pages (a menu, a head), with its GBK bytes
-// made once. Live as long as every response it is written into.
+// made once.
 class EncodedText {
  public:
   explicit EncodedText(std::string utf8);
   const std::string& utf8() const { return utf8_; }
   const std::string& gbk() const { return gbk_; }
+  EncodedView view() const { return {utf8_, gbk_}; }
 
  private:
   std::string utf8_;

@@ -154,22 +154,30 @@ TEST_P(LedgerDaysTest, DeepPagesHoldTheRowsOfThePlainWalk) {
                  "VALUES (?, ?, '上海', '上海', '浦东', 1, 'jz', '', ?)",
                  {Variant(5000 + 7 * n), Variant(n % 3 == 0 ? "1" : "2"), Variant(at(5, 1 + n % 9))});
   }
-  for (const LedgerFilter& filter : filters()) {
-    const db::Condition where = agents::ledger_condition(filter, now());
-    const frame::ListDeclaration ledger{.query = {"j_pmoney", "id", where, "id", "id"},
-                                        .total = agents::ledger_total(filter, now()), .page_size = 10};
-    for (long page : {1L, 18L, 22L, 24L}) {
-      std::string listed, walked;
-      for (auto row = frame::show_list(db(), ledger, page).rows; !row.eof(); row.move_next()) listed += text_of(row["id"]) + " ";
-      db::Params params = where.params;
-      params.push_back(Variant(static_cast<std::int32_t>((page - 1) * 10)));
-      for (auto row = db().query("SELECT id FROM j_pmoney WHERE " + where.text() + " ORDER BY id LIMIT 10 OFFSET ?", params);
-           !row.eof(); row.move_next()) {
-        walked += text_of(row["id"]) + " ";
+  const auto expect_pages_as_walked = [&](const std::string& step) {
+    for (const LedgerFilter& filter : filters()) {
+      const db::Condition where = agents::ledger_condition(filter, now());
+      const frame::ListDeclaration ledger{.query = {"j_pmoney", "id", where, "id", "id"},
+                                          .total = agents::ledger_total(filter, now()), .page_size = 10};
+      for (long page : {1L, 18L, 22L, 24L}) {
+        std::string listed, walked;
+        for (auto row = frame::show_list(db(), ledger, page).rows; !row.eof(); row.move_next()) listed += text_of(row["id"]) + " ";
+        db::Params params = where.params;
+        params.push_back(Variant(static_cast<std::int32_t>((page - 1) * 10)));
+        for (auto row = db().query("SELECT id FROM j_pmoney WHERE " + where.text() + " ORDER BY id LIMIT 10 OFFSET ?", params);
+             !row.eof(); row.move_next()) {
+          walked += text_of(row["id"]) + " ";
+        }
+        EXPECT_EQ(listed, walked) << step << ": agent '" << filter.agent << "' page " << page;
       }
-      EXPECT_EQ(listed, walked) << "agent '" << filter.agent << "' page " << page;
     }
-  }
+  };
+  expect_pages_as_walked("as written");
+  // The first page starts at its days' first entries: the first of the
+  // first day gone, and the first of the second moved to the first.
+  db().execute("DELETE FROM j_pmoney WHERE id = 5000");
+  db().execute("UPDATE j_pmoney SET rq = ? WHERE id = 5007", {Variant(at(5, 1))});
+  expect_pages_as_walked("first entries gone and moved");
 }
 
 LANTEVA_ON_BOTH_ENGINES(LedgerDaysTest);

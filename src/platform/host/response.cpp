@@ -13,10 +13,14 @@ void Response::Write(const Variant& value) {
   Write(std::string_view(text_of(value)));
 }
 
-void Response::Write(const EncodedText& text) {
+void Response::Write(EncodedView text) {
   encode_written();
-  encoded_ += text.gbk();
-  if (keeps_text_) text_ += text.utf8();
+  // A long piece (a jump menu) leaves room for the rest of the page, which
+  // would otherwise move the whole reply again to append a few bytes.
+  const std::size_t needed = encoded_.size() + text.gbk.size();
+  if (needed > encoded_.capacity()) encoded_.reserve(2 * needed);
+  encoded_ += text.gbk;
+  if (keeps_text_) text_ += text.utf8;
 }
 
 void Response::Written::make_room(std::size_t more) {

@@ -53,7 +53,8 @@ class Response : public Object {
   void Write(const std::string& text) { Write(std::string_view(text)); }
   void Write(const char* text) { Write(std::string_view(text)); }
   // Goes out as its GBK bytes made beforehand; body() still shows its text.
-  void Write(const EncodedText& text);
+  void Write(const EncodedText& text) { Write(text.view()); }
+  void Write(EncodedView text);
   [[noreturn]] void Redirect(std::string_view address);
   [[noreturn]] void End();
   void Flush();
