@@ -204,13 +204,18 @@ std::string percent_decode_gbk(std::string_view text) {
 }
 
 std::string percent_encode_gbk(std::string_view utf8) {
+  std::string room;
+  return std::string(percent_encode_gbk(utf8, room));
+}
+
+std::string_view percent_encode_gbk(std::string_view utf8, std::string& out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   // Most values in links are ids and plain names: nothing to encode.
   if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return is_unreserved(static_cast<unsigned char>(c)); })) {
-    return std::string(utf8);
+    return utf8;
   }
   const std::string bytes = encode_gbk(utf8);
-  std::string out;
+  out.clear();
   out.reserve(bytes.size() * 3);
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
