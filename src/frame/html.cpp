@@ -23,20 +23,23 @@ constexpr auto escaped_characters = [] {
 // The pieces of a link's address in order: the code's own text (the
 // address, the names, the separators) and each value percent-encoded in
 // GBK, which holds nothing that HTML escaping would change.
-template <class CodeText, class EncodedValue>
-void each_piece(const Link& link, CodeText code_text, EncodedValue encoded_value) {
-  code_text(link.address);
+// The separators go to separator(), the question mark first if the
+// address has none, then ampersands.
+template <class CodeText, class Separator, class EncodedValue>
+void each_piece(const Link& link, CodeText code_text, Separator separator, EncodedValue encoded_value) {
+  const std::string_view address = link.address.view();
+  code_text(address);
   // "page.asp?" and "page.asp?a=1&" already end where the next key goes.
-  const bool open_end = !link.address.empty() && (link.address.back() == '?' || link.address.back() == '&');
-  std::string_view separator = link.address.find('?') == std::string::npos ? "?" : "&";
+  const bool open_end = !address.empty() && (address.back() == '?' || address.back() == '&');
+  bool question_mark = address.find('?') == std::string_view::npos;
   bool first = true;
   for (const auto& [name, value] : link.keys) {
-    if (!(first && open_end)) code_text(separator);
+    if (!(first && open_end)) separator(question_mark);
     first = false;
+    question_mark = false;
     code_text(name);
     code_text("=");
     encoded_value(value);
-    separator = "&";
   }
 }
 
@@ -45,24 +48,12 @@ void each_piece(const Link& link, CodeText code_text, EncodedValue encoded_value
 std::string Link::url() const {
   std::string out;
   const auto append = [&out](std::string_view piece) { out += piece; };
-  each_piece(*this, append, [&out](const std::string& value) { out += percent_encode_gbk(value); });
+  each_piece(*this, append, [&out](bool question_mark) { out += question_mark ? '?' : '&'; },
+             [&out](const std::string& value) { out += percent_encode_gbk(value); });
   return out;
 }
 
 std::string href_of(const Link& link) { return html_escape(link.url()); }
-
-void Html::put(std::string_view bytes) {
-  if (response_ != nullptr) {
-    response_->Write(bytes);
-  } else {
-    built_ += bytes;
-  }
-}
-
-Html& Html::raw(std::string_view markup) {
-  put(markup);
-  return *this;
-}
 
 Html& Html::raw(EncodedView markup) {
   if (response_ != nullptr) {
@@ -79,11 +70,11 @@ Html& Html::text(std::string_view value) {
   std::size_t run = 0;
   for (std::size_t at = 0; at < value.size(); ++at) {
     if (!escaped_characters[static_cast<unsigned char>(value[at])]) continue;
-    put(value.substr(run, at - run));
+    if (at > run) put(value.substr(run, at - run));
     put(html_escape(value.substr(at, 1)));
     run = at + 1;
   }
-  put(value.substr(run));
+  if (value.size() > run) put(value.substr(run));
   return *this;
 }
 
@@ -94,9 +85,13 @@ Html& Html::text(const Variant& value) {
 
 // Written piece by piece, not built whole and escaped again: a list page
 // writes a few links a row.
+// The separators are spelt as they stand escaped, and a value that needs
+// no percent-encoding (an id, a plain name) goes as it is, without a copy.
 Html& Html::href(const Link& link) {
+  std::string encoded;
   each_piece(link, [this](std::string_view piece) { text(piece); },
-             [this](const std::string& value) { put(percent_encode_gbk(value)); });
+             [this](bool question_mark) { put(question_mark ? "?" : "&amp;"); },
+             [this, &encoded](const std::string& value) { put(percent_encode_gbk(value, encoded)); });
   return *this;
 }
 

@@ -26,9 +26,27 @@
 
 namespace lanteva::frame {
 
+// A link's address as written in the code: "zcls.asp", "?" or "". A
+// literal is kept as its pointer, not copied: a list page makes a few links
+// a row, and most addresses are longer than a string holds without
+// allocating.
+class LinkAddress {
+ public:
+  LinkAddress() = default;
+  LinkAddress(const char* literal) : literal_(literal) {}
+  LinkAddress(std::string text) : text_(std::move(text)) {}
+  LinkAddress(std::string_view text) : text_(text) {}
+
+  std::string_view view() const { return literal_ != nullptr ? std::string_view(literal_) : std::string_view(text_); }
+
+ private:
+  const char* literal_ = nullptr;
+  std::string text_;
+};
+
 // A page address with its keys, e.g. {"admin_ctiy.asp", {{"sheng", "上海"}}}.
 struct Link {
-  std::string address;  // as written in the code: "zcls.asp", "?" or ""
+  LinkAddress address;
   std::vector<std::pair<std::string, std::string>> keys{};
 
   // "address?k=v&k2=v2" with the values percent-encoded in GBK (names are
@@ -55,7 +73,10 @@ class Html {
   Html() = default;
   explicit Html(host::Response& response) : response_(&response) {}
 
-  Html& raw(std::string_view markup);
+  Html& raw(std::string_view markup) {
+    put(markup);
+    return *this;
+  }
   // Markup whose GBK bytes are made once (platform/gbk.h).
   Html& raw(const EncodedText& markup) { return raw(markup.view()); }
   Html& raw(EncodedView markup);
@@ -89,7 +110,15 @@ class Html {
   const std::string& str() const { return built_; }
 
  private:
-  void put(std::string_view bytes);
+  // Inline, so that a literal's copy is a few moves: a list page writes
+  // thousands of pieces.
+  void put(std::string_view bytes) {
+    if (response_ != nullptr) {
+      response_->Write(bytes);
+    } else {
+      built_ += bytes;
+    }
+  }
 
   host::Response* response_ = nullptr;
   std::string built_;

@@ -127,35 +127,39 @@ ClockReading system_reading() {
 }
 
 // As printf's %0Nd: at least `width` characters, zeros after the sign.
-void append_number(std::string& out, int value, int width) {
-  char digits[16];
+// Writes at most 12 characters at to (width is at most 4); returns their end.
+char* put_number(char* to, int value, int width) {
+  char digits[12];
   const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  if (value < 0) out += '-';
-  out.append(static_cast<std::size_t>(std::max(0, width - count - (value < 0 ? 1 : 0))), '0');
-  out.append(digits, static_cast<std::size_t>(count));
+  if (value < 0) *to++ = '-';
+  for (int zeros = width - count - (value < 0 ? 1 : 0); zeros > 0; --zeros) *to++ = '0';
+  return std::copy(digits, digits + count, to);
 }
 
 // "yyyy-M-d H:mm:ss" with the month, day and hour at least `width` digits;
 // by hand, since a list writes a date a row and snprintf cost more than the
-// rest of the row.
+// rest of the row. Made in a buffer and copied once, not appended piece by
+// piece: a date with its time is longer than a string holds without
+// allocating.
 std::string date_text(std::int64_t seconds, int width, bool with_time) {
   const year_month_day date = civil(seconds);
-  std::string out;
-  append_number(out, static_cast<int>(date.year()), 4);
-  out += '-';
-  append_number(out, static_cast<int>(static_cast<unsigned>(date.month())), width);
-  out += '-';
-  append_number(out, static_cast<int>(static_cast<unsigned>(date.day())), width);
-  if (!with_time) return out;
-  const std::int64_t second = second_of_day(seconds);
-  out += ' ';
-  append_number(out, static_cast<int>(second / 3600), width);
-  out += ':';
-  append_number(out, static_cast<int>(second / 60 % 60), 2);
-  out += ':';
-  append_number(out, static_cast<int>(second % 60), 2);
-  return out;
+  char text[96];  // six numbers of at most 12 characters and their separators
+  char* end = put_number(text, static_cast<int>(date.year()), 4);
+  *end++ = '-';
+  end = put_number(end, static_cast<int>(static_cast<unsigned>(date.month())), width);
+  *end++ = '-';
+  end = put_number(end, static_cast<int>(static_cast<unsigned>(date.day())), width);
+  if (with_time) {
+    const std::int64_t second = second_of_day(seconds);
+    *end++ = ' ';
+    end = put_number(end, static_cast<int>(second / 3600), width);
+    *end++ = ':';
+    end = put_number(end, static_cast<int>(second / 60 % 60), 2);
+    *end++ = ':';
+    end = put_number(end, static_cast<int>(second % 60), 2);
+  }
+  return std::string(text, end);
 }
 
 ClockReading read_clock() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -77,15 +78,13 @@ std::uint16_t gbk_code(char32_t c) {
   return code;
 }
 
-// Bytes before the first one at or above 0x80, eight at a time.
-std::size_t ascii_prefix(std::string_view s) {
-  std::size_t at = 0;
-  for (std::uint64_t word; at + 8 <= s.size(); at += 8) {
-    std::memcpy(&word, s.data() + at, 8);
-    if (word & 0x8080808080808080ULL) break;
-  }
-  while (at < s.size() && static_cast<unsigned char>(s[at]) < 0x80) ++at;
-  return at;
+constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
+
+// The ASCII bytes of a word before its first byte at or above 0x80 (the
+// word has one), as they lie in memory.
+std::size_t ascii_bytes_of(std::uint64_t high) {
+  if constexpr (std::endian::native == std::endian::little) return static_cast<std::size_t>(std::countr_zero(high) / 8);
+  return static_cast<std::size_t>(std::countl_zero(high) / 8);
 }
 
 // The character at pos. Those of three bytes led by E1..EC or EE..EF (the
@@ -142,10 +141,23 @@ void append_gbk(std::string& out, std::string_view utf8) {
   out.resize(at + utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
     if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-      const std::size_t ascii = ascii_prefix(utf8.substr(pos));
-      std::memcpy(out.data() + at, utf8.data() + pos, ascii);  // ASCII is the same bytes in GBK
-      at += ascii;
-      pos += ascii;
+      // ASCII is the same bytes in GBK: copied a word at a time, the word
+      // stored whole before it is tested (the room holds it; what follows
+      // its ASCII bytes is written over), since runs are a few dozen bytes.
+      while (pos + 8 <= utf8.size() && at + 8 <= out.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, utf8.data() + pos, 8);
+        std::memcpy(out.data() + at, &word, 8);
+        if (const std::uint64_t high = word & high_bits; high != 0) {
+          const std::size_t ascii = ascii_bytes_of(high);
+          pos += ascii;
+          at += ascii;
+          break;
+        }
+        pos += 8;
+        at += 8;
+      }
+      while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) out[at++] = utf8[pos++];
       continue;
     }
     const Utf8Char c = char_at(utf8, pos);
@@ -204,13 +216,18 @@ std::string percent_decode_gbk(std::string_view text) {
 }
 
 std::string percent_encode_gbk(std::string_view utf8) {
+  std::string room;
+  return std::string(percent_encode_gbk(utf8, room));
+}
+
+std::string_view percent_encode_gbk(std::string_view utf8, std::string& out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   // Most values in links are ids and plain names: nothing to encode.
   if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return is_unreserved(static_cast<unsigned char>(c)); })) {
-    return std::string(utf8);
+    return utf8;
   }
   const std::string bytes = encode_gbk(utf8);
-  std::string out;
+  out.clear();
   out.reserve(bytes.size() * 3);
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);

@@ -50,5 +50,8 @@ std::string percent_decode_gbk(std::string_view text);
 // everything else %XX (upper-case hex). A character GBK lacks goes as its
 // "&#N;" form, percent-encoded, as browsers send it from a GBK page.
 std::string percent_encode_gbk(std::string_view utf8);
+// The same without a copy where nothing changes: utf8 itself, or room
+// holding its encoding.
+std::string_view percent_encode_gbk(std::string_view utf8, std::string& room);
 
 }  // namespace lanteva

@@ -4,6 +4,8 @@
 #include "server/header_parameters.h"
 #include "server/multipart_form.h"
 
+#include <iterator>
+
 namespace lanteva::server {
 
 void parse_url_encoded(std::string_view text, host::ValueCollection& into) {
@@ -85,6 +87,8 @@ std::size_t multipart_part_count(std::string_view body, std::string_view boundar
 void add_server_variables(const HttpRequest& request, const RequestTarget& target, const Peer& peer, bool over_tls,
                           host::ValueCollection& variables) {
   auto header = [&](http::field field) { return decode_gbk(view_of(request[field])); };
+  constexpr std::size_t own_variables = 20;  // those set here, and the four a request may lack
+  variables.reserve(own_variables + static_cast<std::size_t>(std::distance(request.begin(), request.end())));
   variables.set("REQUEST_METHOD", std::string(view_of(request.method_string())));
   variables.set("SERVER_PROTOCOL", request.version() == 10 ? "HTTP/1.0" : "HTTP/1.1");
   variables.set("SERVER_NAME", host_name_of(header(http::field::host)));

@@ -63,6 +63,18 @@ TEST(Gbk, EncodeWritesWhatGbkLacksAsCharacterReferences) {
   }
 }
 
+// ASCII goes a word at a time: a character at every place within and
+// across words, and after a reference, which outgrows the room.
+TEST(Gbk, EncodeCopiesAsciiAroundACharacterAtAnyPlace) {
+  for (std::size_t before = 0; before <= 17; ++before) {
+    for (const auto& [middle, bytes] : {std::pair<std::string, std::string>{"中", "\xD6\xD0"}, {kEmoji, "&#128512;"}}) {
+      const std::string ascii = "0123456789abcdefghij";
+      const std::string text = ascii.substr(0, before) + middle + ascii.substr(before);
+      EXPECT_EQ(encode_gbk(text), ascii.substr(0, before) + bytes + ascii.substr(before)) << before;
+    }
+  }
+}
+
 TEST(Gbk, EncodeGivesIconvsBytesForEveryCharacter) {
   IconvConverter iconv("GBK", "UTF-8");
   std::string text, expected;

@@ -3,6 +3,7 @@
 #include "platform/db/paged_query.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace lanteva::db {
@@ -67,7 +68,12 @@ std::size_t RecordSet::find_column(const Result& result, std::string_view name) 
 }
 
 std::size_t RecordSet::find_column(std::string_view name) const {
-  Found& found = found_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % found_.size()];
+  // Literals lie side by side: their addresses are spread by a multiplier
+  // (Fibonacci hashing), not taken modulo the table, which put nearly half
+  // of a row's names on a slot another name held.
+  constexpr int slot_bits = std::countr_zero(std::tuple_size_v<decltype(found_)>);
+  const auto spread = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name.data())) * 0x9E3779B97F4A7C15ULL;
+  Found& found = found_[spread >> (64 - slot_bits)];
   if (found.name == name.data() && found.column != no_column && same_name(result_->columns[found.column], name)) {
     return found.column;
   }

@@ -77,13 +77,13 @@ class RecordSet : public Object {
 
   std::shared_ptr<const Result> result_ = no_result();
   // The columns last found, by where their name lies: a row writer names
-  // the same literals for every row. A name is still compared, since
-  // another text may later lie at the same place.
+  // the same literals for every row, a product row seventeen. A name is
+  // still compared, since another text may later lie at the same place.
   struct Found {
     const char* name = nullptr;
     std::size_t column = no_column;
   };
-  mutable std::array<Found, 16> found_{};
+  mutable std::array<Found, 64> found_{};
   long position_ = 0;     // index into the rows; their count is eof
   bool before_first_ = false;
   long page_size_ = 10;

@@ -2,45 +2,48 @@
 
 #include "platform/host/key_compare.h"
 
-
 namespace lanteva::host {
 
-namespace {
-
-std::string folded(std::string_view key) {
-  std::string out(key);
-  for (char& c : out) c = fold_ascii(c);
-  return out;
+std::size_t ValueCollection::FoldedHash::operator()(std::string_view key) const {
+  std::size_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (char c : key) hash = (hash ^ static_cast<unsigned char>(fold_ascii(c))) * 1099511628211ULL;
+  return hash;
 }
 
-}  // namespace
+bool ValueCollection::SameKey::operator()(std::string_view a, std::string_view b) const { return same_key(a, b); }
 
 ValueCollection::Entry* ValueCollection::find_entry(std::string_view key) {
-  auto it = index_.find(folded(key));
+  auto it = index_.find(key);
   return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 const ValueCollection::Entry* ValueCollection::find_entry(std::string_view key) const {
-  auto it = index_.find(folded(key));
+  auto it = index_.find(key);
   return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 void ValueCollection::add(std::string key, std::string value) {
   if (Entry* entry = find_entry(key)) {
-    entry->second.push_back(std::move(value));
+    entry->more.push_back(std::move(value));
     return;
   }
-  index_.emplace(folded(key), entries_.size());
-  entries_.emplace_back(std::move(key), std::vector<std::string>{std::move(value)});
+  index_.emplace(key, entries_.size());
+  entries_.push_back({std::move(key), std::move(value), {}});
 }
 
 void ValueCollection::set(std::string key, std::string value) {
   if (Entry* entry = find_entry(key)) {
-    entry->second.assign(1, std::move(value));
+    entry->first = std::move(value);
+    entry->more.clear();
     return;
   }
-  index_.emplace(folded(key), entries_.size());
-  entries_.emplace_back(std::move(key), std::vector<std::string>{std::move(value)});
+  index_.emplace(key, entries_.size());
+  entries_.push_back({std::move(key), std::move(value), {}});
+}
+
+void ValueCollection::reserve(std::size_t keys) {
+  entries_.reserve(keys);
+  index_.reserve(keys);
 }
 
 bool ValueCollection::has(std::string_view key) const { return find_entry(key) != nullptr; }
@@ -48,9 +51,9 @@ bool ValueCollection::has(std::string_view key) const { return find_entry(key) !
 Variant ValueCollection::get(std::string_view key) const {
   const Entry* entry = find_entry(key);
   if (entry == nullptr) return Variant();
-  std::string joined;
-  for (const auto& value : entry->second) {
-    if (&value != &entry->second.front()) joined += ", ";
+  std::string joined = entry->first;
+  for (const auto& value : entry->more) {
+    joined += ", ";
     joined += value;
   }
   return Variant(std::move(joined));
@@ -59,7 +62,7 @@ Variant ValueCollection::get(std::string_view key) const {
 std::vector<std::string> ValueCollection::keys() const {
   std::vector<std::string> keys;
   keys.reserve(entries_.size());
-  for (const auto& entry : entries_) keys.push_back(entry.first);
+  for (const auto& entry : entries_) keys.push_back(entry.key);
   return keys;
 }
 

@@ -19,6 +19,8 @@ class ValueCollection {
   // A key added several times reads as its values joined by ", ".
   void add(std::string key, std::string value);
   void set(std::string key, std::string value);  // replaces every value of the key
+  // Room for this many keys at once, rather than growing a key at a time.
+  void reserve(std::size_t keys);
   bool has(std::string_view key) const;
   // Empty when the key is absent; "" when present with an empty value.
   Variant get(std::string_view key) const;
@@ -26,14 +28,31 @@ class ValueCollection {
   std::size_t size() const { return entries_.size(); }  // distinct keys
 
  private:
-  using Entry = std::pair<std::string, std::vector<std::string>>;
+  // A key's first value beside it: most keys have one, and every request
+  // sets some thirty server variables.
+  struct Entry {
+    std::string key;
+    std::string first;
+    std::vector<std::string> more;
+  };
   Entry* find_entry(std::string_view key);
   const Entry* find_entry(std::string_view key) const;
 
-  // The entries in arrival order, and each folded key's place among them,
-  // so that a body of many keys costs no more than its length.
+  // Hashes and compares a key as same_key does, so that a look-up folds no
+  // copy of it.
+  struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const;
+  };
+  struct SameKey {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
+  // The entries in arrival order, and each key's place among them, so that
+  // a body of many keys costs no more than its length.
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::size_t, FoldedHash, SameKey> index_;
 };
 
 class Request : public Object {

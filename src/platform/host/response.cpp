@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace lanteva::host {
 
@@ -23,8 +24,34 @@ void Response::Write(EncodedView text) {
   if (keeps_text_) text_ += text.utf8;
 }
 
+namespace {
+
+// The room of the thread's last response, up to a size worth keeping.
+struct SpareRoom {
+  static constexpr std::size_t largest_kept = 1 << 20;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
+thread_local SpareRoom spare_room;
+
+}  // namespace
+
+Response::Written::~Written() {
+  const auto room = static_cast<std::size_t>(limit_ - bytes_.get());
+  if (room > spare_room.size && room <= SpareRoom::largest_kept) {
+    spare_room.bytes = std::move(bytes_);
+    spare_room.size = room;
+  }
+}
+
 void Response::Written::make_room(std::size_t more) {
   const std::size_t used = view().size();
+  if (used == 0 && spare_room.size >= more) {
+    bytes_ = std::move(spare_room.bytes);
+    limit_ = bytes_.get() + std::exchange(spare_room.size, 0);
+    end_ = bytes_.get();
+    return;
+  }
   const std::size_t room = std::max<std::size_t>({2 * used, used + more, 4096});
   auto bytes = std::make_unique_for_overwrite<char[]>(room);
   if (used > 0) std::memcpy(bytes.get(), bytes_.get(), used);
@@ -36,6 +63,7 @@ void Response::Written::make_room(std::size_t more) {
 void Response::encode_written() const {
   const std::string_view written = written_.view();
   if (written.empty()) return;
+  if (keeps_text_) text_ += written;
   encoded_.reserve(encoded_.size() + written.size());  // about as many GBK bytes as UTF-8
   append_gbk(encoded_, written);
   written_.clear();
@@ -48,6 +76,7 @@ const std::string& Response::encoded_body() const {
 
 const std::string& Response::body() const {
   if (!keeps_text_) throw std::logic_error("this response keeps no UTF-8 text: make it with KeptText::utf8 to read body()");
+  encode_written();
   return text_;
 }
 

@@ -42,11 +42,11 @@ class Response : public Object {
   // Null and Empty write nothing; other values as text_of gives them.
   void Write(const Variant& value);
   // Inline, a copy into room made beforehand: a list page writes about a
-  // thousand pieces, and a string's append costs more than the copy.
+  // thousand pieces, and a string's append costs more than the copy. The
+  // kept text is taken from these bytes when they are encoded.
   void Write(std::string_view text) {
     if (text.size() > written_.room_left()) written_.make_room(text.size());
     written_.put(text);
-    if (keeps_text_) text_ += text;
   }
   // Text of every kind goes to the string_view form (a Variant would also
   // accept it, which would make the call ambiguous).
@@ -81,9 +81,15 @@ class Response : public Object {
   void clear_body();
   void encode_written() const;
 
-  // The UTF-8 not yet encoded.
+  // The UTF-8 not yet encoded. Its room is kept for the thread's next
+  // response when it is done, so a page does not grow it again from
+  // nothing, copying what it wrote each time.
   class Written {
    public:
+    Written() = default;
+    Written(const Written&) = delete;
+    Written& operator=(const Written&) = delete;
+    ~Written();
     std::size_t room_left() const { return static_cast<std::size_t>(limit_ - end_); }
     void make_room(std::size_t more);
     void put(std::string_view text) {
@@ -105,7 +111,7 @@ class Response : public Object {
   int status_ = 200;
   mutable Written written_;
   mutable std::string encoded_;  // GBK
-  std::string text_;     // UTF-8, when kept
+  mutable std::string text_;  // UTF-8, when kept
   std::string location_;
   bool flushed_ = false;
   std::vector<std::pair<std::string, std::string>> headers_;

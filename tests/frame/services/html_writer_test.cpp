@@ -21,6 +21,16 @@ TEST(HtmlWriter, LinksJoinKeysToTheAddressAsItStands) {
   EXPECT_EQ((Link{"?", {{"page", "2"}}}).url(), "?page=2");
   EXPECT_EQ((Link{"", {{"page", "2"}}}).url(), "?page=2");
   EXPECT_EQ((Link{"xs_list.asp", {}}).url(), "xs_list.asp");
+
+  // An address made at run time belongs to the link, not to the text it came from.
+  const Link made = [] {
+    std::string address = "admin_msg.asp?action=msgre&";
+    return Link{address, {{"id", "3"}, {"page", "2"}}};
+  }();
+  EXPECT_EQ(made.url(), "admin_msg.asp?action=msgre&id=3&page=2");
+  Html written;
+  written.href(made);
+  EXPECT_EQ(written.str(), "admin_msg.asp?action=msgre&amp;id=3&amp;page=2");
 }
 
 TEST(HtmlWriter, FormControlsKeepThePagesAttributesAndEscapeOnlyTheValue) {

@@ -141,6 +141,22 @@ TEST(Response, ManySmallPiecesKeepTheirOrderAsTheRoomGrows) {
   EXPECT_EQ(response.take_encoded_body(), "x");
 }
 
+// The next response on the thread writes into the room the last one left.
+TEST(Response, AResponseAfterALargerOneHoldsOnlyWhatItWrote) {
+  {
+    Response larger;
+    larger.Write(std::string(20000, 'a'));
+    EXPECT_EQ(larger.encoded_body().size(), 20000u);
+  }
+  Response next;
+  next.Write("上海");
+  next.Write("b");
+  EXPECT_EQ(next.body(), "上海b");
+  EXPECT_EQ(next.encoded_body(), "\xC9\xCF\xBA\xA3" "b");
+  next.Write(std::string(30000, 'c'));
+  EXPECT_EQ(next.take_encoded_body(), "\xC9\xCF\xBA\xA3" "b" + std::string(30000, 'c'));
+}
+
 TEST(Response, RedirectAfterFlushFailsBecauseTheHeadIsOut) {
   RecordingSink sink;
   Response response(&sink);
