@@ -381,7 +381,7 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& 
   }
   const bool highest_first = order == KeyOrder::highest_first;
   read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
-             ", rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
+             ", rows_over, n FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
              (highest_first ? "DESC" : "ASC") + ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
              blocks + ") AS parts GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= " + rows_before.sql +
              " AND rows_over + n > " + rows_before.sql;
@@ -430,7 +430,7 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
              "chosen AS (SELECT timeless, day, rows_over, CASE WHEN timeless = 0 AND ? - rows_over < ? THEN 1 "
              "ELSE 0 END AS walked FROM days WHERE rows_over <= ? AND rows_over + n > ?) ";
   read.params.insert(read.params.end(), {before, whole_number_value(keys_a_block), before, before});
-  read.sql += "SELECT timeless, at, block, rows_over FROM (SELECT timeless, at, block, n, (SELECT rows_over FROM "
+  read.sql += "SELECT timeless, at, block, rows_over, n FROM (SELECT timeless, at, block, n, (SELECT rows_over FROM "
               "chosen) + CAST(SUM(n) OVER (ORDER BY at" + way + ", block" + way + " ROWS UNBOUNDED PRECEDING) AS "
               "BIGINT) - n AS rows_over FROM (SELECT timeless, at, block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
               of_groups("timeless, at, block, n", "kept_times",
@@ -448,7 +448,77 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
               ") AS first_" + std::to_string(i);
   }
   read.sql += " UNION ALL SELECT timeless, (SELECT " + std::string(places.oldest_first ? "MIN" : "MAX") +
-              "(at) FROM (" + firsts + ") AS firsts), NULL, rows_over FROM chosen WHERE walked = 1";
+              "(at) FROM (" + firsts + ") AS firsts), NULL, rows_over, NULL FROM chosen WHERE walked = 1";
+  return read;
+}
+
+KeptRuns kept_block_runs(const std::vector<BlockPart>& parts, KeyOrder order) {
+  const bool highest_first = order == KeyOrder::highest_first;
+  return {[parts, highest_first](bool from_bottom) {
+            std::vector<KeptRun> runs;
+            const std::string way = highest_first != from_bottom ? " DESC" : "";
+            for (const BlockPart& part : parts) {
+              for (const Params& group : part.groups) {
+                runs.push_back({{"SELECT block, n FROM kept_blocks WHERE counter = ? AND g1 = ? AND g2 = ? AND "
+                                 "g3 = ? ORDER BY block" + way,
+                                 group_keys(*part.count, group)},
+                                part.taken_away});
+              }
+            }
+            return runs;
+          },
+          {highest_first}};
+}
+
+// Each group's days with a time and those without apart, so that every run
+// is read in the order of the count's key.
+KeptRuns kept_day_runs(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places) {
+  return {[&count, groups, places](bool from_bottom) {
+            std::vector<KeptRun> runs;
+            const std::string way = places.oldest_first == from_bottom ? " DESC" : "";
+            for (const Params& group : groups) {
+              for (const char* timeless : {"0", "1"}) {
+                runs.push_back({{"SELECT timeless, day, n FROM kept_days WHERE counter = ? AND g1 = ? AND g2 = ? "
+                                 "AND g3 = ? AND timeless = " + std::string(timeless) + " ORDER BY day" + way,
+                                 group_keys(count, group)}});
+              }
+            }
+            return runs;
+          },
+          {places.timeless_first, !places.oldest_first}};
+}
+
+KeptRuns kept_time_runs(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places,
+                        const Variant& timeless, const Variant& day) {
+  return {[&count, groups, places, timeless, day](bool from_bottom) {
+            std::vector<KeptRun> runs;
+            const std::string way = places.oldest_first == from_bottom ? " DESC" : "";
+            for (const Params& group : groups) {
+              KeptRun run{{"SELECT at, block, n FROM kept_times WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ? "
+                           "AND timeless = ? AND day = ? ORDER BY at" + way + ", block" + way,
+                           group_keys(count, group)}};
+              run.select.params.insert(run.select.params.end(), {timeless, day});
+              runs.push_back(std::move(run));
+            }
+            return runs;
+          },
+          {!places.oldest_first, !places.oldest_first}};
+}
+
+Statement kept_first_time_read(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places,
+                               const Variant& day) {
+  const std::string way = places.oldest_first ? "" : " DESC";
+  Statement read;
+  std::string firsts;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    firsts += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT at FROM (SELECT at FROM kept_times WHERE counter = ? "
+              "AND g1 = ? AND g2 = ? AND g3 = ? AND timeless = 0 AND day = ? ORDER BY at" + way + " LIMIT 1) AS first_" +
+              std::to_string(i);
+    const Params keys = group_keys(count, groups[i]);
+    read.params.insert(read.params.end(), keys.begin(), keys.end());
+    read.params.push_back(day);
+  }
+  read.sql = std::string("SELECT ") + (places.oldest_first ? "MIN" : "MAX") + "(at) FROM (" + firsts + ") AS firsts";
   return read;
 }
 
