@@ -3,6 +3,7 @@
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace lanteva::db {
 namespace {
@@ -358,8 +359,53 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows
   return kept_block_read(parts, Statement{"?", {whole_number_value(rows_before)}}, order);
 }
 
-Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order) {
+// One group's blocks summed from the nearer end of the list, its rows
+// given: the scan of the count's key stops at the block that holds the row.
+Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement& rows_before,
+                                          const Statement& rows_in_list, KeyOrder order) {
+  const Params keys = group_keys(*part.count, part.groups.front());
+  const bool highest_first = order == KeyOrder::highest_first;
+  Statement read;
+  // Text, or an expression with its values, in the order of the text.
+  const auto add = [&read](std::initializer_list<std::variant<std::string, const Statement*>> pieces) {
+    for (const auto& piece : pieces) {
+      if (const auto* text = std::get_if<std::string>(&piece)) {
+        read.sql += *text;
+      } else {
+        const Statement& value = *std::get<const Statement*>(piece);
+        read.sql += value.sql;
+        read.params.insert(read.params.end(), value.params.begin(), value.params.end());
+      }
+    }
+  };
+  const Statement group{"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", keys};
+  const std::string bound = std::string(highest_first ? "(block + 1)" : "block") + " * " + std::to_string(keys_a_block);
+  const Statement& r = rows_before;
+  const Statement& c = rows_in_list;
+  // The blocks from one end, each with the rows before it from that end.
+  const auto blocks_from = [&](bool top, const std::string& gate) {
+    const std::string way = highest_first == top ? " DESC" : "";
+    add({"(SELECT block, n, CAST(SUM(n) OVER (ORDER BY block" + way +
+             " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_past FROM kept_blocks WHERE ",
+         &group, " AND n > 0 AND 2 * ", &r, gate, &c, " ORDER BY block" + way + ") AS blocks"});
+  };
+  add({"SELECT bound, rows_over, n FROM (SELECT " + bound + " AS bound, rows_past AS rows_over, n FROM "});
+  blocks_from(true, " < ");
+  add({" WHERE rows_past <= ", &r, " AND rows_past + n > ", &r, " UNION ALL SELECT " + bound + ", ", &c,
+       " - rows_past - n, n FROM "});
+  blocks_from(false, " >= ");
+  add({" WHERE rows_past <= (", &c, " - 1 - ", &r, ") AND rows_past + n > (", &c, " - 1 - ", &r,
+       ")) AS found LIMIT 1"});
+  return read;
+}
+
+Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order,
+                          const Statement* rows_in_list) {
   if (parts.empty()) throw DbError("a block read needs a count to read");
+  if (rows_in_list != nullptr && parts.size() == 1 && parts.front().groups.size() == 1 && !parts.front().taken_away &&
+      parts.front().count->blocks_of && !parts.front().count->by_time) {
+    return kept_block_read_from_nearer_end(parts.front(), rows_before, *rows_in_list, order);
+  }
   Statement read;
   read.params = {whole_number_value(keys_a_block)};
   std::string blocks;

@@ -84,8 +84,11 @@ struct BlockPart {
 Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before,
                           KeyOrder order = KeyOrder::highest_first);
 // The same with the rows before as an expression of the statement it goes
-// into (a subquery, say), with its values.
-Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order);
+// into (a subquery, say), with its values. Given the list's rows too, one
+// group's blocks are summed from the nearer end of the list and only up
+// to the block that holds the row.
+Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order,
+                          const Statement* rows_in_list = nullptr);
 
 // The parts' blocks as runs of (block, n), highest block first or lowest,
 // for find_kept_place.

@@ -122,6 +122,8 @@ std::int64_t shown_rows_before(PageForTotal::Past past, std::int64_t wanted, std
   return past == PageForTotal::Past::last_page ? (rows_in_list - 1) / page_size * page_size : 0;
 }
 
+Statement kept_total_read(const ListTotal& total);
+
 // A statement written a piece at a time, its values in the order of its text.
 struct StatementText {
   Statement read;
@@ -179,22 +181,25 @@ void block_stretch_keys(StatementText& out, const ListQuery& list, bool highest_
 
 // A page of a list by its key read from the block its place read finds,
 // in one statement: the block's bound, the rows before it and its rows are
-// the place's columns. The keys are an array for the reason
+// the place's columns; with the list's count, the place is found from the
+// nearer end of the list. The keys are an array for the reason
 // stretch_rows_read gives. The rows before the page are a number, or, with
 // `shown`, worked out from the count by the table shown(r) the statement
 // opens with.
-Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& parts, KeyOrder order,
-                          std::int64_t rows_before, const Statement* shown, long page_size,
+Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& parts, const Statement* count,
+                          KeyOrder order, std::int64_t rows_before, const Statement* shown, long page_size,
                           const std::string& in_order) {
   const Statement before = shown != nullptr ? Statement{"(SELECT r FROM shown)", {}}
                                             : Statement{"?", {whole_number_value(rows_before)}};
-  const Statement find = kept_block_read(parts, before, order);
+  const Statement rows_in_list{"(SELECT c FROM counted)", {}};
+  const Statement find = kept_block_read(parts, before, order, count != nullptr ? &rows_in_list : nullptr);
   const bool highest_first = order == KeyOrder::highest_first;
   const std::string bound = "(SELECT bound FROM place)";
   const std::string other_bound = "(" + bound + (highest_first ? " - " : " + ") + std::to_string(keys_a_block) + ")";
   StatementText out;
   out << "WITH ";
   if (shown != nullptr) out << "shown(r) AS (" << *shown << "), ";
+  if (count != nullptr) out << "counted(c) AS (SELECT COALESCE((" << *count << "), 0)), ";
   out << "place(bound, rows_over, n) AS (" << find << ") SELECT " << list.columns << " FROM " << list.table.quoted()
       << " WHERE " << list.key.quoted() << " = ANY(ARRAY(";
   block_stretch_keys(out, list, highest_first, highest_first ? other_bound : bound,
@@ -253,11 +258,16 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
     };
   }
   if (engine == Engine::postgresql && total.blocks != nullptr) {
-    read.with_rows = [&list, parts, order, rows_before](long page_size, const std::string& in_order) {
-      return rows_from_block(list, parts, *order, rows_before, nullptr, page_size, in_order);
+    // The list's count, so that its blocks are summed from the nearer end.
+    const std::optional<Statement> count =
+        total.kept != nullptr ? std::optional<Statement>(kept_total_read(total)) : std::nullopt;
+    read.with_rows = [&list, parts, count, order, rows_before](long page_size, const std::string& in_order) {
+      return rows_from_block(list, parts, count ? &*count : nullptr, *order, rows_before, nullptr, page_size,
+                             in_order);
     };
-    read.with_moved_rows = [&list, parts, order](long page_size, const std::string& in_order, const Statement& shown) {
-      return rows_from_block(list, parts, *order, 0, &shown, page_size, in_order);
+    read.with_moved_rows = [&list, parts, count, order](long page_size, const std::string& in_order,
+                                                        const Statement& shown) {
+      return rows_from_block(list, parts, count ? &*count : nullptr, *order, 0, &shown, page_size, in_order);
     };
   }
   return read;
