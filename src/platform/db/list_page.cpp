@@ -144,39 +144,43 @@ struct StatementText {
   }
 };
 
-// The keys of the stretches block_start chooses, chosen inside a statement
-// whose table place holds the rows before the block (rows_over) and its
-// rows (n): the list's rows from `before` on, the block's keys from `low`
-// up to `high`. Each stretch reads no row where the other is chosen.
-void block_stretch_keys(StatementText& out, const ListQuery& list, bool highest_first, const std::string& low,
+// The end of a statement whose table place holds the rows before a block
+// (rows_over) and its rows (n): the rows of the stretches block_start
+// chooses, the list's rows from `before` on, the block's keys from `low`
+// up to `high`. Each stretch reads no row where the other is chosen; the
+// rows each reads and skips are worked out once, in the table walk.
+void select_from_block(StatementText& out, const ListQuery& list, bool highest_first, const std::string& low,
                         const std::string& high, const Statement& before, long page_size) {
   const std::string key = list.key.quoted();
   const std::string table = list.table.quoted();
-  const Statement walked{"(" + before.sql + " - (SELECT rows_over FROM place))", before.params};
-  Statement far = walked;
-  far.sql = "(2 * " + walked.sql + " > (SELECT n FROM place))";
-  Statement left = walked;
-  left.sql = "((SELECT n FROM place) - " + walked.sql + ")";
+  out << "walk(near_rows, near_skip, far_rows, far_skip, past_rows) AS (SELECT CASE WHEN far THEN 0 ELSE ";
+  out.value(page_size) << " END, walked, CASE WHEN NOT far THEN 0 WHEN left_rows < ";
+  out.value(page_size) << " THEN left_rows ELSE ";
+  out.value(page_size) << " END, CASE WHEN far AND left_rows > ";
+  out.value(page_size) << " THEN left_rows - ";
+  out.value(page_size) << " ELSE 0 END, CASE WHEN far THEN ";
+  out.value(page_size) << " ELSE 0 END FROM (SELECT walked, 2 * walked > n AS far, n - walked AS left_rows FROM "
+                          "(SELECT "
+                       << before << " - rows_over AS walked, n FROM place) AS at_place) AS chosen) SELECT ";
+  out << list.columns << " FROM " << table << " WHERE " << key << " = ANY(ARRAY(";
   const std::string down = key + " DESC";
   const std::string near_order = highest_first ? down : key;
-  const auto keys_where = [&](const std::string& bounds) {
+  const auto keys_where = [&](const std::string& bounds, const std::string& order, const std::string& rows,
+                              const std::string& skip, const std::string& name) {
     out << "SELECT " << key << " FROM (SELECT " << key << " FROM " << table << " WHERE ";
     if (!list.where.text().empty()) out << "(" << list.where << ") AND ";
-    out << bounds;
+    out << bounds << " ORDER BY " << order << " LIMIT (SELECT " << rows << " FROM walk)";
+    if (!skip.empty()) out << " OFFSET (SELECT " << skip << " FROM walk)";
+    out << ") AS " << name;
   };
-  keys_where(key + (highest_first ? " < " + high : " >= " + low));
-  out << " ORDER BY " << near_order << " LIMIT CASE WHEN " << far << " THEN 0 ELSE ";
-  out.value(page_size) << " END OFFSET " << walked << ") AS from_near_edge UNION ALL ";
-  keys_where(key + " >= " + low + " AND " + key + " < " + high);
-  out << " ORDER BY " << (highest_first ? key : down) << " LIMIT CASE WHEN " << far << " THEN CASE WHEN " << left
-      << " < ";
-  out.value(page_size) << " THEN " << left << " ELSE ";
-  out.value(page_size) << " END ELSE 0 END OFFSET CASE WHEN " << far << " AND " << left << " > ";
-  out.value(page_size) << " THEN " << left << " - ";
-  out.value(page_size) << " ELSE 0 END) AS from_far_edge UNION ALL ";
-  keys_where(key + (highest_first ? " < " + low : " >= " + high));
-  out << " ORDER BY " << near_order << " LIMIT CASE WHEN " << far << " THEN ";
-  out.value(page_size) << " ELSE 0 END) AS past_far_edge";
+  keys_where(key + (highest_first ? " < " + high : " >= " + low), near_order, "near_rows", "near_skip",
+             "from_near_edge");
+  out << " UNION ALL ";
+  keys_where(key + " >= " + low + " AND " + key + " < " + high, highest_first ? key : down, "far_rows", "far_skip",
+             "from_far_edge");
+  out << " UNION ALL ";
+  keys_where(key + (highest_first ? " < " + low : " >= " + high), near_order, "past_rows", "", "past_far_edge");
+  out << "))";
 }
 
 // A page of a list by its key read from the block its place read finds,
@@ -200,11 +204,10 @@ Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& p
   out << "WITH ";
   if (shown != nullptr) out << "shown(r) AS (" << *shown << "), ";
   if (count != nullptr) out << "counted(c) AS (SELECT COALESCE((" << *count << "), 0)), ";
-  out << "place(bound, rows_over, n) AS (" << find << ") SELECT " << list.columns << " FROM " << list.table.quoted()
-      << " WHERE " << list.key.quoted() << " = ANY(ARRAY(";
-  block_stretch_keys(out, list, highest_first, highest_first ? other_bound : bound,
-                     highest_first ? bound : other_bound, before, page_size);
-  out << "))" << in_order << " LIMIT ";
+  out << "place(bound, rows_over, n) AS (" << find << "), ";
+  select_from_block(out, list, highest_first, highest_first ? other_bound : bound, highest_first ? bound : other_bound,
+                    before, page_size);
+  out << in_order << " LIMIT ";
   out.value(page_size);
   out.read.planned_once = true;
   return out.read;
