@@ -3,6 +3,7 @@
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace lanteva::db {
 namespace {
@@ -358,8 +359,53 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows
   return kept_block_read(parts, Statement{"?", {whole_number_value(rows_before)}}, order);
 }
 
-Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order) {
+// One group's blocks summed from the nearer end of the list, its rows
+// given: the scan of the count's key stops at the block that holds the row.
+Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement& rows_before,
+                                          const Statement& rows_in_list, KeyOrder order) {
+  const Params keys = group_keys(*part.count, part.groups.front());
+  const bool highest_first = order == KeyOrder::highest_first;
+  Statement read;
+  // Text, or an expression with its values, in the order of the text.
+  const auto add = [&read](std::initializer_list<std::variant<std::string, const Statement*>> pieces) {
+    for (const auto& piece : pieces) {
+      if (const auto* text = std::get_if<std::string>(&piece)) {
+        read.sql += *text;
+      } else {
+        const Statement& value = *std::get<const Statement*>(piece);
+        read.sql += value.sql;
+        read.params.insert(read.params.end(), value.params.begin(), value.params.end());
+      }
+    }
+  };
+  const Statement group{"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", keys};
+  const std::string bound = std::string(highest_first ? "(block + 1)" : "block") + " * " + std::to_string(keys_a_block);
+  const Statement& r = rows_before;
+  const Statement& c = rows_in_list;
+  // The blocks from one end, each with the rows before it from that end.
+  const auto blocks_from = [&](bool top, const std::string& gate) {
+    const std::string way = highest_first == top ? " DESC" : "";
+    add({"(SELECT block, n, CAST(SUM(n) OVER (ORDER BY block" + way +
+             " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_past FROM kept_blocks WHERE ",
+         &group, " AND n > 0 AND 2 * ", &r, gate, &c, " ORDER BY block" + way + ") AS blocks"});
+  };
+  add({"SELECT bound, rows_over, n FROM (SELECT " + bound + " AS bound, rows_past AS rows_over, n FROM "});
+  blocks_from(true, " < ");
+  add({" WHERE rows_past <= ", &r, " AND rows_past + n > ", &r, " UNION ALL SELECT " + bound + ", ", &c,
+       " - rows_past - n, n FROM "});
+  blocks_from(false, " >= ");
+  add({" WHERE rows_past <= (", &c, " - 1 - ", &r, ") AND rows_past + n > (", &c, " - 1 - ", &r,
+       ")) AS found LIMIT 1"});
+  return read;
+}
+
+Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order,
+                          const Statement* rows_in_list) {
   if (parts.empty()) throw DbError("a block read needs a count to read");
+  if (rows_in_list != nullptr && parts.size() == 1 && parts.front().groups.size() == 1 && !parts.front().taken_away &&
+      parts.front().count->blocks_of && !parts.front().count->by_time) {
+    return kept_block_read_from_nearer_end(parts.front(), rows_before, *rows_in_list, order);
+  }
   Statement read;
   read.params = {whole_number_value(keys_a_block)};
   std::string blocks;
@@ -381,7 +427,7 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& 
   }
   const bool highest_first = order == KeyOrder::highest_first;
   read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
-             ", rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
+             ", rows_over, n FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
              (highest_first ? "DESC" : "ASC") + ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
              blocks + ") AS parts GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= " + rows_before.sql +
              " AND rows_over + n > " + rows_before.sql;
@@ -430,7 +476,7 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
              "chosen AS (SELECT timeless, day, rows_over, CASE WHEN timeless = 0 AND ? - rows_over < ? THEN 1 "
              "ELSE 0 END AS walked FROM days WHERE rows_over <= ? AND rows_over + n > ?) ";
   read.params.insert(read.params.end(), {before, whole_number_value(keys_a_block), before, before});
-  read.sql += "SELECT timeless, at, block, rows_over FROM (SELECT timeless, at, block, n, (SELECT rows_over FROM "
+  read.sql += "SELECT timeless, at, block, rows_over, n FROM (SELECT timeless, at, block, n, (SELECT rows_over FROM "
               "chosen) + CAST(SUM(n) OVER (ORDER BY at" + way + ", block" + way + " ROWS UNBOUNDED PRECEDING) AS "
               "BIGINT) - n AS rows_over FROM (SELECT timeless, at, block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
               of_groups("timeless, at, block, n", "kept_times",
@@ -448,7 +494,77 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
               ") AS first_" + std::to_string(i);
   }
   read.sql += " UNION ALL SELECT timeless, (SELECT " + std::string(places.oldest_first ? "MIN" : "MAX") +
-              "(at) FROM (" + firsts + ") AS firsts), NULL, rows_over FROM chosen WHERE walked = 1";
+              "(at) FROM (" + firsts + ") AS firsts), NULL, rows_over, NULL FROM chosen WHERE walked = 1";
+  return read;
+}
+
+KeptRuns kept_block_runs(const std::vector<BlockPart>& parts, KeyOrder order) {
+  const bool highest_first = order == KeyOrder::highest_first;
+  return {[parts, highest_first](bool from_bottom) {
+            std::vector<KeptRun> runs;
+            const std::string way = highest_first != from_bottom ? " DESC" : "";
+            for (const BlockPart& part : parts) {
+              for (const Params& group : part.groups) {
+                runs.push_back({{"SELECT block, n FROM kept_blocks WHERE counter = ? AND g1 = ? AND g2 = ? AND "
+                                 "g3 = ? ORDER BY block" + way,
+                                 group_keys(*part.count, group)},
+                                part.taken_away});
+              }
+            }
+            return runs;
+          },
+          {highest_first}};
+}
+
+// Each group's days with a time and those without apart, so that every run
+// is read in the order of the count's key.
+KeptRuns kept_day_runs(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places) {
+  return {[&count, groups, places](bool from_bottom) {
+            std::vector<KeptRun> runs;
+            const std::string way = places.oldest_first == from_bottom ? " DESC" : "";
+            for (const Params& group : groups) {
+              for (const char* timeless : {"0", "1"}) {
+                runs.push_back({{"SELECT timeless, day, n FROM kept_days WHERE counter = ? AND g1 = ? AND g2 = ? "
+                                 "AND g3 = ? AND timeless = " + std::string(timeless) + " ORDER BY day" + way,
+                                 group_keys(count, group)}});
+              }
+            }
+            return runs;
+          },
+          {places.timeless_first, !places.oldest_first}};
+}
+
+KeptRuns kept_time_runs(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places,
+                        const Variant& timeless, const Variant& day) {
+  return {[&count, groups, places, timeless, day](bool from_bottom) {
+            std::vector<KeptRun> runs;
+            const std::string way = places.oldest_first == from_bottom ? " DESC" : "";
+            for (const Params& group : groups) {
+              KeptRun run{{"SELECT at, block, n FROM kept_times WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ? "
+                           "AND timeless = ? AND day = ? ORDER BY at" + way + ", block" + way,
+                           group_keys(count, group)}};
+              run.select.params.insert(run.select.params.end(), {timeless, day});
+              runs.push_back(std::move(run));
+            }
+            return runs;
+          },
+          {!places.oldest_first, !places.oldest_first}};
+}
+
+Statement kept_first_time_read(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places,
+                               const Variant& day) {
+  const std::string way = places.oldest_first ? "" : " DESC";
+  Statement read;
+  std::string firsts;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    firsts += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT at FROM (SELECT at FROM kept_times WHERE counter = ? "
+              "AND g1 = ? AND g2 = ? AND g3 = ? AND timeless = 0 AND day = ? ORDER BY at" + way + " LIMIT 1) AS first_" +
+              std::to_string(i);
+    const Params keys = group_keys(count, groups[i]);
+    read.params.insert(read.params.end(), keys.begin(), keys.end());
+    read.params.push_back(day);
+  }
+  read.sql = std::string("SELECT ") + (places.oldest_first ? "MIN" : "MAX") + "(at) FROM (" + firsts + ") AS firsts";
   return read;
 }
 

@@ -9,6 +9,7 @@
 //   db::kept_count(session, cities_by_province, {province});
 #pragma once
 
+#include "platform/db/kept_place.h"
 #include "platform/db/paged_query.h"
 #include "platform/db/sql_writer.h"
 
@@ -77,13 +78,21 @@ struct BlockPart {
 // The statement that finds where the row `rows_before` rows from the top of
 // the parts' blocks (their rows added up, those taken away subtracted) lies,
 // in the list's key order: one row of the bound of its block (keys below
-// it, highest first; from it on, lowest first) and the rows before that
-// bound; no row when the parts hold no more rows than rows_before.
+// it, highest first; from it on, lowest first), the rows before that bound
+// and the rows of the block; no row when the parts hold no more rows than
+// rows_before.
 Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before,
                           KeyOrder order = KeyOrder::highest_first);
 // The same with the rows before as an expression of the statement it goes
-// into (a subquery, say), with its values.
-Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order);
+// into (a subquery, say), with its values. Given the list's rows too, one
+// group's blocks are summed from the nearer end of the list and only up
+// to the block that holds the row.
+Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order,
+                          const Statement* rows_in_list = nullptr);
+
+// The parts' blocks as runs of (block, n), highest block first or lowest,
+// for find_kept_place.
+KeptRuns kept_block_runs(const std::vector<BlockPart>& parts, KeyOrder order);
 
 // Where a list by time then key puts its rows: oldest or newest first (by
 // time, then by key the same way), rows without a time before the others
@@ -99,9 +108,19 @@ struct TimePlaces {
 // before that place; no row when the groups hold no more rows than
 // rows_before. A row under keys_a_block rows into a day with a time gives
 // that day's first time and a Null block instead: the place from which the
-// list's rows by time are walked.
+// list's rows by time are walked. A place with a block has its rows last.
 Statement kept_time_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
                          TimePlaces places);
+
+// The same place found by find_kept_place: the groups' days as runs of
+// (timeless, day, n), and one day's times and blocks as runs of (at, block, n).
+KeptRuns kept_day_runs(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places);
+KeptRuns kept_time_runs(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places,
+                        const Variant& timeless, const Variant& day);
+// One day's first time in the list's order, of all the groups' (a time day
+// has a time of its own).
+Statement kept_first_time_read(const KeptCount& count, const std::vector<Params>& groups, TimePlaces places,
+                               const Variant& day);
 
 // Rows of the table that the count holds for the group.
 std::int64_t kept_count(Session& session, const KeptCount& count, const Params& group = {});

@@ -1,5 +1,6 @@
 #include "platform/db/list_page.h"
 
+#include "platform/db/kept_place.h"
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
@@ -46,12 +47,36 @@ Condition all_of(Condition left, Condition right) {
 struct KeyStretch {
   Condition where;
   std::string order;
+  // Where the stretch ends inside the page: the rows of the page it holds.
+  std::optional<std::int64_t> at_most = std::nullopt;
 };
 
 struct DeepStart {
   std::vector<KeyStretch> stretches;
   std::int64_t walked;  // rows of the first stretch before the page
 };
+
+// The start of a page `walked` rows into a block of keys that holds
+// `in_block` rows of `around` (the list's rows of one time, say): walked
+// from the block's near edge in the list's order, or, from the middle of
+// the block on, back from its far edge and on past it, so that no walk is
+// longer than half a block.
+DeepStart block_start(const Condition& around, SqlName key, bool highest_first, std::int64_t block,
+                      std::int64_t in_block, std::int64_t walked, long page_size) {
+  const Variant low = whole_number_value(block * keys_a_block);
+  const Variant high = whole_number_value((block + 1) * keys_a_block);
+  const std::string down = key.quoted() + " DESC";
+  const std::string up = key.quoted();
+  if (2 * walked <= in_block) {
+    return {{{all_of(around, highest_first ? less_than(key, high) : at_least(key, low)), highest_first ? down : up}},
+            walked};
+  }
+  const std::int64_t left = in_block - walked;  // rows from the page's first to the far edge
+  return {{{all_of(around, at_least(key, low) && less_than(key, high)), highest_first ? up : down,
+            std::min<std::int64_t>(page_size, left)},
+           {all_of(around, highest_first ? less_than(key, low) : at_least(key, high)), highest_first ? down : up}},
+          std::max<std::int64_t>(0, left - page_size)};
+}
 
 std::vector<Params> groups_of(const ListTotal& total) {
   std::vector<Params> groups{total.group};
@@ -64,6 +89,9 @@ std::vector<Params> groups_of(const ListTotal& total) {
 struct PlaceRead {
   Statement find;
   std::function<DeepStart(const std::vector<Variant>& place)> start;
+  // Or, on SQLite, the start found with the list's count known, from the
+  // nearer end of the list (no find: the count is read first).
+  std::function<std::optional<DeepStart>(RowSource&, std::int64_t rows_in_list)> search = {};
   // Where the engine can, the page's rows read from the place found inside
   // the same statement (no rows when none is found): page size, order.
   std::function<Statement(long, const std::string&)> with_rows = {};
@@ -94,102 +122,101 @@ std::int64_t shown_rows_before(PageForTotal::Past past, std::int64_t wanted, std
   return past == PageForTotal::Past::last_page ? (rows_in_list - 1) / page_size * page_size : 0;
 }
 
+Statement kept_total_read(const ListTotal& total);
+
+// A statement written a piece at a time, its values in the order of its text.
+struct StatementText {
+  Statement read;
+  StatementText& operator<<(const std::string& text) {
+    read.sql += text;
+    return *this;
+  }
+  StatementText& operator<<(const Statement& part) {
+    read.sql += part.sql;
+    read.params.insert(read.params.end(), part.params.begin(), part.params.end());
+    return *this;
+  }
+  StatementText& operator<<(const Condition& test) { return *this << Statement{test.text(), test.params}; }
+  StatementText& value(std::int64_t n) {
+    read.sql += "?";
+    read.params.push_back(whole_number_value(n));
+    return *this;
+  }
+};
+
+// The end of a statement whose table place holds the rows before a block
+// (rows_over) and its rows (n): the rows of the stretches block_start
+// chooses, the list's rows from `before` on, the block's keys from `low`
+// up to `high`. Each stretch reads no row where the other is chosen; the
+// rows each reads and skips are worked out once, in the table walk.
+void select_from_block(StatementText& out, const ListQuery& list, bool highest_first, const std::string& low,
+                        const std::string& high, const Statement& before, long page_size) {
+  const std::string key = list.key.quoted();
+  const std::string table = list.table.quoted();
+  out << "walk(near_rows, near_skip, far_rows, far_skip, past_rows) AS (SELECT CASE WHEN far THEN 0 ELSE ";
+  out.value(page_size) << " END, walked, CASE WHEN NOT far THEN 0 WHEN left_rows < ";
+  out.value(page_size) << " THEN left_rows ELSE ";
+  out.value(page_size) << " END, CASE WHEN far AND left_rows > ";
+  out.value(page_size) << " THEN left_rows - ";
+  out.value(page_size) << " ELSE 0 END, CASE WHEN far THEN ";
+  out.value(page_size) << " ELSE 0 END FROM (SELECT walked, 2 * walked > n AS far, n - walked AS left_rows FROM "
+                          "(SELECT "
+                       << before << " - rows_over AS walked, n FROM place) AS at_place) AS chosen) SELECT ";
+  out << list.columns << " FROM " << table << " WHERE " << key << " = ANY(ARRAY(";
+  const std::string down = key + " DESC";
+  const std::string near_order = highest_first ? down : key;
+  const auto keys_where = [&](const std::string& bounds, const std::string& order, const std::string& rows,
+                              const std::string& skip, const std::string& name) {
+    out << "SELECT " << key << " FROM (SELECT " << key << " FROM " << table << " WHERE ";
+    if (!list.where.text().empty()) out << "(" << list.where << ") AND ";
+    out << bounds << " ORDER BY " << order << " LIMIT (SELECT " << rows << " FROM walk)";
+    if (!skip.empty()) out << " OFFSET (SELECT " << skip << " FROM walk)";
+    out << ") AS " << name;
+  };
+  keys_where(key + (highest_first ? " < " + high : " >= " + low), near_order, "near_rows", "near_skip",
+             "from_near_edge");
+  out << " UNION ALL ";
+  keys_where(key + " >= " + low + " AND " + key + " < " + high, highest_first ? key : down, "far_rows", "far_skip",
+             "from_far_edge");
+  out << " UNION ALL ";
+  keys_where(key + (highest_first ? " < " + low : " >= " + high), near_order, "past_rows", "", "past_far_edge");
+  out << "))";
+}
+
 // A page of a list by its key read from the block its place read finds,
-// in one statement: the block's bound and the rows before it are the
-// place's columns. The keys are an array for the reason stretch_rows_read
-// gives. The rows before the page are a number, or, with `shown`, worked
-// out from the count by the table shown(r) the statement opens with.
-Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& parts, KeyOrder order,
-                          std::int64_t rows_before, const Statement* shown, long page_size,
+// in one statement: the block's bound, the rows before it and its rows are
+// the place's columns; with the list's count, the place is found from the
+// nearer end of the list. The keys are an array for the reason
+// stretch_rows_read gives. The rows before the page are a number, or, with
+// `shown`, worked out from the count by the table shown(r) the statement
+// opens with.
+Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& parts, const Statement* count,
+                          KeyOrder order, std::int64_t rows_before, const Statement* shown, long page_size,
                           const std::string& in_order) {
   const Statement before = shown != nullptr ? Statement{"(SELECT r FROM shown)", {}}
                                             : Statement{"?", {whole_number_value(rows_before)}};
-  const Statement find = kept_block_read(parts, before, order);
-  const std::string key = list.key.quoted();
-  const std::string inside = key + (order == KeyOrder::highest_first ? " < " : " >= ") + "(SELECT bound FROM place)";
-  Statement read{"WITH " + (shown != nullptr ? "shown(r) AS (" + shown->sql + "), " : std::string()) +
-                     "place(bound, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
-                     list.table.quoted() + " WHERE " + key + " = ANY(ARRAY(SELECT " + key + " FROM " +
-                     list.table.quoted() + " WHERE " +
-                     (list.where.text().empty() ? inside : "(" + list.where.text() + ") AND " + inside) +
-                     " ORDER BY " + order_of(list) + " LIMIT ? OFFSET (" + before.sql +
-                     " - (SELECT rows_over FROM place))))" + in_order,
-                 shown != nullptr ? shown->params : Params{}, true};
-  read.params.insert(read.params.end(), find.params.begin(), find.params.end());
-  read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
-  read.params.push_back(whole_number_value(page_size));
-  read.params.insert(read.params.end(), before.params.begin(), before.params.end());
-  return read;
-}
-
-// A page of a list by time read from the place its time read finds, in
-// one statement: the stretches time_start would choose, each of the three
-// kinds of place (without a time, a time and block, a day's first time)
-// kept to its own by a test of the place.
-Statement rows_from_time(const ListQuery& list, const Statement& find, std::int64_t rows_before,
-                         bool timeless_first, long page_size, const std::string& in_order) {
-  const TimeOrder& by = *list.by_time;
-  const std::string key = list.key.quoted();
-  const std::string time = by.column.quoted();
-  const std::string way = by.oldest_first ? "" : " DESC";
-  const std::string from_bound = key + (by.oldest_first ? " >= (SELECT block FROM place) * ?"
-                                                        : " < ((SELECT block FROM place) + 1) * ?");
-  const std::string timeless_place = "(SELECT timeless FROM place) = 1";
-  const std::string block_place = "(SELECT timeless FROM place) = 0 AND (SELECT block FROM place) IS NOT NULL";
-  const std::string first_time_place = "(SELECT block FROM place) IS NULL";
-  const std::string timed_place = "(SELECT timeless FROM place) = 0";
-  struct Stretch {
-    std::string place;  // the kind of place it follows
-    std::string test;
-    bool without_time;  // its rows have no time
-    bool walked;        // the first stretch: from the rows before the page on
-    bool in_block;      // its test bounds the keys by the place's block
-  };
-  std::vector<Stretch> stretches{{timeless_place, time + " IS NULL AND " + from_bound, true, true, true}};
-  if (timeless_first) stretches.push_back({timeless_place, time + " IS NOT NULL", false, false, false});
-  stretches.push_back({block_place, time + " = (SELECT at FROM place) AND " + from_bound, false, true, true});
-  stretches.push_back(
-      {block_place, time + (by.oldest_first ? " > " : " < ") + "(SELECT at FROM place)", false, false, false});
-  stretches.push_back(
-      {first_time_place, time + (by.oldest_first ? " >= " : " <= ") + "(SELECT at FROM place)", false, true, false});
-  if (!timeless_first) stretches.push_back({timed_place, time + " IS NULL", true, false, false});
-
-  Statement read{"", find.params, true};
-  std::string keys;
-  for (std::size_t i = 0; i < stretches.size(); ++i) {
-    const Stretch& stretch = stretches[i];
-    std::string where = "(" + stretch.place + ")";
-    if (!list.where.text().empty()) {
-      where += " AND (" + list.where.text() + ")";
-      read.params.insert(read.params.end(), list.where.params.begin(), list.where.params.end());
-    }
-    // A list whose order begins with "(t IS NULL)" has an index that does too.
-    if (by.timeless_last) {
-      const Condition null_test = null_test_is(by.column, stretch.without_time);
-      where += " AND " + null_test.text();
-      read.params.insert(read.params.end(), null_test.params.begin(), null_test.params.end());
-    }
-    where += " AND " + stretch.test;
-    if (stretch.in_block) read.params.push_back(whole_number_value(keys_a_block));
-    const bool by_key = stretch.in_block || stretch.without_time;
-    keys += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + key + " FROM (SELECT " + key + " FROM " +
-            list.table.quoted() + " WHERE " + where + " ORDER BY " +
-            (by_key ? key + way : time_then_key(by, list.key)) + " LIMIT ?" +
-            (stretch.walked ? " OFFSET (? - (SELECT rows_over FROM place))" : "") + ") AS stretch_" +
-            std::to_string(i);
-    read.params.push_back(whole_number_value(page_size));
-    if (stretch.walked) read.params.push_back(whole_number_value(rows_before));
-  }
-  read.sql = "WITH place(timeless, at, block, rows_over) AS (" + find.sql + ") SELECT " + list.columns + " FROM " +
-             list.table.quoted() + " WHERE " + key + " = ANY(ARRAY(" + keys + "))" + in_order + " LIMIT ?";
-  read.params.push_back(whole_number_value(page_size));
-  return read;
+  const Statement rows_in_list{"(SELECT c FROM counted)", {}};
+  const Statement find = kept_block_read(parts, before, order, count != nullptr ? &rows_in_list : nullptr);
+  const bool highest_first = order == KeyOrder::highest_first;
+  const std::string bound = "(SELECT bound FROM place)";
+  const std::string other_bound = "(" + bound + (highest_first ? " - " : " + ") + std::to_string(keys_a_block) + ")";
+  StatementText out;
+  out << "WITH ";
+  if (shown != nullptr) out << "shown(r) AS (" << *shown << "), ";
+  if (count != nullptr) out << "counted(c) AS (SELECT COALESCE((" << *count << "), 0)), ";
+  out << "place(bound, rows_over, n) AS (" << find << "), ";
+  select_from_block(out, list, highest_first, highest_first ? other_bound : bound, highest_first ? bound : other_bound,
+                    before, page_size);
+  out << in_order << " LIMIT ";
+  out.value(page_size);
+  out.read.planned_once = true;
+  return out.read;
 }
 
 // A list by its key kept by blocks: from inside the block holding the
 // page's first row, so the walk is under a block long whatever the page.
 std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, const ListTotal& total,
-                                      std::int64_t rows_before) {
+                                      std::int64_t rows_before, long page_size) {
   const std::optional<KeyOrder> order = key_order_of(list);
   if (!order) return std::nullopt;
   Statement find;
@@ -210,19 +237,40 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
   } else {
     return std::nullopt;
   }
-  PlaceRead read{find, [&list, rows_before, order](const auto& place) {
-                   const Variant bound = whole_number_value(whole_count(place.at(0)));
-                   Condition inside = *order == KeyOrder::highest_first ? less_than(list.key, bound)
-                                                                        : at_least(list.key, bound);
-                   return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}},
-                                    rows_before - whole_count(place.at(1))};
+  const bool highest_first = *order == KeyOrder::highest_first;
+  PlaceRead read{find, [&list, rows_before, highest_first, page_size](const auto& place) {
+                   const std::int64_t bound = whole_count(place.at(0));
+                   const std::int64_t walked = rows_before - whole_count(place.at(1));
+                   if (place.size() < 3) {  // a block read of the list's own, which names no rows
+                     const Variant at = whole_number_value(bound);
+                     Condition inside = highest_first ? less_than(list.key, at) : at_least(list.key, at);
+                     return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}}, walked};
+                   }
+                   const std::int64_t block = bound / keys_a_block - (highest_first ? 1 : 0);
+                   return block_start(list.where, list.key, highest_first, block, whole_count(place.at(2)), walked,
+                                      page_size);
                  }};
-  if (engine == Engine::postgresql && total.blocks != nullptr) {
-    read.with_rows = [&list, parts, order, rows_before](long page_size, const std::string& in_order) {
-      return rows_from_block(list, parts, *order, rows_before, nullptr, page_size, in_order);
+  if (engine == Engine::sqlite && total.blocks != nullptr) {
+    read.search = [&list, parts, order, rows_before, page_size](RowSource& source, std::int64_t rows_in_list) {
+      const std::optional<KeptPlace> place =
+          find_kept_place(source, kept_block_runs(parts, *order), rows_before, rows_in_list);
+      if (!place) return std::optional<DeepStart>();
+      return std::optional<DeepStart>(block_start(list.where, list.key, *order == KeyOrder::highest_first,
+                                                  whole_count(place->at.at(0)), place->rows,
+                                                  rows_before - place->rows_over, page_size));
     };
-    read.with_moved_rows = [&list, parts, order](long page_size, const std::string& in_order, const Statement& shown) {
-      return rows_from_block(list, parts, *order, 0, &shown, page_size, in_order);
+  }
+  if (engine == Engine::postgresql && total.blocks != nullptr) {
+    // The list's count, so that its blocks are summed from the nearer end.
+    const std::optional<Statement> count =
+        total.kept != nullptr ? std::optional<Statement>(kept_total_read(total)) : std::nullopt;
+    read.with_rows = [&list, parts, count, order, rows_before](long page_size, const std::string& in_order) {
+      return rows_from_block(list, parts, count ? &*count : nullptr, *order, rows_before, nullptr, page_size,
+                             in_order);
+    };
+    read.with_moved_rows = [&list, parts, count, order](long page_size, const std::string& in_order,
+                                                        const Statement& shown) {
+      return rows_from_block(list, parts, count ? &*count : nullptr, *order, 0, &shown, page_size, in_order);
     };
   }
   return read;
@@ -233,32 +281,64 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
 // other times in order, then the rows without a time if they come last;
 // each stretch is read over the index of the list's order.
 DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
-                     bool timeless_first);
+                     bool timeless_first, long page_size);
+
+// On SQLite: the day of the page's first row, then, a block's worth of rows
+// or more into it, its time and block, each from the nearer end.
+std::optional<DeepStart> time_search(RowSource& source, const ListQuery& list, const KeptCount& count,
+                                     const std::vector<Params>& groups, TimePlaces places, std::int64_t rows_before,
+                                     std::int64_t rows_in_list, long page_size) {
+  const std::optional<KeptPlace> day =
+      find_kept_place(source, kept_day_runs(count, groups, places), rows_before, rows_in_list);
+  if (!day) return std::nullopt;
+  const Variant& timeless = day->at.at(0);
+  const std::int64_t into_day = rows_before - day->rows_over;
+  if (whole_count(timeless) == 0 && into_day < keys_a_block) {
+    const Statement first = kept_first_time_read(count, groups, places, day->at.at(1));
+    Rows at = source.fetch(first.sql, first.params);
+    if (at.values.empty() || at.values.front().front().is_null()) return std::nullopt;
+    return time_start(list, {timeless, at.values.front().front(), Variant::null(), whole_number_value(day->rows_over)},
+                      rows_before, places.timeless_first, page_size);
+  }
+  const std::optional<KeptPlace> time =
+      find_kept_place(source, kept_time_runs(count, groups, places, timeless, day->at.at(1)), into_day, day->rows);
+  if (!time) return std::nullopt;
+  return time_start(list,
+                    {timeless, time->at.at(0), time->at.at(1), whole_number_value(day->rows_over + time->rows_over),
+                     whole_number_value(time->rows)},
+                    rows_before, places.timeless_first, page_size);
+}
 
 std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, const ListTotal& total,
-                                       std::int64_t rows_before) {
+                                       std::int64_t rows_before, long page_size) {
   if (total.blocks == nullptr || !total.blocks->by_time || !list.by_time) return std::nullopt;
   const TimeOrder& by = *list.by_time;
   // SQLite sorts NULL below every value, PostgreSQL above.
   const bool null_low = engine == Engine::sqlite;
   const bool timeless_first = !by.timeless_last && (null_low == by.oldest_first);
-  Statement find = kept_time_read(*total.blocks, groups_of(total), rows_before, {by.oldest_first, timeless_first});
+  const TimePlaces places{by.oldest_first, timeless_first};
+  Statement find = kept_time_read(*total.blocks, groups_of(total), rows_before, places);
   find.planned_once = true;
-  PlaceRead read{find, [&list, rows_before, timeless_first](const auto& place) {
-                   return time_start(list, place, rows_before, timeless_first);
+  PlaceRead read{find, [&list, rows_before, timeless_first, page_size](const auto& place) {
+                   return time_start(list, place, rows_before, timeless_first, page_size);
                  }};
-  if (engine == Engine::postgresql) {
-    read.with_rows = [&list, find, rows_before, timeless_first](long page_size, const std::string& in_order) {
-      return rows_from_time(list, find, rows_before, timeless_first, page_size, in_order);
+  // PostgreSQL reads the place beside the count and then the stretches it
+  // chooses: one statement holding every stretch a place could need cost
+  // more to start than the round trip it saved.
+  if (engine == Engine::sqlite) {
+    read.search = [&list, &total, places, rows_before, page_size](RowSource& source, std::int64_t rows_in_list) {
+      return time_search(source, list, *total.blocks, groups_of(total), places, rows_before, rows_in_list,
+                         page_size);
     };
   }
   return read;
 }
 
-// From a place found by time: (timeless, at, block, rows before it); a
-// Null block: the first time of a day, walked from in the list's order.
+// From a place found by time: (timeless, at, block, rows before it, rows
+// of the block); a Null block: the first time of a day, walked from in the
+// list's order.
 DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
-                     bool timeless_first) {
+                     bool timeless_first, long page_size) {
   const TimeOrder& by = *list.by_time;
   const bool timeless = whole_count(place.at(0)) == 1;
   const Variant& at = place.at(1);
@@ -268,25 +348,27 @@ DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, s
   const std::string by_time_and_key = time_then_key(by, list.key);
   const SqlName time = by.column;
   // A list whose order begins with "(t IS NULL)" has an index that does too.
-  const auto stretch = [&](Condition where, bool without_time, std::string order) {
+  const auto rows_of = [&](Condition where, bool without_time) {
     if (by.timeless_last) where = all_of(null_test_is(time, without_time), std::move(where));
-    return KeyStretch{all_of(list.where, std::move(where)), std::move(order)};
+    return all_of(list.where, std::move(where));
   };
-  DeepStart start{{}, rows_before - whole_count(place.at(3))};
+  const auto stretch = [&](Condition where, bool without_time, std::string order) {
+    return KeyStretch{rows_of(std::move(where), without_time), std::move(order)};
+  };
+  const std::int64_t walked = rows_before - whole_count(place.at(3));
   if (place.at(2).is_null()) {
+    DeepStart start{{}, walked};
     start.stretches.push_back(
         stretch(by.oldest_first ? at_least(time, at) : at_most(time, at), false, by_time_and_key));
     if (!timeless_first) start.stretches.push_back(stretch(is_null(time), true, by_key));
     return start;
   }
-  const std::int64_t block = whole_count(place.at(2));
-  const Variant bound = whole_number_value((by.oldest_first ? block : block + 1) * keys_a_block);
-  Condition from_bound = by.oldest_first ? at_least(list.key, bound) : less_than(list.key, bound);
+  DeepStart start = block_start(timeless ? rows_of(is_null(time), true) : rows_of(equal_to(time, at), false),
+                                list.key, !by.oldest_first, whole_count(place.at(2)), whole_count(place.at(4)),
+                                walked, page_size);
   if (timeless) {
-    start.stretches.push_back(stretch(is_null(time) && from_bound, true, by_key));
     if (timeless_first) start.stretches.push_back(stretch(is_not_null(time), false, by_time_and_key));
   } else {
-    start.stretches.push_back(stretch(equal_to(time, at) && from_bound, false, by_key));
     start.stretches.push_back(
         stretch(by.oldest_first ? greater_than(time, at) : less_than(time, at), false, by_time_and_key));
     if (!timeless_first) start.stretches.push_back(stretch(is_null(time), true, by_key));
@@ -296,9 +378,9 @@ DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, s
 
 // The read that finds a deep page's start, where kept blocks serve.
 std::optional<PlaceRead> place_read(Engine engine, const ListQuery& list, const ListTotal& total,
-                                    std::int64_t rows_before) {
-  if (auto read = place_by_key(engine, list, total, rows_before)) return read;
-  return place_by_time(engine, list, total, rows_before);
+                                    std::int64_t rows_before, long page_size) {
+  if (auto read = place_by_key(engine, list, total, rows_before, page_size)) return read;
+  return place_by_time(engine, list, total, rows_before, page_size);
 }
 
 // The keys of `wanted` rows of a stretch from `offset` on.
@@ -307,7 +389,7 @@ Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::in
                      (stretch.where.text().empty() ? "" : " WHERE " + stretch.where.text()) + " ORDER BY " +
                      stretch.order + " LIMIT ? OFFSET ?",
                  stretch.where.params};
-  keys.params.push_back(whole_number_value(wanted));
+  keys.params.push_back(whole_number_value(stretch.at_most ? std::min(wanted, *stretch.at_most) : wanted));
   keys.params.push_back(whole_number_value(offset));
   return keys;
 }
@@ -414,12 +496,16 @@ class ListPageRead {
   Rows no_rows(RowSource& source) const { return source.fetch(no_rows_read_.sql, no_rows_read_.params); }
   // The rows of a deep page from its place (or, not found, as the counts
   // changed in between, from the top).
-  Rows rows_from(RowSource& source, const std::optional<PlaceRead>& place, const Rows* found,
-                 std::int64_t offset) const {
-    const DeepStart start = place && found != nullptr && !found->values.empty()
-                                ? place->start(found->values.front())
-                                : DeepStart{{{list_.where, order_of(list_)}}, offset};
-    return deep_rows(source, engine_, list_, start, page_size_, in_order_);
+  Rows rows_from(RowSource& source, const std::optional<PlaceRead>& place, const Rows* found, std::int64_t offset,
+                 std::int64_t rows_in_list) const {
+    std::optional<DeepStart> start;
+    if (place && place->search) {
+      start = place->search(source, rows_in_list);
+    } else if (place && found != nullptr && !found->values.empty()) {
+      start = place->start(found->values.front());
+    }
+    if (!start) start = DeepStart{{{list_.where, order_of(list_)}}, offset};
+    return deep_rows(source, engine_, list_, *start, page_size_, in_order_);
   }
   // The page to show for the total, as the caller's rule says.
   long shown_for(std::int64_t rows_in_list) const {
@@ -432,21 +518,23 @@ class ListPageRead {
   // A place whose rows the engine reads with it, in one statement.
   static bool rows_with_place(const std::optional<PlaceRead>& place) { return place && place->with_rows; }
   // The rows of the page at `offset`, the list's count known.
-  Rows rows_at(RowSource& source, std::int64_t offset) const {
+  Rows rows_at(RowSource& source, std::int64_t offset, std::int64_t rows_in_list) const {
     if (is_shallow(offset)) return std::move(source.fetch_together({shallow_read(offset)}).at(0));
-    const std::optional<PlaceRead> place = place_read(engine_, list_, total_, offset);
+    const std::optional<PlaceRead> place = place_read(engine_, list_, total_, offset, page_size_);
     if (rows_with_place(place)) {
       Rows rows = std::move(source.fetch_together({place->with_rows(page_size_, in_order_)}).at(0));
       if (!rows.values.empty()) return rows;
     }
-    const std::optional<Rows> found =
-        place ? std::optional<Rows>(std::move(source.fetch_together({place->find}).at(0))) : std::nullopt;
-    return rows_from(source, place, found ? &*found : nullptr, offset);
+    const std::optional<Rows> found = place && !place->search
+                                          ? std::optional<Rows>(std::move(source.fetch_together({place->find}).at(0)))
+                                          : std::nullopt;
+    return rows_from(source, place, found ? &*found : nullptr, offset, rows_in_list);
   }
   // Another page than the one asked for, its total known: its rows alone.
   RecordSet moved_to(RowSource& source, long shown, std::int64_t rows_in_list) const {
     const std::int64_t offset = rows_before_page(shown, page_size_);
-    return page_of(offset >= rows_in_list ? no_rows(source) : rows_at(source, offset), rows_in_list, shown);
+    return page_of(offset >= rows_in_list ? no_rows(source) : rows_at(source, offset, rows_in_list), rows_in_list,
+                   shown);
   }
 
   Engine engine_;
@@ -504,7 +592,9 @@ ListPageRead::ListPageRead(Engine engine, const ListQuery& list, const ListTotal
     return;
   }
   // With no place to find, the columns a page past the last shows.
-  place_ = place_read(engine, list, total, wanted_offset_);
+  place_ = place_read(engine, list, total, wanted_offset_, page_size);
+  // A place searched for once the count is in is not read beside it.
+  if (place_ && place_->search) return;
   moved_inside_ = moves_inside && place_ && place_->with_moved_rows;
   with_rows_ = moved_inside_ || rows_with_place(place_);
   columns_read_ = with_rows_ || (!place_ && engine == Engine::postgresql);
@@ -536,7 +626,8 @@ RecordSet ListPageRead::finish(RowSource& source, std::vector<Rows> first) const
     return page_of(std::move(first.at(1)), rows_in_list, shown);
   }
   if (!with_rows_) {
-    return page_of(rows_from(source, place_, place_ ? &first.at(1) : nullptr, wanted_offset_), rows_in_list, page_);
+    const Rows* found = place_ && !place_->search ? &first.at(1) : nullptr;
+    return page_of(rows_from(source, place_, found, wanted_offset_, rows_in_list), rows_in_list, page_);
   }
   // No rows of a deep page where the count says there are: the counts
   // changed in between.

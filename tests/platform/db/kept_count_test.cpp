@@ -297,6 +297,20 @@ TEST_P(BlockKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
   for (const Shape& shape : shapes) EXPECT_TRUE(kept_page(shape, 10000).empty()) << shape.name << ": far past the last page";
 }
 
+TEST_P(BlockKeptListPages, EveryDeepPageFromEitherEdgeOfItsBlockHoldsTheRowsTheOffsetWalkFinds) {
+  // A page in the far half of its block is read back from the block's far
+  // edge and on past it: every page, so each side of every edge is met,
+  // after rows leave a block's far end and join it.
+  db().execute("DELETE FROM item WHERE id BETWEEN 2000 AND 2047");
+  db().execute("UPDATE item SET kind = 'other' WHERE id BETWEEN 5100 AND 5119");
+  for (const Shape& shape : shapes) {
+    for (long number = 11; number <= 335; ++number) {
+      SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(number));
+      ASSERT_EQ(kept_page(shape, number), offset_page(shape, number));
+    }
+  }
+}
+
 TEST_P(BlockKeptListPages, APageTheCallersRuleNamesIsReadInPlaceOfTheOneAsked) {
   // A rule that names the last page, as a list that keeps its place after a
   // deletion does, and one that names the first: asked from a shallow page,
