@@ -1,4 +1,6 @@
+#include "platform/db/kept_count.h"
 #include "platform/db/list_page.h"
+#include "platform/db/schema.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,10 @@ TEST_P(HeldStatements, TheServerHoldsEachTextOnce) {
 // planning; a free select's page is planned for its values as before.
 TEST_P(HeldStatements, AListsFirstRowsArePlannedOnceAndLeaveThePlanningAsItWas) {
   if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's plans";
-  db().execute("CREATE TABLE held (n INTEGER)");
+  // A kept total is read planned once as well, so nothing runs the
+  // connection's own way before the rows.
+  const KeptCount held_rows{"test_held", "held", {}, {}};
+  migrate(db(), {SchemaStep{.id = "test.1", .ddl = "CREATE TABLE held (n INTEGER)", .counts = {held_rows}}});
   for (int n = 1; n <= 3; ++n) db().execute("INSERT INTO held (n) VALUES (?)", {n});
   const auto planning = [&] { return db().scalar("SELECT current_setting('plan_cache_mode')"); };
   const auto plans_of = [](Session& session, std::string_view pattern) {
@@ -72,15 +77,15 @@ TEST_P(HeldStatements, AListsFirstRowsArePlannedOnceAndLeaveThePlanningAsItWas) 
   const auto list_after = [&](const std::function<void()>& undoing) {
     EXPECT_EQ(planning(), Variant("auto"));
     undoing();
-    db().list_page({"held", "n", {}, "n"}, {}, 1, 1);
+    db().list_page({"held", "n", {}, "n"}, {&held_rows, {}}, 1, 1);
     db().transaction([&](Session& session) {
       EXPECT_EQ(plans_of(session, "SELECT n FROM held%LIMIT%").second, Variant(0)) << "planned for its values";
     });
   };
   list_after([&] { EXPECT_THROW(db().list_page({"held", "1 / (n - n) AS never", {}, "n"}, {}, 1, 1), DbError); });
   list_after([&] {
-    EXPECT_THROW(db().transaction([](Session& session) {
-      session.list_page({"held", "n", {}, "n"}, {}, 1, 2);
+    EXPECT_THROW(db().transaction([&](Session& session) {
+      session.list_page({"held", "n", {}, "n"}, {&held_rows, {}}, 1, 2);
       throw DbError("given up");
     }),
                  DbError);
