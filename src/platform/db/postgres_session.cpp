@@ -173,7 +173,7 @@ PostgresSession::Result PostgresSession::run(std::string_view sql, const Params&
 
 PostgresSession::Result PostgresSession::run_once(std::string_view sql, const Params& params) {
   std::vector<Step> steps;
-  plan_as(Planning::own, steps);
+  plan_as(Planning::own, params, steps);
   if (steps.empty() && !unsent()) {
     const BoundValues bound(sql, params);
     const Prepared& statement = prepared_for(sql, params);
@@ -235,8 +235,8 @@ bool PostgresSession::reusable() const {
          PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && transaction_ == Transaction::none;
 }
 
-void PostgresSession::plan_as(Planning wanted, std::vector<Step>& steps) {
-  if (planning_ == wanted) return;
+void PostgresSession::plan_as(Planning wanted, const Params& params, std::vector<Step>& steps) {
+  if (planning_ == wanted || params.empty()) return;
   steps.push_back({wanted == Planning::generic ? "SET plan_cache_mode TO force_generic_plan" : "RESET plan_cache_mode"});
   planning_ = wanted;
 }
@@ -343,7 +343,7 @@ std::vector<Rows> PostgresSession::fetch_together(const std::vector<Statement>& 
   std::vector<Step> steps;
   std::vector<std::size_t> read_at;
   for (const Statement& read : reads) {
-    plan_as(read.planned_once ? Planning::generic : Planning::own, steps);
+    plan_as(read.planned_once ? Planning::generic : Planning::own, read.params, steps);
     read_at.push_back(steps.size());
     steps.push_back({read.sql, &read.params});
   }

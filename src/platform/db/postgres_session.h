@@ -82,9 +82,10 @@ class PostgresSession final : public Connection {
   // The pipeline's exchange itself, which leaves the planning to its caller.
   std::vector<Result> exchange(const std::vector<Step>& steps);
   void send_step(const Step& step);
-  // Adds to steps the SET or RESET that makes the server plan as wanted,
-  // where it does not already.
-  void plan_as(Planning wanted, std::vector<Step>& steps);
+  // Adds to steps the SET or RESET that makes the server plan a statement
+  // with these values as wanted, where it does not already. One without
+  // values has a single plan whatever the setting: it changes nothing.
+  void plan_as(Planning wanted, const Params& params, std::vector<Step>& steps);
   // Empties the connection's statements when `coming` more would pass
   // most_kept, where no transaction holds them.
   void make_room(std::size_t coming);

@@ -58,7 +58,9 @@ TEST_P(HeldStatements, AListsFirstRowsArePlannedOnceAndLeaveThePlanningAsItWas) 
   const KeptCount held_rows{"test_held", "held", {}, {}};
   migrate(db(), {SchemaStep{.id = "test.1", .ddl = "CREATE TABLE held (n INTEGER)", .counts = {held_rows}}});
   for (int n = 1; n <= 3; ++n) db().execute("INSERT INTO held (n) VALUES (?)", {n});
-  const auto planning = [&] { return db().scalar("SELECT current_setting('plan_cache_mode')"); };
+  // With a value: one without is planned once whatever the setting, so the
+  // connection is not told how to plan it.
+  const auto planning = [&] { return db().scalar("SELECT current_setting(?)", {"plan_cache_mode"}); };
   const auto plans_of = [](Session& session, std::string_view pattern) {
     const RecordSet held = session.query(
         "SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE statement LIKE ?", {pattern});
