@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <optional>
@@ -155,17 +156,8 @@ const PostgresSession::Prepared& PostgresSession::prepared_for(std::string_view 
 }
 
 PostgresSession::Result PostgresSession::run(std::string_view sql, const Params& params) {
-  if (unsent()) {
-    std::vector<Result> results = pipeline({{sql, &params}});
-    if (!succeeded(results.front().get())) fail(results.front().get(), sql);
-    return std::move(results.front());
-  }
-  const BoundValues bound(sql, params);
   for (int attempt = 0;; ++attempt) {
-    const Prepared& statement = prepared_for(sql, params);
-    Result result(PQexecPrepared(conn_, statement.name.c_str(), bound.count(), bound.values.data(), nullptr,
-                                 nullptr, 0));
-    take_notifications();
+    Result result = run_once(sql, params);
     if (succeeded(result.get())) return result;
     // A table changed under a held statement so that its result has other
     // columns: prepare it again, once, where no transaction was spoilt.
@@ -177,6 +169,23 @@ PostgresSession::Result PostgresSession::run(std::string_view sql, const Params&
     }
     fail(result.get(), sql);
   }
+}
+
+PostgresSession::Result PostgresSession::run_once(std::string_view sql, const Params& params) {
+  std::vector<Step> steps;
+  plan_as(Planning::own, params, steps);
+  if (steps.empty() && !unsent()) {
+    const BoundValues bound(sql, params);
+    const Prepared& statement = prepared_for(sql, params);
+    Result result(PQexecPrepared(conn_, statement.name.c_str(), bound.count(), bound.values.data(), nullptr,
+                                 nullptr, 0));
+    take_notifications();
+    return result;
+  }
+  steps.push_back({sql, &params});
+  std::vector<Result> results = pipeline(steps);
+  if (!succeeded(results.front().get())) fail(results.front().get(), steps.front().sql);
+  return std::move(results.back());
 }
 
 long PostgresSession::execute(std::string_view sql, const Params& params) {
@@ -226,6 +235,12 @@ bool PostgresSession::reusable() const {
          PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && transaction_ == Transaction::none;
 }
 
+void PostgresSession::plan_as(Planning wanted, const Params& params, std::vector<Step>& steps) {
+  if (planning_ == wanted || params.empty()) return;
+  steps.push_back({wanted == Planning::generic ? "SET plan_cache_mode TO force_generic_plan" : "RESET plan_cache_mode"});
+  planning_ = wanted;
+}
+
 void PostgresSession::begin() { transaction_ = Transaction::not_begun; }
 
 void PostgresSession::commit() {
@@ -241,6 +256,7 @@ void PostgresSession::commit() {
 
 void PostgresSession::roll_back() {
   pending_.clear();
+  planning_ = Planning::unknown;  // a SET inside the transaction goes with it
   const bool begun = transaction_ == Transaction::begun;
   transaction_ = Transaction::none;
   if (begun) run_text("ROLLBACK");
@@ -262,6 +278,21 @@ void PostgresSession::send_step(const Step& step) {
 }
 
 std::vector<PostgresSession::Result> PostgresSession::pipeline(const std::vector<Step>& steps) {
+  // A failed step rolls back what the steps before it changed, the
+  // planning too; so may one never sent.
+  try {
+    std::vector<Result> results = exchange(steps);
+    if (!std::ranges::all_of(results, [](const Result& result) { return succeeded(result.get()); })) {
+      planning_ = Planning::unknown;
+    }
+    return results;
+  } catch (...) {
+    planning_ = Planning::unknown;
+    throw;
+  }
+}
+
+std::vector<PostgresSession::Result> PostgresSession::exchange(const std::vector<Step>& steps) {
   const std::vector<Pending> ahead = std::exchange(pending_, {});
   std::vector<Step> all;
   all.reserve(1 + ahead.size() + steps.size());
@@ -306,20 +337,15 @@ std::vector<PostgresSession::Result> PostgresSession::pipeline(const std::vector
 }
 
 std::vector<Rows> PostgresSession::fetch_together(const std::vector<Statement>& reads) {
-  // Reads planned once go between a SET and a RESET (back to the
-  // connection's own setting), one pair for each run of them; a failure
-  // rolls the SET back with the rest.
-  const auto opens_run = [&](std::size_t i) { return reads[i].planned_once && (i == 0 || !reads[i - 1].planned_once); };
-  const auto closes_run = [&](std::size_t i) {
-    return reads[i].planned_once && (i + 1 == reads.size() || !reads[i + 1].planned_once);
-  };
+  // Reads planned once go after a SET, the others after a RESET (back to
+  // the connection's own planning), each only where the server plans
+  // otherwise: a run of list pages sends one SET.
   std::vector<Step> steps;
   std::vector<std::size_t> read_at;
-  for (std::size_t i = 0; i < reads.size(); ++i) {
-    if (opens_run(i)) steps.push_back({"SET plan_cache_mode TO force_generic_plan"});
+  for (const Statement& read : reads) {
+    plan_as(read.planned_once ? Planning::generic : Planning::own, read.params, steps);
     read_at.push_back(steps.size());
-    steps.push_back({reads[i].sql, &reads[i].params});
-    if (closes_run(i)) steps.push_back({"RESET plan_cache_mode"});
+    steps.push_back({read.sql, &read.params});
   }
   const std::vector<Result> results = pipeline(steps);
   for (std::size_t i = 0; i < results.size(); ++i) {

@@ -61,18 +61,31 @@ class PostgresSession final : public Connection {
     Params params;
   };
   enum class Transaction { none, not_begun, begun };
+  // How the server plans this connection's statements, as far as we know:
+  // its own way, one plan for any values (the reads planned once), or not
+  // known since a failure or a rollback undid a change of it.
+  enum class Planning { own, generic, unknown };
 
   // A BEGIN or writes wait to go with the next statement.
   bool unsent() const { return transaction_ == Transaction::not_begun || !pending_.empty(); }
   // Runs one statement with its values; a failure raises DbError.
   Result run(std::string_view sql, const Params& params);
+  // The same, once: its result, failed or not. It goes alone where
+  // nothing waits to be sent and the server plans its own way.
+  Result run_once(std::string_view sql, const Params& params);
   // Runs a command text at once, whatever waits to be sent.
   void run_text(std::string_view sql);
   // In one round trip: the BEGIN and the writes still to send, then the
   // steps. Raises the failure of one sent ahead; returns each step's
   // result, failed or not.
   std::vector<Result> pipeline(const std::vector<Step>& steps);
+  // The pipeline's exchange itself, which leaves the planning to its caller.
+  std::vector<Result> exchange(const std::vector<Step>& steps);
   void send_step(const Step& step);
+  // Adds to steps the SET or RESET that makes the server plan a statement
+  // with these values as wanted, where it does not already. One without
+  // values has a single plan whatever the setting: it changes nothing.
+  void plan_as(Planning wanted, const Params& params, std::vector<Step>& steps);
   // Empties the connection's statements when `coming` more would pass
   // most_kept, where no transaction holds them.
   void make_room(std::size_t coming);
@@ -94,6 +107,7 @@ class PostgresSession final : public Connection {
   std::unordered_map<std::string, Prepared> prepared_;
   long long statements_named_ = 0;
   Transaction transaction_ = Transaction::none;
+  Planning planning_ = Planning::own;
   std::vector<Pending> pending_;
 };
 

@@ -1,7 +1,10 @@
+#include "platform/db/kept_count.h"
 #include "platform/db/list_page.h"
+#include "platform/db/schema.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <sqlite3.h>
 
 namespace lanteva::db {
@@ -44,14 +47,20 @@ TEST_P(HeldStatements, TheServerHoldsEachTextOnce) {
   });
 }
 
-// A list's rows near its start are planned once for any values, and the
-// connection's own planning comes back after them, also when the read fails
-// on the server; a free select's page is planned for its values as before.
+// A list's rows near its start are planned once for any values, and every
+// other statement the connection's own way, also after a read that failed
+// on the server or a transaction rolled back, which undo a change of the
+// planning; a free select's page is planned for its values as before.
 TEST_P(HeldStatements, AListsFirstRowsArePlannedOnceAndLeaveThePlanningAsItWas) {
   if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's plans";
-  db().execute("CREATE TABLE held (n INTEGER)");
+  // A kept total is read planned once as well, so nothing runs the
+  // connection's own way before the rows.
+  const KeptCount held_rows{"test_held", "held", {}, {}};
+  migrate(db(), {SchemaStep{.id = "test.1", .ddl = "CREATE TABLE held (n INTEGER)", .counts = {held_rows}}});
   for (int n = 1; n <= 3; ++n) db().execute("INSERT INTO held (n) VALUES (?)", {n});
-  const auto planning = [&] { return db().scalar("SELECT current_setting('plan_cache_mode')"); };
+  // With a value: one without is planned once whatever the setting, so the
+  // connection is not told how to plan it.
+  const auto planning = [&] { return db().scalar("SELECT current_setting(?)", {"plan_cache_mode"}); };
   const auto plans_of = [](Session& session, std::string_view pattern) {
     const RecordSet held = session.query(
         "SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE statement LIKE ?", {pattern});
@@ -66,9 +75,23 @@ TEST_P(HeldStatements, AListsFirstRowsArePlannedOnceAndLeaveThePlanningAsItWas) 
     EXPECT_EQ(plans_of(session, "SELECT n FROM held%LIMIT%"), std::pair(Variant(3), Variant(0)));
     EXPECT_EQ(plans_of(session, "SELECT n AS free FROM held%LIMIT%"), std::pair(Variant(0), Variant(3)));
   });
-  EXPECT_EQ(planning(), Variant("auto"));
 
-  EXPECT_THROW(db().list_page({"held", "1 / (n - n) AS never", {}, "n"}, {}, 1, 1), DbError);
+  const auto list_after = [&](const std::function<void()>& undoing) {
+    EXPECT_EQ(planning(), Variant("auto"));
+    undoing();
+    db().list_page({"held", "n", {}, "n"}, {&held_rows, {}}, 1, 1);
+    db().transaction([&](Session& session) {
+      EXPECT_EQ(plans_of(session, "SELECT n FROM held%LIMIT%").second, Variant(0)) << "planned for its values";
+    });
+  };
+  list_after([&] { EXPECT_THROW(db().list_page({"held", "1 / (n - n) AS never", {}, "n"}, {}, 1, 1), DbError); });
+  list_after([&] {
+    EXPECT_THROW(db().transaction([&](Session& session) {
+      session.list_page({"held", "n", {}, "n"}, {&held_rows, {}}, 1, 2);
+      throw DbError("given up");
+    }),
+                 DbError);
+  });
   EXPECT_EQ(planning(), Variant("auto"));
 }
 
