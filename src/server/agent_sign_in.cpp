@@ -33,9 +33,11 @@ void agent_sign_in(Visit& visit) {
     return;
   }
   // SELECT *: the agent's region columns come with the agent subsystem's
-  // schema, and the session takes whichever of them exist.
-  auto account = visit.database()->query("SELECT * FROM j_admin WHERE juser = ? AND dj = 'yes' AND pass = ?",
-                                         {Variant(user), Variant(frame::md5_digest(password))});
+  // schema, and the session takes whichever of them exist. Where names
+  // repeat, the first account is the oldest on both engines.
+  auto account =
+      visit.database()->query("SELECT * FROM j_admin WHERE juser = ? AND dj = 'yes' AND pass = ? ORDER BY id",
+                              {Variant(user), Variant(frame::md5_digest(password))});
   if (user.empty() || account.eof()) {
     note_failed_try(visit, "agent", user);
     response.Write(sign_in_form_html({title, form_action, "", true, {}, user}));

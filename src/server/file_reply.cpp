@@ -89,6 +89,8 @@ bool range_still_applies(const HttpRequest& request, const FileHead& head) {
 
 std::string weak(const std::string& etag) { return "W/" + etag; }
 
+KeptBytesBody::value_type all_of(const std::shared_ptr<const std::string>& bytes) { return {bytes, 0, bytes->size()}; }
+
 }  // namespace
 
 std::shared_ptr<const FileHead> make_file_head(const fs::path& file, std::string_view content_type,
@@ -144,30 +146,26 @@ std::optional<Reply> file_reply(const FileHead& head, const fs::path& file, cons
     }
     const std::uint64_t count = asked.last - asked.first + 1;
     if (asked.kind == RangeAsked::part && count <= most_range_bytes) {
-      auto bytes = head.kept_body ? head.kept_body->substr(asked.first, count) : read_bytes(file, asked.first, count);
+      auto partial = [&](auto reply) -> Reply {
+        reply.result(http::status::partial_content);
+        reply.set(http::field::content_range, "bytes " + std::to_string(asked.first) + "-" +
+                                                  std::to_string(asked.last) + "/" + std::to_string(head.size));
+        return reply;
+      };
+      if (head.kept_body) {
+        return partial(KeptReply(head.whole, KeptBytesBody::value_type{head.kept_body, asked.first, count}));
+      }
+      auto bytes = read_bytes(file, asked.first, count);
       if (!bytes) return std::nullopt;
-      TextReply reply(head.whole);
-      reply.result(http::status::partial_content);
-      reply.set(http::field::content_range, "bytes " + std::to_string(asked.first) + "-" +
-                                                std::to_string(asked.last) + "/" + std::to_string(head.size));
-      reply.body() = std::move(*bytes);
-      return reply;
+      return partial(TextReply(head.whole, std::move(*bytes)));
     }
   }
 
-  if (gzipped) {
-    TextReply reply(head.gzipped);
-    reply.body() = *head.gzip_body;
-    return reply;
-  }
-  if (head.kept_body) {
-    TextReply reply(head.whole);
-    reply.body() = *head.kept_body;
-    return reply;
-  }
+  if (gzipped) return KeptReply(head.gzipped, all_of(head.gzip_body));
+  if (head.kept_body) return KeptReply(head.whole, all_of(head.kept_body));
   FileReply reply(head.whole);
   boost::beast::error_code ec;
-  reply.body().open(file.c_str(), boost::beast::file_mode::scan, ec);
+  reply.body().open(file.c_str(), ec);
   if (ec) return std::nullopt;
   return reply;
 }

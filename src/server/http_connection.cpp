@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace lanteva::server {
@@ -418,21 +419,22 @@ void Connection::write_message(http::response<Body> message, std::size_t body_by
 }
 
 void Connection::send_reply(Reply reply, std::shared_ptr<StreamSink> sink) {
-  if (auto* text = std::get_if<TextReply>(&reply)) {
-    text->version(11);
-    text->prepare_payload();
-    auto size = text->body().size();
-    return write_message(std::move(*text), size);
+  if (auto* streamed = std::get_if<StreamedReply>(&reply)) {
+    return sink->finish(streamed->last_part, [self = shared_from_this(), sink](beast::error_code ec) {
+      self->after_reply(ec, sink->keep_alive(), sink->status(), sink->bytes());
+    });
   }
-  if (auto* file = std::get_if<FileReply>(&reply)) {
-    file->version(11);
-    file->prepare_payload();
-    auto size = static_cast<std::size_t>(file->body().size());
-    return write_message(std::move(*file), size);
-  }
-  sink->finish(std::get<StreamedReply>(reply).last_part, [self = shared_from_this(), sink](beast::error_code ec) {
-    self->after_reply(ec, sink->keep_alive(), sink->status(), sink->bytes());
-  });
+  std::visit(
+      [this](auto& message) {
+        using Message = std::decay_t<decltype(message)>;
+        if constexpr (!std::is_same_v<Message, StreamedReply>) {
+          message.version(11);
+          message.prepare_payload();
+          auto size = static_cast<std::size_t>(Message::body_type::size(message.body()));
+          write_message(std::move(message), size);
+        }
+      },
+      reply);
 }
 
 void Connection::after_reply(beast::error_code ec, bool keep_alive, int status, std::size_t bytes) {

@@ -2,6 +2,8 @@
 // who sent it, and the reply to write.
 #pragma once
 
+#include "server/file_bodies.h"
+
 #include <boost/beast/http.hpp>
 
 #include <string>
@@ -14,7 +16,8 @@ namespace http = boost::beast::http;
 
 using HttpRequest = http::request<http::string_body>;
 using TextReply = http::response<http::string_body>;
-using FileReply = http::response<http::file_body>;
+using KeptReply = http::response<KeptBytesBody>;
+using FileReply = http::response<FileBlocksBody>;
 
 struct Peer {
   std::string remote_address;
@@ -29,7 +32,7 @@ struct StreamedReply {
   std::string last_part;  // GBK bytes
 };
 
-using Reply = std::variant<TextReply, FileReply, StreamedReply>;
+using Reply = std::variant<TextReply, KeptReply, FileReply, StreamedReply>;
 
 // Beast's own string_view to the standard one.
 inline std::string_view view_of(boost::beast::string_view text) { return {text.data(), text.size()}; }

@@ -53,6 +53,10 @@ CREATE TRIGGER j_admin_account_removed AFTER DELETE ON j_admin FOR EACH STATEMEN
 CREATE TRIGGER j_admin_accounts_emptied AFTER TRUNCATE ON j_admin FOR EACH STATEMENT
   EXECUTE FUNCTION lanteva_accounts_changed();
 )sql"},
+      // Signing in, the gate and the account forms find an account by its
+      // login name among every staff account and agent; id in the key gives
+      // the lowest id first where names repeat, without a sort.
+      {"settings.4", "CREATE INDEX j_admin_juser ON j_admin (juser, id)"},
   };
 }
 

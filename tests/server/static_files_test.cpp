@@ -222,6 +222,71 @@ TEST_F(StaticFilesTest, ConditionalAndRangeRequestsGetTheirStatusAndBytes) {
   EXPECT_EQ(header(head, http::field::content_length), "3000");
 }
 
+// Bytes no two blocks of a file share, so that a block sent twice, out of
+// order or cut short shows.
+std::string scrambled(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 1;
+  for (char& byte : bytes) {
+    state = state * 1664525 + 1013904223;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+// The replies a connection received one after another, each to GET unless
+// marked as to HEAD; nothing may follow the last.
+std::vector<test_support::Answer> replies_in(std::string_view bytes, const std::vector<bool>& to_head) {
+  std::vector<test_support::Answer> replies;
+  for (bool head : to_head) {
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 * 1024 * 1024);
+    parser.eager(true);
+    parser.skip(head);
+    while (!parser.is_done()) {
+      boost::beast::error_code ec;
+      const std::size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
+      bytes.remove_prefix(used);
+      if (ec || used == 0) {
+        ADD_FAILURE() << "reply " << replies.size() + 1 << " is cut short: " << ec.message();
+        return replies;
+      }
+    }
+    replies.push_back(parser.release());
+  }
+  EXPECT_TRUE(bytes.empty()) << bytes.size() << " bytes after the last reply";
+  return replies;
+}
+
+// A file larger than what is kept in memory is read from disk in blocks:
+// the whole of it, its ranges and its head keep the framing of one
+// keep-alive connection exactly.
+TEST_F(StaticFilesTest, ALargeFileGoesOutWholeAndByRangeByteForByte) {
+  const std::string picture = scrambled(2 * 256 * 1024 + 1234);
+  write_file(server->site_root() / "vemo/uppic/large.jpg", picture);
+  RawConnection connection(server->port());
+  const std::string host = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  connection.write("GET /vemo/uppic/large.jpg" + host + "\r\n" +
+                   "HEAD /vemo/uppic/large.jpg" + host + "\r\n" +
+                   "GET /vemo/uppic/large.jpg" + host + "Range: bytes=262000-263999\r\n\r\n" +
+                   "GET /vemo/uppic/large.jpg" + host + "Range: bytes=-1000\r\n\r\n" +
+                   "GET /vemo/uppic/a.jpg" + host + "Connection: close\r\n\r\n");
+  const auto replies = replies_in(connection.read_all(), {false, true, false, false, false});
+  ASSERT_EQ(replies.size(), 5u);
+
+  EXPECT_EQ(replies[0].result_int(), 200);
+  EXPECT_EQ(header(replies[0], http::field::content_length), std::to_string(picture.size()));
+  EXPECT_TRUE(replies[0].body() == picture) << "the whole file, " << replies[0].body().size() << " bytes";
+  EXPECT_EQ(replies[1].result_int(), 200);
+  EXPECT_EQ(header(replies[1], http::field::content_length), std::to_string(picture.size()));
+  EXPECT_EQ(replies[2].result_int(), 206);
+  EXPECT_EQ(header(replies[2], http::field::content_range), "bytes 262000-263999/525522");
+  EXPECT_TRUE(replies[2].body() == picture.substr(262000, 2000));
+  EXPECT_EQ(replies[3].result_int(), 206);
+  EXPECT_TRUE(replies[3].body() == picture.substr(picture.size() - 1000));
+  EXPECT_EQ(replies[4].body(), std::string("\xff\xd8\xff\x00jpeg", 8));
+}
+
 TEST(WithheldFilesTest, TheDatabaseItsJournalsAndTheRunFolderAreNeverServedWhateverTheirNames) {
   auto root = std::filesystem::temp_directory_path() / ("lanteva_withheld_" + std::to_string(::getpid()));
   for (const char* file : {"store.png", "store.png-wal", "run/list.txt", "running.txt", "store.png.txt"}) {
