@@ -1,10 +1,13 @@
 #include "server/request_builder.h"
 
 #include "platform/gbk.h"
+#include "platform/host/key_compare.h"
 #include "server/header_parameters.h"
 #include "server/multipart_form.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace lanteva::server {
 
@@ -49,9 +52,12 @@ std::string host_name_of(std::string_view host_header) {
 
 namespace {
 
-// "User-Agent" gives "HTTP_USER_AGENT", as page hosts name them.
+// Header fields become "HTTP_" variables: "User-Agent" gives
+// "HTTP_USER_AGENT", as page hosts name them.
+constexpr std::string_view header_prefix = "HTTP_";
+
 std::string header_variable_name(std::string_view header) {
-  std::string name = "HTTP_";
+  std::string name(header_prefix);
   for (char c : header) {
     if (c == '-') name += '_';
     else if (c >= 'a' && c <= 'z') name += static_cast<char>(c - 'a' + 'A');
@@ -84,35 +90,104 @@ std::size_t multipart_part_count(std::string_view body, std::string_view boundar
   return count == 0 ? 0 : count - 1;
 }
 
-void add_server_variables(const HttpRequest& request, const RequestTarget& target, const Peer& peer, bool over_tls,
-                          host::ValueCollection& variables) {
-  auto header = [&](http::field field) { return decode_gbk(view_of(request[field])); };
-  constexpr std::size_t own_variables = 20;  // those set here, and the four a request may lack
-  variables.reserve(own_variables + static_cast<std::size_t>(std::distance(request.begin(), request.end())));
-  variables.set("REQUEST_METHOD", std::string(view_of(request.method_string())));
-  variables.set("SERVER_PROTOCOL", request.version() == 10 ? "HTTP/1.0" : "HTTP/1.1");
-  variables.set("SERVER_NAME", host_name_of(header(http::field::host)));
-  variables.set("SERVER_PORT", std::to_string(peer.local_port));
-  variables.set("SERVER_SOFTWARE", "lanteva");
-  variables.set("HTTPS", over_tls ? "on" : "off");
-  variables.set("LOCAL_ADDR", peer.local_address);
-  variables.set("REMOTE_ADDR", peer.remote_address);
-  variables.set("REMOTE_HOST", peer.remote_address);
-  variables.set("REMOTE_PORT", std::to_string(peer.remote_port));
-  variables.set("SCRIPT_NAME", target.path);
-  variables.set("PATH_INFO", target.path);
-  variables.set("URL", target.path);
-  variables.set("QUERY_STRING", decode_gbk(target.query));
-  variables.set("CONTENT_TYPE", header(http::field::content_type));
-  variables.set("CONTENT_LENGTH", std::to_string(request.body().size()));
+// What the server variables are made of, copied from the request as sent
+// (header values still in GBK) so that they can be made after it is gone.
+struct SentRequest {
+  std::string method;
+  unsigned version = 11;
+  std::string host;  // the first Host field
+  std::string content_type;
+  std::size_t body_bytes = 0;
+  std::string path;
+  std::string query;
+  Peer peer;
+  bool over_tls = false;
+  // Each field's name and value in turn, as sent, one after another.
+  struct Field {
+    std::size_t name_bytes;
+    std::size_t value_bytes;
+  };
+  std::string field_bytes = {};
+  std::vector<Field> fields = {};
+};
+
+SentRequest sent_request_of(const HttpRequest& request, const RequestTarget& target, const Peer& peer, bool over_tls) {
+  SentRequest sent{.method = std::string(view_of(request.method_string())),
+                   .version = request.version(),
+                   .host = std::string(view_of(request[http::field::host])),
+                   .content_type = std::string(view_of(request[http::field::content_type])),
+                   .body_bytes = request.body().size(),
+                   .path = target.path,
+                   .query = target.query,
+                   .peer = peer,
+                   .over_tls = over_tls};
+  std::size_t bytes = 0;
+  for (const auto& field : request) bytes += field.name_string().size() + field.value().size();
+  sent.field_bytes.reserve(bytes);
+  sent.fields.reserve(static_cast<std::size_t>(std::distance(request.begin(), request.end())));
   for (const auto& field : request) {
-    variables.set(header_variable_name(view_of(field.name_string())), decode_gbk(view_of(field.value())));
+    sent.field_bytes += view_of(field.name_string());
+    sent.field_bytes += view_of(field.value());
+    sent.fields.push_back({field.name_string().size(), field.value().size()});
   }
-  // Pages read these even when the browser sent none.
-  for (const char* name : {"HTTP_REFERER", "HTTP_USER_AGENT", "HTTP_COOKIE", "HTTP_HOST"}) {
-    if (!variables.has(name)) variables.set(name, "");
-  }
+  return sent;
 }
+
+// The variables every request has, in the order they are made, before
+// those of the header fields.
+struct OwnVariable {
+  std::string_view name;
+  std::string (*value)(const SentRequest&);
+};
+constexpr OwnVariable own_variables[] = {
+    {"REQUEST_METHOD", [](const SentRequest& sent) { return sent.method; }},
+    {"SERVER_PROTOCOL",
+     [](const SentRequest& sent) { return std::string(sent.version == 10 ? "HTTP/1.0" : "HTTP/1.1"); }},
+    {"SERVER_NAME", [](const SentRequest& sent) { return host_name_of(decode_gbk(sent.host)); }},
+    {"SERVER_PORT", [](const SentRequest& sent) { return std::to_string(sent.peer.local_port); }},
+    {"SERVER_SOFTWARE", [](const SentRequest&) { return std::string("lanteva"); }},
+    {"HTTPS", [](const SentRequest& sent) { return std::string(sent.over_tls ? "on" : "off"); }},
+    {"LOCAL_ADDR", [](const SentRequest& sent) { return sent.peer.local_address; }},
+    {"REMOTE_ADDR", [](const SentRequest& sent) { return sent.peer.remote_address; }},
+    {"REMOTE_HOST", [](const SentRequest& sent) { return sent.peer.remote_address; }},
+    {"REMOTE_PORT", [](const SentRequest& sent) { return std::to_string(sent.peer.remote_port); }},
+    {"SCRIPT_NAME", [](const SentRequest& sent) { return sent.path; }},
+    {"PATH_INFO", [](const SentRequest& sent) { return sent.path; }},
+    {"URL", [](const SentRequest& sent) { return sent.path; }},
+    {"QUERY_STRING", [](const SentRequest& sent) { return decode_gbk(sent.query); }},
+    {"CONTENT_TYPE", [](const SentRequest& sent) { return decode_gbk(sent.content_type); }},
+    {"CONTENT_LENGTH", [](const SentRequest& sent) { return std::to_string(sent.body_bytes); }},
+};
+
+class SentRequestVariables final : public host::ServerVariableSource {
+ public:
+  explicit SentRequestVariables(SentRequest sent) : sent_(std::move(sent)) {}
+
+  bool may_hold(std::string_view key) const override {
+    if (host::same_key(key.substr(0, header_prefix.size()), header_prefix)) return true;
+    return std::any_of(std::begin(own_variables), std::end(own_variables),
+                       [key](const OwnVariable& own) { return host::same_key(key, own.name); });
+  }
+
+  void make(host::ValueCollection& variables) const override {
+    constexpr std::size_t lacking = 4;  // the fields a request may lack, below
+    variables.reserve(std::size(own_variables) + sent_.fields.size() + lacking);
+    for (const auto& own : own_variables) variables.set(std::string(own.name), own.value(sent_));
+    std::string_view bytes = sent_.field_bytes;
+    for (const auto& field : sent_.fields) {
+      variables.set(header_variable_name(bytes.substr(0, field.name_bytes)),
+                    decode_gbk(bytes.substr(field.name_bytes, field.value_bytes)));
+      bytes.remove_prefix(field.name_bytes + field.value_bytes);
+    }
+    // Pages read these even when the browser sent none.
+    for (const char* name : {"HTTP_REFERER", "HTTP_USER_AGENT", "HTTP_COOKIE", "HTTP_HOST"}) {
+      if (!variables.has(name)) variables.set(name, "");
+    }
+  }
+
+ private:
+  SentRequest sent_;
+};
 
 }  // namespace
 
@@ -139,7 +214,8 @@ std::shared_ptr<host::Request> build_request(const HttpRequest& request, const R
   for (const auto& field : request) {
     if (field.name() == http::field::cookie) parse_cookie_header(view_of(field.value()), built->cookies);
   }
-  add_server_variables(request, target, peer, options.over_tls, built->server_variables);
+  built->make_server_variables_from(
+      std::make_unique<SentRequestVariables>(sent_request_of(request, target, peer, options.over_tls)));
   return built;
 }
 

@@ -83,6 +83,63 @@ TEST(RequestBuilder, CookiesAndServerVariables) {
   EXPECT_EQ(request->ServerVariables("HTTP_USER_AGENT"), Variant(""));
 }
 
+// Every variable a page walking the collection sees, in order, made after
+// the request they came from is gone.
+TEST(RequestBuilder, ServerVariablesWalkInTheirOrderWithTheirValues) {
+  std::shared_ptr<host::Request> request;
+  {
+    auto sent = request_of(http::verb::post, "/vemo/x.asp?q=%C9%CF", "application/x-www-form-urlencoded", "a=1");
+    sent.insert("X-Tag", "1");
+    sent.insert("x-tag", "2");  // a repeated field keeps its place and takes its last value
+    sent.set(http::field::referer, "http://abc.example.com/" + encode_gbk("上海") + ".asp");
+    request = build(sent);
+  }
+  std::vector<std::pair<std::string, std::string>> walked;
+  for (const auto& key : request->server_variables().keys()) {
+    walked.emplace_back(key, text_of(request->ServerVariables(key)));
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"REQUEST_METHOD", "POST"},
+      {"SERVER_PROTOCOL", "HTTP/1.1"},
+      {"SERVER_NAME", "abc.example.com"},
+      {"SERVER_PORT", "8080"},
+      {"SERVER_SOFTWARE", "lanteva"},
+      {"HTTPS", "off"},
+      {"LOCAL_ADDR", "10.0.0.1"},
+      {"REMOTE_ADDR", "10.0.0.9"},
+      {"REMOTE_HOST", "10.0.0.9"},
+      {"REMOTE_PORT", "5555"},
+      {"SCRIPT_NAME", "/vemo/x.asp"},
+      {"PATH_INFO", "/vemo/x.asp"},
+      {"URL", "/vemo/x.asp"},
+      {"QUERY_STRING", "q=%C9%CF"},
+      {"CONTENT_TYPE", "application/x-www-form-urlencoded"},
+      {"CONTENT_LENGTH", "3"},
+      {"HTTP_HOST", "abc.example.com:8080"},
+      {"HTTP_CONTENT_TYPE", "application/x-www-form-urlencoded"},
+      {"HTTP_CONTENT_LENGTH", "3"},
+      {"HTTP_X_TAG", "2"},
+      {"HTTP_REFERER", "http://abc.example.com/上海.asp"},
+      {"HTTP_USER_AGENT", ""},
+      {"HTTP_COOKIE", ""},
+  };
+  EXPECT_EQ(walked, expected);
+}
+
+TEST(RequestBuilder, ACombinedLookupFallsThroughToTheServerVariables) {
+  auto sent = request_of(http::verb::get, "/vemo/x.asp?id=1");
+  sent.set(http::field::user_agent, "probe");
+  auto request = build(sent);
+  EXPECT_EQ((*request)("url"), Variant("/vemo/x.asp"));
+  EXPECT_EQ((*request)("Http_User_Agent"), Variant("probe"));
+  EXPECT_EQ((*request)("HTTP_REFERER"), Variant(""));
+  EXPECT_TRUE((*request)("page").is_empty());
+  EXPECT_TRUE((*request)("HTTP_ACCEPT").is_empty());
+
+  auto shadowed = build(request_of(http::verb::get, "/vemo/x.asp?URL=mine"));
+  EXPECT_EQ((*shadowed)("url"), Variant("mine"));
+}
+
 TEST(RequestBuilder, HostNamesLoseTheirPort) {
   EXPECT_EQ(host_name_of("localhost"), "localhost");
   EXPECT_EQ(host_name_of("127.0.0.1:8080"), "127.0.0.1");

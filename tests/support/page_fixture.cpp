@@ -88,7 +88,7 @@ std::shared_ptr<host::Request> make_request(const PageRequest& request, const st
   if (!split) throw std::invalid_argument("a page test's address must be an absolute path: " + address);
 
   auto built = server::build_request(sent, *split, server::Peer{"127.0.0.1", 50000, "127.0.0.1", 80});
-  for (const auto& [key, value] : request.server_variables) built->server_variables.set(key, value);
+  for (const auto& [key, value] : request.server_variables) built->server_variables().set(key, value);
   return built;
 }
 

@@ -66,11 +66,30 @@ std::vector<std::string> ValueCollection::keys() const {
   return keys;
 }
 
-Variant Request::operator()(std::string_view key) const {
-  for (const ValueCollection* collection : {&query_string, &form, &cookies, &server_variables}) {
-    if (collection->has(key)) return collection->get(key);
+const ValueCollection& Request::server_variables() const {
+  if (server_variable_source_) {
+    const auto source = std::move(server_variable_source_);
+    source->make(server_variables_);
   }
-  return Variant();
+  return server_variables_;
+}
+
+ValueCollection& Request::server_variables() {
+  std::as_const(*this).server_variables();
+  return server_variables_;
+}
+
+Variant Request::ServerVariables(std::string_view key) const {
+  if (server_variable_source_ && !server_variable_source_->may_hold(key)) return Variant();
+  return server_variables().get(key);
+}
+
+// A present key reads as text, never as Empty: one look-up a collection.
+Variant Request::operator()(std::string_view key) const {
+  for (const ValueCollection* collection : {&query_string, &form, &cookies}) {
+    if (Variant value = collection->get(key); !value.is_empty()) return value;
+  }
+  return ServerVariables(key);
 }
 
 }  // namespace lanteva::host

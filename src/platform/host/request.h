@@ -6,6 +6,7 @@
 #include "platform/variant.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,21 +56,43 @@ class ValueCollection {
   std::unordered_map<std::string, std::size_t, FoldedHash, SameKey> index_;
 };
 
+// Makes a request's server variables when a page first reads them: few
+// pages read any, and making some thirty texts cost every request.
+class ServerVariableSource {
+ public:
+  virtual ~ServerVariableSource() = default;
+  // False for a key the variables cannot hold, so that looking it up (as
+  // Request(key) does for a key in no other collection) makes none.
+  virtual bool may_hold(std::string_view key) const = 0;
+  virtual void make(ValueCollection& variables) const = 0;
+};
+
 class Request : public Object {
  public:
   ValueCollection query_string;
   ValueCollection form;
   ValueCollection cookies;
-  ValueCollection server_variables;
+
+  // The server variables, made from the source (if one was given) on the
+  // first call. Like the rest of a request, for one thread at a time.
+  const ValueCollection& server_variables() const;
+  ValueCollection& server_variables();
+  void make_server_variables_from(std::unique_ptr<const ServerVariableSource> source) {
+    server_variable_source_ = std::move(source);
+  }
 
   Variant QueryString(std::string_view key) const { return query_string.get(key); }
   Variant Form(std::string_view key) const { return form.get(key); }
   Variant Cookies(std::string_view key) const { return cookies.get(key); }
-  Variant ServerVariables(std::string_view key) const { return server_variables.get(key); }
+  Variant ServerVariables(std::string_view key) const;
 
   // Request(key): the first collection that has the key, in the order query
   // string, form, cookies, server variables (presence, not non-emptiness).
   Variant operator()(std::string_view key) const;
+
+ private:
+  mutable ValueCollection server_variables_;
+  mutable std::unique_ptr<const ServerVariableSource> server_variable_source_;  // until they are made
 };
 
 }  // namespace lanteva::host
