@@ -5,7 +5,6 @@
 #include "activities/markup.h"
 #include "activities/review_actions.h"
 #include "activities/review_list.h"
-#include "activities/row_statements.h"
 #include "frame/ids.h"
 #include "frame/list_pager.h"
 #include "frame/page.h"
@@ -39,7 +38,8 @@ void write_title_link(frame::Html& out, const activities::RowNames& titles, cons
                          Left(title->second, 8));
 }
 
-// The titles of the consultations the page's replies answer, in one read.
+// The titles of the consultations the page's replies answer, in one read
+// of one shape for any page, planned once.
 activities::RowNames consultation_titles(db::Database& database, db::RecordSet page) {
   db::Params ids;
   for (; !page.eof(); page.move_next()) {
@@ -47,7 +47,8 @@ activities::RowNames consultation_titles(db::Database& database, db::RecordSet p
   }
   activities::RowNames titles;
   if (ids.empty()) return titles;
-  for (db::RecordSet found = activities::query_where(database, "SELECT id, title FROM j_zx", db::one_of("id", ids));
+  const db::Condition asked = db::one_of_places("id", std::move(ids), activities::review_page_size);
+  for (db::RecordSet found = database.query({"SELECT id, title FROM j_zx WHERE " + asked.text(), asked.params, true});
        !found.eof(); found.move_next()) {
     titles.emplace(CLng(found["id"]), text_of(found["title"]));
   }

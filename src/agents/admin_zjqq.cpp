@@ -210,13 +210,10 @@ void write_entry(frame::Html& out, const db::RecordSet& entry, const frame::List
       .text(agents::date_part(entry["rq"])).raw("</td></tr>\n<tr><td colspan=\"6\" height=\"3\" bgcolor=\"#33CC99\"></td></tr>\n");
 }
 
-void write_ledger(frame::Html& out, db::Database& database, const MoneyViewRequest& request,
-                  const agents::LedgerFilter& filter, const ChartTotals& totals) {
-  out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\n"
-          "<tr bgcolor=\"#6699CC\" align=\"center\"><td width=\"10%\" height=\"25\">ID</td><td width=\"10%\">代理ID</td>"
-          "<td width=\"10%\">类别</td><td width=\"8%\">金额</td><td width=\"50%\">收支详细</td><td width=\"12%\">日期</td></tr>\n");
-  // Oldest first; counted from the days kept per selection.
-  const DateTime now = Now();
+// The ledger, oldest first; counted from the days kept per selection. Its
+// line of totals follows from the chart, written once the rows are read.
+frame::ListDeclaration ledger_entries(const MoneyViewRequest& request, const agents::LedgerFilter& filter,
+                                      DateTime now) {
   frame::ListDeclaration entries{
       .query = {"j_pmoney", "id, dlid, money, jc, qiangshi, rq", agents::ledger_list_condition(filter, now), "id"},
       .total = agents::ledger_total(filter, now),
@@ -226,17 +223,39 @@ void write_ledger(frame::Html& out, db::Database& database, const MoneyViewReque
       .when_empty = "<tr><td colspan=\"6\" height=\"50\" align=\"center\"><span class=\"STYLE1\">你至今没有任何收支信息！</span>"
                     "</td></tr>\n",
       .pager_when_empty = false,
-      .after_rows = "<tr><td colspan=\"6\" height=\"25\" align=\"center\">合计：<span class=\"td_rivelmot\">进账：" +
-                    number_text(totals.income) + "元</span> <span class=\"td_rivelmot\">出账：" +
-                    number_text(totals.expense) + "元</span></td></tr>\n" +
-                    pager_row(6, {agents::money_page, {{"action", "qx"}, {"id", request.agent}}}),
       .pager = money_pager(
           {agents::money_page,
            {{"action", "qx"}, {"rq1", request.first_day_key}, {"rq2", request.last_day_key}, {"id", request.agent}}}),
       .after_pager = std::string(pager_row_end)};
   entries.query.order = "id";
-  frame::write_list(out, database, entries, request.page);
+  return entries;
+}
+
+void write_ledger(frame::Html& out, const MoneyViewRequest& request, frame::ListDeclaration& entries,
+                  const frame::ListShown& shown, const ChartTotals& totals) {
+  out.raw("<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\">\n"
+          "<tr bgcolor=\"#6699CC\" align=\"center\"><td width=\"10%\" height=\"25\">ID</td><td width=\"10%\">代理ID</td>"
+          "<td width=\"10%\">类别</td><td width=\"8%\">金额</td><td width=\"50%\">收支详细</td><td width=\"12%\">日期</td></tr>\n");
+  entries.after_rows = "<tr><td colspan=\"6\" height=\"25\" align=\"center\">合计：<span class=\"td_rivelmot\">进账：" +
+                       number_text(totals.income) + "元</span> <span class=\"td_rivelmot\">出账：" +
+                       number_text(totals.expense) + "元</span></td></tr>\n" +
+                       pager_row(6, {agents::money_page, {{"action", "qx"}, {"id", request.agent}}});
+  frame::write_shown(out, entries, shown);
   out.raw("</table>\n");
+}
+
+// The chart of the request's days, then the ledger. The days are read
+// with the ledger's page, in one round trip.
+void write_chart_and_ledger(frame::Html& out, db::Database& database, const MoneyViewRequest& request,
+                            const agents::LedgerFilter& filter) {
+  const DateTime now = Now();
+  frame::ListDeclaration entries = ledger_entries(request, filter, now);
+  frame::ShownBeside shown =
+      frame::show_list_beside(database, entries, request.page, {agents::kept_days_read(filter, now)});
+  const std::vector<agents::DayTotal> days =
+      agents::day_totals(database, filter, agents::kept_days(std::move(shown.beside.front())), now);
+  const ChartTotals totals = days.empty() ? ChartTotals{} : write_chart(out, days);
+  write_ledger(out, request, entries, shown.list, totals);
 }
 
 // The views the request's action chooses: the agents' grid, or the chart of
@@ -257,14 +276,7 @@ void setup::admin_zjqq() {
   const MoneyView* view = money_views.find(request.action);
   if (view != nullptr && *view == MoneyView::agents) write_agent_grid(out, *page.database, request);
   if (view != nullptr && *view == MoneyView::chart) {
-    qx();
-    const std::vector<agents::DayTotal> days = DayTotals_ ? DayTotals_->days : std::vector<agents::DayTotal>{};
-    ChartTotals totals;
-    if (!days.empty()) {
-      totals = write_chart(out, days);
-      delqx();
-    }
-    write_ledger(out, *page.database, request, agents::read_ledger_filter(*this), totals);
+    write_chart_and_ledger(out, *page.database, request, agents::read_ledger_filter(*this));
   }
   out.raw("</body>\n</html>\n");
 }

@@ -1,6 +1,5 @@
 #include "agents/day_totals.h"
 
-#include "agents/ledger_days.h"
 #include "frame/page.h"
 #include "platform/db/money.h"
 
@@ -39,8 +38,13 @@ DayTotal scanned_day(db::Database& database, LedgerFilter filter, DateTime day, 
 
 std::vector<DayTotal> day_totals(db::Database& database, const LedgerFilter& filter) {
   const DateTime now = Now();
+  return day_totals(database, filter, kept_days(database, filter, now), now);
+}
+
+std::vector<DayTotal> day_totals(db::Database& database, const LedgerFilter& filter,
+                                 const std::vector<KeptDay>& days, DateTime now) {
   std::vector<DayTotal> totals;
-  for (const KeptDay& day : kept_days(database, filter, now)) {
+  for (const KeptDay& day : days) {
     if (sums_exact(day)) {
       totals.push_back({day_total(static_cast<double>(day.income)), day_total(static_cast<double>(day.expense)),
                         day.last.as_date()});

@@ -5,6 +5,7 @@
 // concurrent charts never see each other's.
 #pragma once
 
+#include "agents/ledger_days.h"
 #include "agents/ledger_filter.h"
 #include "platform/db/database.h"
 
@@ -26,5 +27,9 @@ struct DayTotals {
 // The filter's day totals: the sums a scan of its entries in ascending id
 // adds up as doubles, each rounded as money.
 std::vector<DayTotal> day_totals(db::Database& database, const LedgerFilter& filter);
+// The same from the filter's kept days as read at `now` (kept_days_read);
+// only a day whose sums are not exact is read again, entry by entry.
+std::vector<DayTotal> day_totals(db::Database& database, const LedgerFilter& filter,
+                                 const std::vector<KeptDay>& days, DateTime now);
 
 }  // namespace lanteva::agents

@@ -223,13 +223,20 @@ bool sums_exact(const KeptDay& day) {
   return day.inexact == 0 && day.magnitude < exact_doubles;
 }
 
+db::Statement kept_days_read(const LedgerFilter& filter, DateTime now) {
+  db::Condition where = selected_days(filter, now);
+  return {"SELECT day, entries, income, expense, magnitude, inexact, last_rq FROM kept_ledger_days WHERE " +
+              where.text() + " ORDER BY first_id",
+          std::move(where.params)};
+}
+
 std::vector<KeptDay> kept_days(db::Database& database, const LedgerFilter& filter, DateTime now) {
-  const db::Condition where = selected_days(filter, now);
+  return kept_days(database.query(kept_days_read(filter, now)));
+}
+
+std::vector<KeptDay> kept_days(db::RecordSet row) {
   std::vector<KeptDay> days;
-  for (db::RecordSet row = database.query("SELECT day, entries, income, expense, magnitude, inexact, last_rq "
-                                          "FROM kept_ledger_days WHERE " + where.text() + " ORDER BY first_id",
-                                          where.params);
-       !row.eof(); row.move_next()) {
+  for (; !row.eof(); row.move_next()) {
     days.push_back({row["day"].as_date(), whole(row["entries"]), whole(row["income"]), whole(row["expense"]),
                     whole(row["magnitude"]), whole(row["inexact"]), row["last_rq"]});
   }

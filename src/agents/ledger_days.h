@@ -35,6 +35,9 @@ bool sums_exact(const KeptDay& day);
 // The selection's days from first_day up to (not including) before, in the
 // order of their first entries' ids.
 std::vector<KeptDay> kept_days(db::Database& database, const LedgerFilter& filter, DateTime now);
+// The same read, to send beside the ledger's page, and its rows as kept days.
+db::Statement kept_days_read(const LedgerFilter& filter, DateTime now);
+std::vector<KeptDay> kept_days(db::RecordSet rows);
 
 // The ledger's total from the kept days, and its deep pages from their blocks.
 db::ListTotal ledger_total(const LedgerFilter& filter, DateTime now);

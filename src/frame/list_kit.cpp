@@ -57,11 +57,12 @@ long ListShown::pages() const {
   return page_count(static_cast<std::int32_t>(total), static_cast<std::int32_t>(page_size));
 }
 
-ListShown show_list(db::Database& database, const ListDeclaration& list, long page) {
-  return std::move(show_lists(database, {{list, page}}).front());
-}
+namespace {
 
-std::vector<ListShown> show_lists(db::Database& database, const std::vector<ListAsked>& lists) {
+// The lists' pages, followed by the record sets of the reads beside them.
+std::pair<std::vector<ListShown>, std::vector<db::RecordSet>> show_with(db::Database& database,
+                                                                        const std::vector<ListAsked>& lists,
+                                                                        const std::vector<db::Statement>& beside) {
   // The database reads the moved page itself: a deep page knows its total
   // before it reads rows.
   std::vector<db::ListPageAsk> asks;
@@ -71,15 +72,32 @@ std::vector<ListShown> show_lists(db::Database& database, const std::vector<List
     asks.push_back({asked.list.query, asked.list.total, asked.list.page_size, asked.page,
                     {shown_for, moved_past_the_last(asked.list)}});
   }
-  std::vector<db::RecordSet> pages = database.list_pages(asks);
+  std::vector<db::RecordSet> pages = database.list_pages(asks, beside);
   std::vector<ListShown> shown;
-  shown.reserve(pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i) {
+  shown.reserve(lists.size());
+  for (std::size_t i = 0; i < lists.size(); ++i) {
     ListShown& list = shown.emplace_back(ListShown{std::move(pages[i]), 0, 1, lists[i].list.page_size});
     list.total = list.rows.record_count();
     list.page = asks[i].page_for_total(list.total);
   }
-  return shown;
+  pages.erase(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(lists.size()));
+  return {std::move(shown), std::move(pages)};
+}
+
+}  // namespace
+
+ListShown show_list(db::Database& database, const ListDeclaration& list, long page) {
+  return std::move(show_lists(database, {{list, page}}).front());
+}
+
+std::vector<ListShown> show_lists(db::Database& database, const std::vector<ListAsked>& lists) {
+  return show_with(database, lists, {}).first;
+}
+
+ShownBeside show_list_beside(db::Database& database, const ListDeclaration& list, long page,
+                             const std::vector<db::Statement>& beside) {
+  auto [shown, read] = show_with(database, {{list, page}}, beside);
+  return {std::move(shown.front()), std::move(read)};
 }
 
 void write_shown(Html& out, const ListDeclaration& list, const ListShown& shown) {

@@ -102,6 +102,15 @@ struct ListAsked {
 // PostgreSQL where each list's page needs only one.
 std::vector<ListShown> show_lists(db::Database& database, const std::vector<ListAsked>& lists);
 
+// show_list, and beside its reads the reads of the page that depend on no
+// list's answer (a menu's rows, a chart's days), sent in the same round trip.
+struct ShownBeside {
+  ListShown list;
+  std::vector<db::RecordSet> beside;  // one a read, in order
+};
+ShownBeside show_list_beside(db::Database& database, const ListDeclaration& list, long page,
+                             const std::vector<db::Statement>& beside);
+
 // The rows of `shown` (or what the list says when it is empty), what
 // follows them, the pager and what follows it.
 void write_shown(Html& out, const ListDeclaration& list, const ListShown& shown);

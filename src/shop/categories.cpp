@@ -41,9 +41,14 @@ void delete_first_level_category(db::Database& database, const std::string& name
   db::delete_rows(database, "j_psort", db::equal_to("sort_name", Variant(name)) || db::equal_to("sort", Variant(name)));
 }
 
+db::Statement first_level_categories_read() {
+  return {"SELECT id, sort_name FROM j_psort WHERE sort_name <> '' ORDER BY id DESC", {}};
+}
+
+std::vector<Category> first_level_categories(db::RecordSet rows) { return categories_of(std::move(rows), "sort_name"); }
+
 std::vector<Category> first_level_categories(db::Database& database) {
-  return categories_of(database.query("SELECT id, sort_name FROM j_psort WHERE sort_name <> '' ORDER BY id DESC"),
-                       "sort_name");
+  return first_level_categories(database.query(first_level_categories_read()));
 }
 
 std::vector<Category> second_level_categories(db::Database& database, const std::string& parent) {

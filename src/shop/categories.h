@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/paged_query.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,9 @@ void delete_first_level_category(db::Database& database, const std::string& name
 
 // First-level categories, newest first.
 std::vector<Category> first_level_categories(db::Database& database);
+// The same read, to send beside a page's other reads, and its rows as categories.
+db::Statement first_level_categories_read();
+std::vector<Category> first_level_categories(db::RecordSet rows);
 // The second-level categories under a first-level name, newest first.
 std::vector<Category> second_level_categories(db::Database& database, const std::string& parent);
 

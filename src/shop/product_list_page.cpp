@@ -79,8 +79,8 @@ frame::Link list_link(std::vector<std::pair<std::string, std::string>> keys) {
   return {shop::address::product_list, std::move(keys)};
 }
 
-void write_category_jump_menu(frame::Html& out, db::Database& database, const ProductListRequest& request) {
-  std::vector<shop::Category> categories = shop::first_level_categories(database);
+void write_category_jump_menu(frame::Html& out, const std::vector<shop::Category>& categories,
+                              const ProductListRequest& request) {
   if (categories.empty()) {
     out.raw("目前还没有分类");
     return;
@@ -227,13 +227,16 @@ void write_product_list(frame::Html& out, db::Database& database, const ProductL
           "<td><form name=\"searchuser\" method=\"post\" action=\"admin_product_list.asp\">商品名:"
           "<input name=\"product_name\" type=\"text\" class=\"form\" size=\"20\"> "
           "<input type=\"submit\" name=\"Submit\" value=\"搜索\"></form></td><td align=\"right\">");
-  write_category_jump_menu(out, database, request);
+  // The menu's categories come with the list's page, in one round trip.
+  frame::ShownBeside shown =
+      frame::show_list_beside(database, products, request.page, {shop::first_level_categories_read()});
+  write_category_jump_menu(out, shop::first_level_categories(std::move(shown.beside.front())), request);
   out.raw("</td></tr></table>\r\n"
           "<table width=\"650\" border=\"0\" align=\"center\" cellpadding=\"3\" cellspacing=\"1\" background=\"inc/admin_bg_1.gif\">\r\n"
           "<tr bgcolor=\"#6699CC\" background=\"Image/titlebg.gif\"><td>ID</td><td>代理ID</td><td>商品名</td><td>一级分类</td>"
           "<td>二级分类</td><td>销量</td><td>省份</td><td>城市</td><td>区域</td><td>状态</td><td colspan=\"2\">操作</td></tr>\r\n");
 
-  frame::write_list(out, database, products, request.page);
+  frame::write_shown(out, products, shown.list);
   out.raw("</table>\r\n</body>\r\n</html>\r\n");
 }
 

@@ -1,17 +1,17 @@
 #include "collection/items/channel_names.h"
 
 #include "frame/html.h"
+#include "platform/db/paged_query.h"
+#include "platform/db/sql_writer.h"
 
 namespace lanteva::collection {
 
-ChannelNames ChannelNames::read(db::Database& database, const std::vector<std::int32_t>& ids) {
+ChannelNames ChannelNames::read(db::Database& database, const std::vector<std::int32_t>& ids, std::size_t places) {
   ChannelNames names;
   if (ids.empty()) return names;
-  std::string sql = "SELECT id, lm, lm2 FROM j_lm WHERE id IN (?";
-  for (std::size_t i = 1; i < ids.size(); ++i) sql += ", ?";
-  sql += ")";
-  db::Params params(ids.begin(), ids.end());
-  for (db::RecordSet rows = database.query(sql, params); !rows.eof(); rows.move_next()) {
+  const db::Condition asked = db::one_of_places("id", db::Params(ids.begin(), ids.end()), places);
+  for (db::RecordSet rows = database.query({"SELECT id, lm, lm2 FROM j_lm WHERE " + asked.text(), asked.params, true});
+       !rows.eof(); rows.move_next()) {
     if (auto id = TryCLng(rows["id"])) names.rows_[*id] = Names{rows["lm"], rows["lm2"]};
   }
   return names;

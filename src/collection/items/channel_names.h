@@ -13,10 +13,11 @@ namespace lanteva::collection {
 
 inline constexpr std::string_view no_channel_name = "没有分类";
 
-// The lm and lm2 of the j_lm rows with these ids, read in one statement.
+// The lm and lm2 of the j_lm rows with these ids, read in one statement,
+// planned once for any `places` ids or fewer.
 class ChannelNames {
  public:
-  static ChannelNames read(db::Database& database, const std::vector<std::int32_t>& ids);
+  static ChannelNames read(db::Database& database, const std::vector<std::int32_t>& ids, std::size_t places = 1);
 
   // "没有分类" when no row has the id.
   Variant channel(std::int32_t id) const;  // lm

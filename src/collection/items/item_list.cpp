@@ -117,7 +117,8 @@ void write_item_list(frame::Html& out, db::Database& database, const Variant& re
       if (auto id = TryCLng(rows[column])) channel_ids.insert(*id);
     }
   }
-  const ChannelNames names = ChannelNames::read(database, {channel_ids.begin(), channel_ids.end()});
+  // A channel and a column a row at most.
+  const ChannelNames names = ChannelNames::read(database, {channel_ids.begin(), channel_ids.end()}, 2 * items_per_page);
   list.row = [&names](frame::Html& row_out, const db::RecordSet& row, const frame::ListShown&) {
     item_row(row_out, row, names);
   };

@@ -9,6 +9,11 @@ RecordSet Connection::query(std::string_view sql, const Params& params) {
   return RecordSet(std::move(rows.columns), std::move(rows.values));
 }
 
+RecordSet Connection::query(const Statement& read) {
+  Rows rows = std::move(fetch_together({read}).at(0));
+  return RecordSet(std::move(rows.columns), std::move(rows.values));
+}
+
 RecordSet Connection::query_page(std::string_view select_sql, const Params& params, long page_size,
                                  long page) {
   return run_paged_query(*this, select_sql, params, page_size, page);
@@ -19,8 +24,9 @@ RecordSet Connection::list_page(const ListQuery& list, const ListTotal& total, l
   return run_list_page(*this, engine(), list, total, page_size, page, page_for_total);
 }
 
-std::vector<RecordSet> Connection::list_pages(const std::vector<ListPageAsk>& asks) {
-  return run_list_pages(*this, engine(), asks);
+std::vector<RecordSet> Connection::list_pages(const std::vector<ListPageAsk>& asks,
+                                              const std::vector<Statement>& beside) {
+  return run_list_pages(*this, engine(), asks, beside);
 }
 
 ConnectionPool::ConnectionPool(Open open) : open_(std::move(open)), shared_(std::make_shared<Shared>()) {}

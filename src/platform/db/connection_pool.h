@@ -20,11 +20,13 @@ namespace lanteva::db {
 class Connection : public Session, protected RowSource {
  public:
   RecordSet query(std::string_view sql, const Params& params = {}) override;
+  RecordSet query(const Statement& read) override;
   RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
                        long page) override;
   RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
                       const PageForTotal& page_for_total) override;
-  std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks) override;
+  std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks,
+                                    const std::vector<Statement>& beside) override;
   // False once broken or left inside a transaction: the pool closes it.
   virtual bool reusable() const = 0;
 };

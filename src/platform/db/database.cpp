@@ -1,5 +1,7 @@
 #include "platform/db/database.h"
 
+#include "platform/db/paged_query.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -19,6 +21,8 @@ long long Database::insert(std::string_view sql, const Params& params, std::stri
 
 RecordSet Database::query(std::string_view sql, const Params& params) { return lease()->query(sql, params); }
 
+RecordSet Database::query(const Statement& read) { return lease()->query(read); }
+
 RecordSet Database::query_page(std::string_view select_sql, const Params& params, long page_size,
                                long page) {
   return lease()->query_page(select_sql, params, page_size, page);
@@ -30,7 +34,12 @@ RecordSet Database::list_page(const ListQuery& list, const ListTotal& total, lon
 }
 
 std::vector<RecordSet> Database::list_pages(const std::vector<ListPageAsk>& asks) {
-  return lease()->list_pages(asks);
+  return lease()->list_pages(asks, {});
+}
+
+std::vector<RecordSet> Database::list_pages(const std::vector<ListPageAsk>& asks,
+                                            const std::vector<Statement>& beside) {
+  return lease()->list_pages(asks, beside);
 }
 
 Variant Database::scalar(std::string_view sql, const Params& params) { return lease()->scalar(sql, params); }

@@ -24,6 +24,7 @@ enum class Engine { sqlite, postgresql };
 struct ListQuery;  // list_page.h
 struct ListTotal;
 struct ListPageAsk;
+struct Statement;  // paged_query.h
 using Params = std::vector<Variant>;
 // The page a list shows for its total, in place of the one asked for (a
 // request past the last that shows the last page, say). A rule that says it
@@ -66,6 +67,10 @@ class Session {
   // An INSERT; returns the new row's id (the table's key column id_column).
   virtual long long insert(std::string_view sql, const Params& params, std::string_view id_column) = 0;
   virtual RecordSet query(std::string_view sql, const Params& params = {}) = 0;
+  // A read planned as it says: a lookup of one shape whatever its values
+  // keeps one plan on PostgreSQL, and costs no change of the planning
+  // beside the lists of a page.
+  virtual RecordSet query(const Statement& read) = 0;
   // One page of a list: runs a count over select_sql and the select with
   // LIMIT/OFFSET; pages below 1 count as 1; a page past the last gives no rows.
   virtual RecordSet query_page(std::string_view select_sql, const Params& params, long page_size,
@@ -75,8 +80,12 @@ class Session {
   // the page it names for the total.
   virtual RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
                               const PageForTotal& page_for_total = {}) = 0;
-  // The pages of several lists one page shows, read together.
-  virtual std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks) = 0;
+  // The pages of several lists one page shows, read together, and beside
+  // their first reads the reads `beside` (which depend on no list's
+  // answer): on PostgreSQL one round trip for all where each list needs
+  // one. The pages come first, then a record set of each read of `beside`.
+  virtual std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks,
+                                            const std::vector<Statement>& beside) = 0;
   // The first column of the first row, or Empty when there is no row.
   Variant scalar(std::string_view sql, const Params& params = {});
   // Statements separated by ";", with no values to bind: schema steps.
@@ -107,10 +116,12 @@ class Database {
   long execute(std::string_view sql, const Params& params = {});
   long long insert(std::string_view sql, const Params& params, std::string_view id_column);
   RecordSet query(std::string_view sql, const Params& params = {});
+  RecordSet query(const Statement& read);
   RecordSet query_page(std::string_view select_sql, const Params& params, long page_size, long page);
   RecordSet list_page(const ListQuery& list, const ListTotal& total, long page_size, long page,
                       const PageForTotal& page_for_total = {});
   std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks);
+  std::vector<RecordSet> list_pages(const std::vector<ListPageAsk>& asks, const std::vector<Statement>& beside);
   Variant scalar(std::string_view sql, const Params& params = {});
 
   // Runs body on one connection inside BEGIN/COMMIT, for writes that belong

@@ -213,6 +213,24 @@ Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& p
   return out.read;
 }
 
+// A page of a list whose blocks are found its own way (blocks_by), read
+// from the bound its place read finds, in one statement: rows_before less
+// the rows before the bound are walked past from there.
+Statement rows_from_bound(const ListQuery& list, const Statement& find, std::int64_t rows_before, long page_size,
+                          const std::string& in_order) {
+  StatementText out;
+  out << "WITH place(bound, rows_over) AS (" << find << ") SELECT " << list.columns << " FROM "
+      << list.table.quoted() << " WHERE " << list.key.quoted() << " = ANY(ARRAY(SELECT " << list.key.quoted()
+      << " FROM " << list.table.quoted() << " WHERE ";
+  if (!list.where.text().empty()) out << "(" << list.where << ") AND ";
+  out << list.key.quoted() << " >= (SELECT bound FROM place) ORDER BY " << order_of(list) << " LIMIT ";
+  out.value(page_size) << " OFFSET (";
+  out.value(rows_before) << " - (SELECT rows_over FROM place))))" << in_order << " LIMIT ";
+  out.value(page_size);
+  out.read.planned_once = find.planned_once;
+  return out.read;
+}
+
 // A list by its key kept by blocks: from inside the block holding the
 // page's first row, so the walk is under a block long whatever the page.
 std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, const ListTotal& total,
@@ -258,6 +276,11 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
       return std::optional<DeepStart>(block_start(list.where, list.key, *order == KeyOrder::highest_first,
                                                   whole_count(place->at.at(0)), place->rows,
                                                   rows_before - place->rows_over, page_size));
+    };
+  }
+  if (engine == Engine::postgresql && total.blocks == nullptr) {
+    read.with_rows = [&list, find, rows_before](long page_size, const std::string& in_order) {
+      return rows_from_bound(list, find, rows_before, page_size, in_order);
     };
   }
   if (engine == Engine::postgresql && total.blocks != nullptr) {
@@ -643,7 +666,8 @@ RecordSet run_list_page(RowSource& source, Engine engine, const ListQuery& list,
   return read.finish(source, source.fetch_together(read.first_reads()));
 }
 
-std::vector<RecordSet> run_list_pages(RowSource& source, Engine engine, const std::vector<ListPageAsk>& asks) {
+std::vector<RecordSet> run_list_pages(RowSource& source, Engine engine, const std::vector<ListPageAsk>& asks,
+                                      const std::vector<Statement>& beside) {
   std::vector<ListPageRead> reads;
   reads.reserve(asks.size());
   std::vector<Statement> together;
@@ -652,15 +676,17 @@ std::vector<RecordSet> run_list_pages(RowSource& source, Engine engine, const st
         reads.emplace_back(engine, ask.list, ask.total, ask.page_size, ask.page, ask.page_for_total);
     together.insert(together.end(), read.first_reads().begin(), read.first_reads().end());
   }
+  together.insert(together.end(), beside.begin(), beside.end());
   std::vector<Rows> rows = source.fetch_together(together);
   std::vector<RecordSet> pages;
-  pages.reserve(reads.size());
+  pages.reserve(reads.size() + beside.size());
   auto next = rows.begin();
   for (const ListPageRead& read : reads) {
     const auto end = next + static_cast<std::ptrdiff_t>(read.first_reads().size());
     pages.push_back(read.finish(source, {std::make_move_iterator(next), std::make_move_iterator(end)}));
     next = end;
   }
+  for (; next != rows.end(); ++next) pages.emplace_back(std::move(next->columns), std::move(next->values));
   return pages;
 }
 

@@ -84,8 +84,10 @@ struct ListPageAsk {
   PageForTotal page_for_total = {};
 };
 
-// The pages of several lists, their first reads sent together: on
-// PostgreSQL one round trip for all of them where each needs only one.
-std::vector<RecordSet> run_list_pages(RowSource& source, Engine engine, const std::vector<ListPageAsk>& asks);
+// The pages of several lists, their first reads sent together with the
+// reads `beside`: on PostgreSQL one round trip for all of them where each
+// list needs only one. The pages, then a record set of each read beside.
+std::vector<RecordSet> run_list_pages(RowSource& source, Engine engine, const std::vector<ListPageAsk>& asks,
+                                      const std::vector<Statement>& beside = {});
 
 }  // namespace lanteva::db

@@ -94,6 +94,11 @@ Condition one_of(SqlName column, Params values) {
   return ConditionWriter::written(column.quoted() + " IN (" + listed + ")", std::move(values));
 }
 
+Condition one_of_places(SqlName column, Params values, std::size_t places) {
+  if (values.size() < places) values.resize(places, Variant::null());
+  return one_of(column, std::move(values));
+}
+
 Condition all_equal(const Row& values) {
   if (values.empty()) return Condition("1 = 1");
   Condition all = equal_to(values.front().column, values.front().value);

@@ -70,6 +70,10 @@ Condition is_not_null(SqlName column);
 Condition null_test_is(SqlName column, bool null);
 // The column equals one of the values; no values: false.
 Condition one_of(SqlName column, Params values);
+// The same over at least `places` values, those past the given ones Null:
+// a lookup of up to that many keys is one text whatever their number, so
+// one plan serves it.
+Condition one_of_places(SqlName column, Params values, std::size_t places);
 // Every column equal to its value; no columns: true.
 Condition all_equal(const Row& values);
 // The column holds the text, ignoring the case of ASCII letters and of

@@ -417,8 +417,8 @@ TEST_P(BlockKeptListPages, APagePastTheLastIsReadWithItsCountInOneRoundTripOnPos
 }
 
 TEST_P(BlockKeptListPages, SeveralListsOfOnePageAreReadTogether) {
-  // Two lists of one table, each on a shallow page or a deep one: on
-  // PostgreSQL one round trip for both.
+  // Two lists of one table, each on a shallow page or a deep one, and a
+  // read beside them: on PostgreSQL one round trip for all three.
   const ListQuery of_list{"item", "id, label", equal_to("kind", "list"), "id"};
   const ListQuery of_more{"item", "id, label", equal_to("kind", "more"), "id"};
   const ListTotal list_total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
@@ -431,11 +431,14 @@ TEST_P(BlockKeptListPages, SeveralListsOfOnePageAreReadTogether) {
     SCOPED_TRACE("pages " + std::to_string(list_page) + " and " + std::to_string(more_page));
     db().transaction([&](Session& session) {
       RoundTrips trips(session);
-      const std::vector<RecordSet> pages = run_list_pages(
-          trips, engine(), {{of_list, list_total, 20, list_page}, {of_more, more_total, 20, more_page}});
+      const std::vector<RecordSet> pages =
+          run_list_pages(trips, engine(), {{of_list, list_total, 20, list_page}, {of_more, more_total, 20, more_page}},
+                         {{"SELECT label FROM item WHERE id = ?", {Variant(7)}}});
       if (engine() == Engine::postgresql) {
         EXPECT_EQ(trips.count, 1);
       }
+      ASSERT_EQ(pages.size(), 3u);
+      EXPECT_EQ(text_of(pages.at(2).field("label")), "item 7");
       EXPECT_EQ(ids(pages.at(0)), walked("list", list_page));
       EXPECT_EQ(ids(pages.at(1)), walked("more", more_page));
       EXPECT_EQ(pages.at(0).absolute_page(), list_page);
