@@ -318,7 +318,12 @@ std::string kept_counts_table_ddl(Engine engine) {
          "PRIMARY KEY (counter, g1, g2, g3, timeless, day));\n"
          "CREATE TABLE IF NOT EXISTS kept_times (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
          "g3 TEXT NOT NULL, timeless SMALLINT NOT NULL, day" + time + " NOT NULL, at" + time + " NOT NULL, "
-         "block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, timeless, day, at, block))";
+         "block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, timeless, day, at, block))" +
+         // A PostgreSQL plan merges no ranges of the key: the blocks of a
+         // count's groups come in order from an index by block.
+         std::string(engine == Engine::postgresql
+                         ? ";\nCREATE INDEX IF NOT EXISTS kept_blocks_by_block ON kept_blocks (counter, block)"
+                         : "");
 }
 
 std::string kept_triggers_ddl(SqlName table, const std::vector<KeptCount>& kept, Engine engine) {
@@ -435,13 +440,14 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& 
     }
     blocks += ")";
   }
-  // One block holds the row: the LIMIT stops the running sum there rather
-  // than at the last block.
+  // The blocks summed in the list's order, so that the sum streams; one
+  // block holds the row, and the LIMIT stops the sum there.
   const bool highest_first = order == KeyOrder::highest_first;
   read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
              ", rows_over, n FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
              (highest_first ? "DESC" : "ASC") + " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_over FROM (SELECT "
-             "block, CAST(SUM(n) AS BIGINT) AS n FROM (" + blocks + ") AS parts GROUP BY block) AS summed WHERE n > 0) "
+             "block, CAST(SUM(n) AS BIGINT) AS n FROM (" + blocks + ") AS parts GROUP BY block ORDER BY block " +
+             (highest_first ? "DESC" : "ASC") + ") AS summed WHERE n > 0) "
              "AS blocks WHERE rows_over <= " + rows_before.sql + " AND rows_over + n > " + rows_before.sql + " LIMIT 1";
   for (int twice = 0; twice < 2; ++twice) {
     read.params.insert(read.params.end(), rows_before.params.begin(), rows_before.params.end());
