@@ -3,6 +3,7 @@
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
+#include <limits>
 #include <variant>
 
 namespace lanteva::db {
@@ -317,7 +318,12 @@ std::string kept_counts_table_ddl(Engine engine) {
          "PRIMARY KEY (counter, g1, g2, g3, timeless, day));\n"
          "CREATE TABLE IF NOT EXISTS kept_times (counter TEXT NOT NULL, g1 TEXT NOT NULL, g2 TEXT NOT NULL, "
          "g3 TEXT NOT NULL, timeless SMALLINT NOT NULL, day" + time + " NOT NULL, at" + time + " NOT NULL, "
-         "block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, timeless, day, at, block))";
+         "block BIGINT NOT NULL, n BIGINT NOT NULL, PRIMARY KEY (counter, g1, g2, g3, timeless, day, at, block))" +
+         // A PostgreSQL plan merges no ranges of the key: the blocks of a
+         // count's groups come in order from an index by block.
+         std::string(engine == Engine::postgresql
+                         ? ";\nCREATE INDEX IF NOT EXISTS kept_blocks_by_block ON kept_blocks (counter, block)"
+                         : "");
 }
 
 std::string kept_triggers_ddl(SqlName table, const std::vector<KeptCount>& kept, Engine engine) {
@@ -367,7 +373,8 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
   const bool highest_first = order == KeyOrder::highest_first;
   Statement read;
   // Text, or an expression with its values, in the order of the text.
-  const auto add = [&read](std::initializer_list<std::variant<std::string, const Statement*>> pieces) {
+  using Pieces = std::initializer_list<std::variant<std::string, const Statement*>>;
+  const auto add = [&read](Pieces pieces) {
     for (const auto& piece : pieces) {
       if (const auto* text = std::get_if<std::string>(&piece)) {
         read.sql += *text;
@@ -383,17 +390,25 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
   const Statement& r = rows_before;
   const Statement& c = rows_in_list;
   // The blocks from one end, each with the rows before it from that end.
-  const auto blocks_from = [&](bool top, const std::string& gate) {
+  // Every block read holds a row, so the block that holds the row at a
+  // place from that end is among the first place + 1: that LIMIT makes the
+  // generic plan stream the key's index into the running sum and stop
+  // there, where it would otherwise sort all the group's blocks first. The
+  // limits are worked out within the list's count, so that a page past the
+  // end overflows nothing.
+  const auto blocks_from = [&](bool top, const std::string& gate, Pieces blocks_at_most) {
     const std::string way = highest_first == top ? " DESC" : "";
     add({"(SELECT block, n, CAST(SUM(n) OVER (ORDER BY block" + way +
              " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_past FROM kept_blocks WHERE ",
-         &group, " AND n > 0 AND 2 * ", &r, gate, &c, " ORDER BY block" + way + ") AS blocks"});
+         &group, " AND n > 0 AND 2 * ", &r, gate, &c, " ORDER BY block" + way + " LIMIT "});
+    add(blocks_at_most);
+    add({") AS blocks"});
   };
   add({"SELECT bound, rows_over, n FROM (SELECT " + bound + " AS bound, rows_past AS rows_over, n FROM "});
-  blocks_from(true, " < ");
+  blocks_from(true, " < ", {"LEAST(", &r, ", ", &c, ") + 1"});
   add({" WHERE rows_past <= ", &r, " AND rows_past + n > ", &r, " UNION ALL SELECT " + bound + ", ", &c,
        " - rows_past - n, n FROM "});
-  blocks_from(false, " >= ");
+  blocks_from(false, " >= ", {"GREATEST(", &c, " - ", &r, ", 0)"});
   add({" WHERE rows_past <= (", &c, " - 1 - ", &r, ") AND rows_past + n > (", &c, " - 1 - ", &r,
        ")) AS found LIMIT 1"});
   return read;
@@ -425,12 +440,15 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& 
     }
     blocks += ")";
   }
+  // The blocks summed in the list's order, so that the sum streams; one
+  // block holds the row, and the LIMIT stops the sum there.
   const bool highest_first = order == KeyOrder::highest_first;
   read.sql = std::string("SELECT ") + (highest_first ? "(block + 1) * ?" : "block * ?") +
              ", rows_over, n FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block " +
-             (highest_first ? "DESC" : "ASC") + ") AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
-             blocks + ") AS parts GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= " + rows_before.sql +
-             " AND rows_over + n > " + rows_before.sql;
+             (highest_first ? "DESC" : "ASC") + " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_over FROM (SELECT "
+             "block, CAST(SUM(n) AS BIGINT) AS n FROM (" + blocks + ") AS parts GROUP BY block ORDER BY block " +
+             (highest_first ? "DESC" : "ASC") + ") AS summed WHERE n > 0) "
+             "AS blocks WHERE rows_over <= " + rows_before.sql + " AND rows_over + n > " + rows_before.sql + " LIMIT 1";
   for (int twice = 0; twice < 2; ++twice) {
     read.params.insert(read.params.end(), rows_before.params.begin(), rows_before.params.end());
   }
@@ -472,19 +490,25 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
   read.sql = "WITH days AS (SELECT timeless, day, n, CAST(SUM(n) OVER (ORDER BY timeless" + timeless_way + ", day" +
              way + " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_over FROM (SELECT timeless, day, CAST(SUM(n) "
              "AS BIGINT) AS n FROM (" + of_groups("timeless, day, n", "kept_days", "") +
-             ") AS of_groups GROUP BY timeless, day) AS summed WHERE n > 0), "
+             ") AS of_groups GROUP BY timeless, day HAVING SUM(n) > 0 ORDER BY timeless" + timeless_way + ", day" +
+             way + " LIMIT ?) AS summed), "
              "chosen AS (SELECT timeless, day, rows_over, CASE WHEN timeless = 0 AND ? - rows_over < ? THEN 1 "
-             "ELSE 0 END AS walked FROM days WHERE rows_over <= ? AND rows_over + n > ?) ";
-  read.params.insert(read.params.end(), {before, whole_number_value(keys_a_block), before, before});
-  read.sql += "SELECT timeless, at, block, rows_over, n FROM (SELECT timeless, at, block, n, (SELECT rows_over FROM "
+             "ELSE 0 END AS walked FROM days WHERE rows_over <= ? AND rows_over + n > ? LIMIT 1) ";
+  // Days are calendar days, far fewer than that limit's cap.
+  const std::int64_t days_at_most = std::min<std::int64_t>(rows_before, std::numeric_limits<std::int32_t>::max() - 1) + 1;
+  read.params.insert(read.params.end(),
+                     {whole_number_value(days_at_most), before, whole_number_value(keys_a_block), before, before});
+  read.sql += "SELECT timeless, at, block, rows_over, n FROM (SELECT timeless, at, block, rows_over, n FROM (SELECT "
+              "timeless, at, block, n, (SELECT rows_over FROM "
               "chosen) + CAST(SUM(n) OVER (ORDER BY at" + way + ", block" + way + " ROWS UNBOUNDED PRECEDING) AS "
               "BIGINT) - n AS rows_over FROM (SELECT timeless, at, block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
               of_groups("timeless, at, block, n", "kept_times",
                         " AND timeless = (SELECT timeless FROM chosen) AND day = (SELECT day FROM chosen WHERE "
                         "walked = 0)") +
-              ") AS of_groups GROUP BY timeless, at, block) AS summed WHERE n > 0) AS times "
-              "WHERE rows_over <= ? AND rows_over + n > ?";
-  read.params.insert(read.params.end(), {before, before});
+              ") AS of_groups GROUP BY timeless, at, block HAVING SUM(n) > 0 ORDER BY at" + way + ", block" + way +
+              " LIMIT ? - (SELECT rows_over FROM chosen) + 1) AS summed) AS times WHERE rows_over <= ? AND "
+              "rows_over + n > ? LIMIT 1) AS found";
+  read.params.insert(read.params.end(), {before, before, before});
   // A group's first time of the day: the first of its range of the key.
   std::string firsts;
   for (std::size_t i = 0; i < groups.size(); ++i) {
