@@ -48,8 +48,9 @@ activities::RowNames consultation_titles(db::Database& database, db::RecordSet p
   activities::RowNames titles;
   if (ids.empty()) return titles;
   const db::Condition asked = db::one_of_places("id", std::move(ids), activities::review_page_size);
-  for (db::RecordSet found = database.query({"SELECT id, title FROM j_zx WHERE " + asked.text(), asked.params, true});
-       !found.eof(); found.move_next()) {
+  const db::Statement lookup{
+      .sql = "SELECT id, title FROM j_zx WHERE " + asked.text(), .params = asked.params, .planned_once = true};
+  for (db::RecordSet found = database.query(lookup); !found.eof(); found.move_next()) {
     titles.emplace(CLng(found["id"]), text_of(found["title"]));
   }
   return titles;

@@ -159,6 +159,9 @@ constexpr OwnVariable own_variables[] = {
     {"CONTENT_LENGTH", [](const SentRequest& sent) { return std::to_string(sent.body_bytes); }},
 };
 
+// Pages read these even when the browser sent none.
+constexpr const char* defaulted_fields[] = {"HTTP_REFERER", "HTTP_USER_AGENT", "HTTP_COOKIE", "HTTP_HOST"};
+
 class SentRequestVariables final : public host::ServerVariableSource {
  public:
   explicit SentRequestVariables(SentRequest sent) : sent_(std::move(sent)) {}
@@ -170,8 +173,7 @@ class SentRequestVariables final : public host::ServerVariableSource {
   }
 
   void make(host::ValueCollection& variables) const override {
-    constexpr std::size_t lacking = 4;  // the fields a request may lack, below
-    variables.reserve(std::size(own_variables) + sent_.fields.size() + lacking);
+    variables.reserve(std::size(own_variables) + sent_.fields.size() + std::size(defaulted_fields));
     for (const auto& own : own_variables) variables.set(std::string(own.name), own.value(sent_));
     std::string_view bytes = sent_.field_bytes;
     for (const auto& field : sent_.fields) {
@@ -179,8 +181,7 @@ class SentRequestVariables final : public host::ServerVariableSource {
                     decode_gbk(bytes.substr(field.name_bytes, field.value_bytes)));
       bytes.remove_prefix(field.name_bytes + field.value_bytes);
     }
-    // Pages read these even when the browser sent none.
-    for (const char* name : {"HTTP_REFERER", "HTTP_USER_AGENT", "HTTP_COOKIE", "HTTP_HOST"}) {
+    for (const char* name : defaulted_fields) {
       if (!variables.has(name)) variables.set(name, "");
     }
   }

@@ -10,8 +10,9 @@ ChannelNames ChannelNames::read(db::Database& database, const std::vector<std::i
   ChannelNames names;
   if (ids.empty()) return names;
   const db::Condition asked = db::one_of_places("id", db::Params(ids.begin(), ids.end()), places);
-  for (db::RecordSet rows = database.query({"SELECT id, lm, lm2 FROM j_lm WHERE " + asked.text(), asked.params, true});
-       !rows.eof(); rows.move_next()) {
+  const db::Statement lookup{
+      .sql = "SELECT id, lm, lm2 FROM j_lm WHERE " + asked.text(), .params = asked.params, .planned_once = true};
+  for (db::RecordSet rows = database.query(lookup); !rows.eof(); rows.move_next()) {
     if (auto id = TryCLng(rows["id"])) names.rows_[*id] = Names{rows["lm"], rows["lm2"]};
   }
   return names;
