@@ -440,14 +440,21 @@ def main():
         return statistics.median(x / y for x, y in zip(rates[a], rates[b]))
 
     # One request at a time: page 1 at every size, the deep page at the largest.
+    # The figures are timed in interleaved rounds, so that a moment of noise
+    # on the shared machine falls on every figure alike, not on one size.
     say("timing one request at a time")
-    seconds = {}  # (engine, list, rows, page) -> median seconds
+    timed = []  # ((engine, list, rows, page), site, address)
     for name, address, _, page_key in LISTS:
         for engine in engines:
             for rows in SIZES:
-                seconds[(engine, name, rows, 1)] = request_seconds(sites[(engine, rows)], address)
-            seconds[(engine, name, large, DEEP_PAGE)] = request_seconds(
-                sites[(engine, large)], deep_address(address, page_key, DEEP_PAGE))
+                timed.append(((engine, name, rows, 1), sites[(engine, rows)], address))
+            timed.append(((engine, name, large, DEEP_PAGE), sites[(engine, large)],
+                          deep_address(address, page_key, DEEP_PAGE)))
+    medians = {key: [] for key, _, _ in timed}
+    for _ in range(ROUNDS):
+        for key, site, address in timed:
+            medians[key].append(request_seconds(site, address))
+    seconds = {key: statistics.median(values) for key, values in medians.items()}  # key -> seconds
 
     # Idle keep-alive connections, on a server started for them. Its memory
     # beside the first of them, which also pay what a fresh server spends
@@ -509,7 +516,8 @@ def main():
     print("\nmedian req/s (median latency), %d rounds of %d s, %d rows:" % (ROUNDS, SECONDS, small))
     for name in targets:
         print("  %-40s %9.0f  (%.2f ms)" % (name, statistics.median(rates[name]), statistics.median(latencies[name])))
-    print("\nmedian time of one request at a time (ms), %d requests each:" % TIMINGS)
+    print("\nmedian time of one request at a time (ms), the median of %d interleaved rounds of %d requests each:"
+          % (ROUNDS, TIMINGS))
     for (engine, name, rows, page), value in seconds.items():
         print("  %-40s %9.2f" % ("%s %s %d rows page %d" % (engine, name, rows, page), 1000 * value))
     print("\nbeside %d idle connections: rate %+.1f %%, median latency %+.1f %% (%d interleaved rounds); server RSS "
