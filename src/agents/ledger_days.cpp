@@ -200,17 +200,92 @@ Selection selection_of(const LedgerFilter& filter) {
   return {"district", {key(filter.province), key(filter.city), key(filter.district)}};
 }
 
-// The selection's kept rows of the filter's days.
-db::Condition selected_days(const LedgerFilter& filter, DateTime now) {
+// The filter's selection among the kept rows, of any day.
+db::Condition selected(const LedgerFilter& filter) {
   const Selection selection = selection_of(filter);
-  const DayRange days = day_range(filter, now);
   db::Params params{Variant(selection.filter_by)};
   params.insert(params.end(), selection.keys.begin(), selection.keys.end());
+  return {"filter_by = ? AND g1 = ? AND g2 = ? AND g3 = ?", std::move(params)};
+}
+
+// The selection's kept rows of the filter's days.
+db::Condition selected_days(const LedgerFilter& filter, DateTime now) {
+  const DayRange days = day_range(filter, now);
+  db::Params params = selected(filter).params;
   params.insert(params.end(), {Variant(days.from), Variant(days.before)});
   return {"filter_by = ? AND g1 = ? AND g2 = ? AND g3 = ? AND day >= ? AND day < ?", std::move(params)};
 }
 
 std::int64_t whole(const Variant& value) { return db::whole_count(value); }
+
+// A statement written a piece at a time, its values in the order of its text.
+struct StatementText {
+  db::Statement read;
+  StatementText& operator<<(const std::string& text) {
+    read.sql += text;
+    return *this;
+  }
+  StatementText& operator<<(const db::Condition& test) {
+    read.sql += test.text();
+    read.params.insert(read.params.end(), test.params.begin(), test.params.end());
+    return *this;
+  }
+  StatementText& value(std::int64_t n) {
+    read.sql += "?";
+    read.params.push_back(db::whole_number_value(n));
+    return *this;
+  }
+};
+
+// Where the row rows_before entries into the ledger lies: the bound of
+// its block and the entries before that bound. Where the days' entries
+// lie apart by id (a day's first entry above every earlier day's last, as
+// entries written day after day do), the days' entries before it give
+// its day, and that day's blocks from its nearer end give the block: a
+// few kept rows, where summing every block of the range sorts them all.
+// Days that interleave are summed block by block over the range.
+db::Statement place_in_days(const db::Condition& days_of_range, const db::Condition& of_any_day,
+                            std::int64_t rows_before) {
+  const std::string block_size = std::to_string(db::keys_a_block);
+  StatementText out;
+  out << "WITH days AS (SELECT day, entries, first_id, CAST(SUM(entries) OVER (ORDER BY first_id ROWS UNBOUNDED "
+         "PRECEDING) AS BIGINT) - entries AS rows_over, MAX(last_id) OVER (ORDER BY first_id ROWS BETWEEN UNBOUNDED "
+         "PRECEDING AND 1 PRECEDING) AS last_before FROM kept_ledger_days WHERE "
+      << days_of_range
+      << "), apart(yes) AS (SELECT NOT EXISTS (SELECT 1 FROM days WHERE last_before >= first_id)), "
+         "day_at(day, first_id, rows_over, r, c) AS (SELECT day, first_id, rows_over, ";
+  out.value(rows_before) << " - rows_over, entries FROM days WHERE rows_over <= ";
+  out.value(rows_before) << " AND rows_over + entries > ";
+  out.value(rows_before) << " LIMIT 1) SELECT bound, rows_over FROM (";
+  // The day's blocks from one end, each with the day's entries before it
+  // from that end; every block read holds an entry, so the one that holds
+  // the row is among the first place + 1.
+  const std::string bound = "CASE WHEN block * " + block_size + " < (SELECT first_id FROM day_at) THEN (SELECT "
+                            "first_id FROM day_at) ELSE block * " + block_size + " END";
+  const auto blocks_from = [&](const std::string& way, const std::string& gate, const std::string& at_most) {
+    out << "(SELECT block, entries AS n, CAST(SUM(entries) OVER (ORDER BY block" + way +
+               " ROWS UNBOUNDED PRECEDING) AS BIGINT) - entries AS rows_past FROM kept_ledger_blocks WHERE "
+        << of_any_day
+        << " AND day = (SELECT day FROM day_at) AND (SELECT yes FROM apart) AND 2 * (SELECT r FROM day_at) " + gate +
+               " (SELECT c FROM day_at) ORDER BY block" + way + " LIMIT COALESCE((SELECT " + at_most +
+               " FROM day_at), 0))";
+  };
+  out << "SELECT " + bound + " AS bound, (SELECT rows_over FROM day_at) + rows_past AS rows_over FROM ";
+  blocks_from("", "<", "r + 1");
+  out << " AS from_top WHERE rows_past <= (SELECT r FROM day_at) AND rows_past + n > (SELECT r FROM day_at) "
+         "UNION ALL SELECT " + bound + ", (SELECT rows_over + c FROM day_at) - rows_past - n FROM ";
+  blocks_from(" DESC", ">=", "c - r");
+  out << " AS from_bottom WHERE rows_past <= (SELECT c - 1 - r FROM day_at) AND rows_past + n > (SELECT c - 1 - r "
+         "FROM day_at) UNION ALL SELECT block * " + block_size + ", rows_over FROM (SELECT block, n, CAST(SUM(n) OVER "
+         "(ORDER BY block) AS BIGINT) - n AS rows_over FROM (SELECT block, CAST(SUM(entries) AS BIGINT) AS n FROM "
+         "kept_ledger_blocks WHERE NOT (SELECT yes FROM apart) AND "
+      << days_of_range << " GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= ";
+  out.value(rows_before) << " AND rows_over + n > ";
+  out.value(rows_before) << ") AS found LIMIT 1";
+  // Its plan reads the same indexes for any range and place.
+  out.read.planned_once = true;
+  return out.read;
+}
 
 }  // namespace
 
@@ -255,7 +330,7 @@ db::ListTotal ledger_total(const LedgerFilter& filter, DateTime now) {
   total.counted_by = db::Statement{"SELECT SUM(entries) FROM kept_ledger_days WHERE " + where.text(), where.params};
   // As the kept counts' blocks, lowest first: the bound of the block that
   // holds the row and the rows before it.
-  total.blocks_by = [where = std::move(where)](std::int64_t rows_before) {
+  total.blocks_by = [where = std::move(where), of_any_day = selected(filter)](std::int64_t rows_before) {
     // The first page starts at the first entry of the days, with none
     // before it: a row of each day, where summing the blocks reads and
     // sorts every block of the range.
@@ -264,15 +339,7 @@ db::ListTotal ledger_total(const LedgerFilter& filter, DateTime now) {
                                " ORDER BY first_id LIMIT 1",
                            where.params};
     }
-    db::Statement read;
-    read.sql = "SELECT block * ?, rows_over FROM (SELECT block, n, CAST(SUM(n) OVER (ORDER BY block) AS BIGINT) - n "
-               "AS rows_over FROM (SELECT block, CAST(SUM(entries) AS BIGINT) AS n FROM kept_ledger_blocks WHERE " +
-               where.text() + " GROUP BY block) AS summed WHERE n > 0) AS blocks WHERE rows_over <= ? AND rows_over + n > ?";
-    read.params = {db::whole_number_value(db::keys_a_block)};
-    read.params.insert(read.params.end(), where.params.begin(), where.params.end());
-    read.params.push_back(db::whole_number_value(rows_before));
-    read.params.push_back(db::whole_number_value(rows_before));
-    return read;
+    return place_in_days(where, of_any_day, rows_before);
   };
   return total;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <tuple>
 
@@ -93,6 +94,31 @@ class LedgerDaysTest : public test_support::AgentPageTest {
       EXPECT_EQ(frame::show_list(db(), ledger, 1).total, scan.entries) << which;
     }
   }
+
+  // Each page of every filter lists what the walk over every row before it finds.
+  void expect_pages_as_walked(const std::string& step, std::initializer_list<long> pages) {
+    for (const LedgerFilter& filter : filters()) {
+      const db::Condition where = agents::ledger_condition(filter, now());
+      const frame::ListDeclaration ledger{.query = {"j_pmoney", "id", where, "id", "id"},
+                                          .total = agents::ledger_total(filter, now()), .page_size = 10};
+      for (long page : pages) {
+        std::string listed, walked;
+        for (auto row = frame::show_list(db(), ledger, page).rows; !row.eof(); row.move_next()) listed += text_of(row["id"]) + " ";
+        db::Params params = where.params;
+        params.push_back(Variant(static_cast<std::int32_t>((page - 1) * 10)));
+        for (auto row = db().query("SELECT id FROM j_pmoney WHERE " + where.text() + " ORDER BY id LIMIT 10 OFFSET ?", params);
+             !row.eof(); row.move_next()) {
+          walked += text_of(row["id"]) + " ";
+        }
+        EXPECT_EQ(listed, walked) << step << ": agent '" << filter.agent << "' page " << page;
+      }
+    }
+  }
+  void add_with_id(int id, const char* agent, DateTime when) {
+    db().execute("INSERT INTO j_pmoney (id, dlid, sheng, ctiy, addr, money, jc, qiangshi, rq) "
+                 "VALUES (?, ?, '上海', '上海', '浦东', 1, 'jz', '', ?)",
+                 {Variant(id), Variant(agent), Variant(when)});
+  }
 };
 
 TEST_P(LedgerDaysTest, KeptDaysEqualAPlainScanAfterEveryWrite) {
@@ -147,37 +173,29 @@ TEST_P(LedgerDaysTest, KeptDaysEqualAPlainScanAfterEveryWrite) {
 }
 
 // A deep page starts in the block of ids that holds its first row and
-// lists what the walk over every row before it finds.
+// lists what the walk over every row before it finds: where days
+// interleave by id, and where each day's entries follow the last day's.
 TEST_P(LedgerDaysTest, DeepPagesHoldTheRowsOfThePlainWalk) {
-  for (int n = 0; n < 260; ++n) {
-    db().execute("INSERT INTO j_pmoney (id, dlid, sheng, ctiy, addr, money, jc, qiangshi, rq) "
-                 "VALUES (?, ?, '上海', '上海', '浦东', 1, 'jz', '', ?)",
-                 {Variant(5000 + 7 * n), Variant(n % 3 == 0 ? "1" : "2"), Variant(at(5, 1 + n % 9))});
-  }
-  const auto expect_pages_as_walked = [&](const std::string& step) {
-    for (const LedgerFilter& filter : filters()) {
-      const db::Condition where = agents::ledger_condition(filter, now());
-      const frame::ListDeclaration ledger{.query = {"j_pmoney", "id", where, "id", "id"},
-                                          .total = agents::ledger_total(filter, now()), .page_size = 10};
-      for (long page : {1L, 18L, 22L, 24L}) {
-        std::string listed, walked;
-        for (auto row = frame::show_list(db(), ledger, page).rows; !row.eof(); row.move_next()) listed += text_of(row["id"]) + " ";
-        db::Params params = where.params;
-        params.push_back(Variant(static_cast<std::int32_t>((page - 1) * 10)));
-        for (auto row = db().query("SELECT id FROM j_pmoney WHERE " + where.text() + " ORDER BY id LIMIT 10 OFFSET ?", params);
-             !row.eof(); row.move_next()) {
-          walked += text_of(row["id"]) + " ";
-        }
-        EXPECT_EQ(listed, walked) << step << ": agent '" << filter.agent << "' page " << page;
-      }
-    }
-  };
-  expect_pages_as_walked("as written");
+  for (int n = 0; n < 260; ++n) add_with_id(5000 + 7 * n, n % 3 == 0 ? "1" : "2", at(5, 1 + n % 9));
+  expect_pages_as_walked("as written", {1, 18, 22, 24});
   // The first page starts at its days' first entries: the first of the
   // first day gone, and the first of the second moved to the first.
   db().execute("DELETE FROM j_pmoney WHERE id = 5000");
   db().execute("UPDATE j_pmoney SET rq = ? WHERE id = 5007", {Variant(at(5, 1))});
-  expect_pages_as_walked("first entries gone and moved");
+  expect_pages_as_walked("first entries gone and moved", {1, 18, 22, 24});
+}
+
+TEST_P(LedgerDaysTest, DeepPagesOfDaysWrittenOneAfterAnother) {
+  // Three days of 300 entries, each over three blocks of ids; the second
+  // day starts inside the block where the first ends.
+  for (int day = 0; day < 3; ++day) {
+    for (int n = 0; n < 300; ++n) add_with_id(1500 + 2200 * day + 7 * n, n % 3 == 0 ? "1" : "2", at(5, 1 + day));
+  }
+  // Pages at either end of a day, across its blocks and across days.
+  expect_pages_as_walked("days apart", {2, 3, 15, 29, 30, 31, 45, 59, 61, 76, 88, 90});
+  // A day's entry among another's ids: every block of the range is summed.
+  add_with_id(1501, "2", at(5, 3));
+  expect_pages_as_walked("days interleaved", {2, 31, 61, 90});
 }
 
 LANTEVA_ON_BOTH_ENGINES(LedgerDaysTest);
