@@ -365,6 +365,25 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows
   return kept_block_read(parts, Statement{"?", {whole_number_value(rows_before)}}, order);
 }
 
+namespace {
+
+// Text, or an expression with its values, in the order of the text.
+using Pieces = std::initializer_list<std::variant<std::string, const Statement*>>;
+
+void add_pieces(Statement& read, Pieces pieces) {
+  for (const auto& piece : pieces) {
+    if (const auto* text = std::get_if<std::string>(&piece)) {
+      read.sql += *text;
+    } else {
+      const Statement& value = *std::get<const Statement*>(piece);
+      read.sql += value.sql;
+      read.params.insert(read.params.end(), value.params.begin(), value.params.end());
+    }
+  }
+}
+
+}  // namespace
+
 // One group's blocks summed from the nearer end of the list, its rows
 // given: the scan of the count's key stops at the block that holds the row.
 Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement& rows_before,
@@ -372,19 +391,7 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
   const Params keys = group_keys(*part.count, part.groups.front());
   const bool highest_first = order == KeyOrder::highest_first;
   Statement read;
-  // Text, or an expression with its values, in the order of the text.
-  using Pieces = std::initializer_list<std::variant<std::string, const Statement*>>;
-  const auto add = [&read](Pieces pieces) {
-    for (const auto& piece : pieces) {
-      if (const auto* text = std::get_if<std::string>(&piece)) {
-        read.sql += *text;
-      } else {
-        const Statement& value = *std::get<const Statement*>(piece);
-        read.sql += value.sql;
-        read.params.insert(read.params.end(), value.params.begin(), value.params.end());
-      }
-    }
-  };
+  const auto add = [&read](Pieces pieces) { add_pieces(read, pieces); };
   const Statement group{"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", keys};
   const std::string bound = std::string(highest_first ? "(block + 1)" : "block") + " * " + std::to_string(keys_a_block);
   const Statement& r = rows_before;
@@ -426,17 +433,7 @@ Statement kept_parts_read_from_nearer_end(const std::vector<BlockPart>& parts, c
                                           const Statement& rows_in_list, KeyOrder order) {
   const bool highest_first = order == KeyOrder::highest_first;
   Statement read;
-  const auto add = [&read](std::initializer_list<std::variant<std::string, const Statement*>> pieces) {
-    for (const auto& piece : pieces) {
-      if (const auto* text = std::get_if<std::string>(&piece)) {
-        read.sql += *text;
-      } else {
-        const Statement& value = *std::get<const Statement*>(piece);
-        read.sql += value.sql;
-        read.params.insert(read.params.end(), value.params.begin(), value.params.end());
-      }
-    }
-  };
+  const auto add = [&read](Pieces pieces) { add_pieces(read, pieces); };
   const Statement& r = rows_before;
   const Statement& c = rows_in_list;
   const std::string bound = std::string(highest_first ? "(block + 1)" : "block") + " * " + std::to_string(keys_a_block);
@@ -459,16 +456,10 @@ Statement kept_parts_read_from_nearer_end(const std::vector<BlockPart>& parts, c
     add({") AS parts GROUP BY block HAVING SUM(n) > 0 ORDER BY block" + way + " LIMIT ", &blocks_at_most,
          ") AS summed) AS blocks"});
   };
-  const Statement from_top{"LEAST(" + r.sql + ", " + c.sql + ") + 1", [&] {
-                             Params params = r.params;
-                             params.insert(params.end(), c.params.begin(), c.params.end());
-                             return params;
-                           }()};
-  const Statement from_bottom{"GREATEST(" + c.sql + " - " + r.sql + ", 0)", [&] {
-                                Params params = c.params;
-                                params.insert(params.end(), r.params.begin(), r.params.end());
-                                return params;
-                              }()};
+  Statement from_top;
+  add_pieces(from_top, {"LEAST(", &r, ", ", &c, ") + 1"});
+  Statement from_bottom;
+  add_pieces(from_bottom, {"GREATEST(", &c, " - ", &r, ", 0)"});
   add({"SELECT bound, rows_over, n FROM (SELECT " + bound + " AS bound, rows_past AS rows_over, n FROM "});
   blocks_from(true, " < ", from_top);
   add({" WHERE rows_past <= ", &r, " AND rows_past + n > ", &r, " UNION ALL SELECT " + bound + ", ", &c,
