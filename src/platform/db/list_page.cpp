@@ -147,13 +147,11 @@ struct StatementText {
 // The keys of the rows of a list of either tests that pass `bounds` (SQL of
 // the statement, or nothing), in `order`: `rows` of them from `skip` on.
 // Each test's first `reach` (rows and skip) are read over its own index
-// alone (index only) and merged in order, a row passing several kept once
-// as they pass: a UNION would hash as many keys as the generic plan
-// guesses, a tenth of the table, and a test that left out the rows of
-// another would need the table's rows and could lose its index to the key's.
-// A plan of the tests joined by OR reads the table in the key's order, or
-// every row of the tests, and which of the two depends on how the table's
-// rows are spread.
+// alone and merged in order, DISTINCT keeping a row of several tests once
+// (a UNION would hash as many keys as the generic plan guesses, a tenth of
+// the table). A generic plan of the tests joined by OR reads the table in
+// the key's order, or every row of the tests, as the table's statistics
+// decide.
 void write_either_keys(StatementText& out, const ListQuery& list, const std::string& bounds, const std::string& order,
                        const Statement& rows, const Statement& skip, const Statement& reach) {
   const std::string key = list.key.quoted();
@@ -537,7 +535,7 @@ class ListPageRead {
  private:
   // From an offset written as "?" with its number, or as an expression.
   Statement shallow_read_from(const Statement& offset) const {
-    if (!list_.either.empty()) {
+    if (walks_either_apart()) {
       Params params = offset.params;
       params.push_back(whole_number_value(page_size_));
       return shallow_either_read(offset, {offset.sql + " + ?", std::move(params)});
@@ -551,17 +549,20 @@ class ListPageRead {
   Statement shallow_read(std::int64_t offset) const {
     const Statement at{"?", {whole_number_value(offset)}};
     // "? + ?" would have no type: the rows up to the page's end as a number.
-    if (!list_.either.empty()) return shallow_either_read(at, {"?", {whole_number_value(offset + page_size_)}});
+    if (walks_either_apart()) return shallow_either_read(at, {"?", {whole_number_value(offset + page_size_)}});
     return shallow_read_from(at);
   }
+  // PostgreSQL's generic plans read a list of either tests over each
+  // test's index; SQLite's plan of the tests joined served the lists it
+  // was timed on at least as fast.
+  bool walks_either_apart() const { return !list_.either.empty() && engine_ == Engine::postgresql; }
   // The same for a list of either tests, its keys chosen first, each test's
   // up to `reach`.
   Statement shallow_either_read(const Statement& offset, const Statement& reach) const {
     StatementText out;
-    out << "SELECT " << list_.columns << " FROM " << table_ << " WHERE " << list_.key.quoted()
-        << (engine_ == Engine::postgresql ? " = ANY(ARRAY(" : " IN (");
+    out << "SELECT " << list_.columns << " FROM " << table_ << " WHERE " << list_.key.quoted() << " = ANY(ARRAY(";
     write_either_keys(out, list_, "", order_of(list_), {"?", {whole_number_value(page_size_)}}, offset, reach);
-    out << (engine_ == Engine::postgresql ? "))" : ")") << in_order_;
+    out << "))" << in_order_;
     out.read.planned_once = true;
     return out.read;
   }
