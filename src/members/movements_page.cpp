@@ -50,11 +50,16 @@ void write_movement_row(frame::Html& out, const db::RecordSet& row, const Moveme
 
 void write_movements(host::Response& response, db::Database& database, const MovementsRequest& request) {
   // A member's movements on either side: each side's kept count, less the
-  // rows naming the member on both.
+  // rows naming the member on both; each side's rows over its own index.
   const Variant member(request.member);
+  const db::Condition as_teacher = db::equal_to("j_te_id", member);
+  const db::Condition as_student = db::equal_to("j_st_id", member);
   const frame::ListDeclaration movements{
-      .query = {"j_xiaofei", "j_te_id, j_st_id, use_time, yush, leibie, xf, \"use\", zong",
-                db::equal_to("j_te_id", member) || db::equal_to("j_st_id", member), "xiaofei_id"},
+      .query = {.table = "j_xiaofei",
+                .columns = "j_te_id, j_st_id, use_time, yush, leibie, xf, \"use\", zong",
+                .where = as_teacher || as_student,
+                .key = "xiaofei_id",
+                .either = {as_teacher, as_student}},
       .total = {.kept = &movements_by_teacher,
                 .group = {member},
                 .more_groups = {},

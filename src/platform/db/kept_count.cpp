@@ -365,6 +365,25 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows
   return kept_block_read(parts, Statement{"?", {whole_number_value(rows_before)}}, order);
 }
 
+namespace {
+
+// Text, or an expression with its values, in the order of the text.
+using Pieces = std::initializer_list<std::variant<std::string, const Statement*>>;
+
+void add_pieces(Statement& read, Pieces pieces) {
+  for (const auto& piece : pieces) {
+    if (const auto* text = std::get_if<std::string>(&piece)) {
+      read.sql += *text;
+    } else {
+      const Statement& value = *std::get<const Statement*>(piece);
+      read.sql += value.sql;
+      read.params.insert(read.params.end(), value.params.begin(), value.params.end());
+    }
+  }
+}
+
+}  // namespace
+
 // One group's blocks summed from the nearer end of the list, its rows
 // given: the scan of the count's key stops at the block that holds the row.
 Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement& rows_before,
@@ -372,19 +391,7 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
   const Params keys = group_keys(*part.count, part.groups.front());
   const bool highest_first = order == KeyOrder::highest_first;
   Statement read;
-  // Text, or an expression with its values, in the order of the text.
-  using Pieces = std::initializer_list<std::variant<std::string, const Statement*>>;
-  const auto add = [&read](Pieces pieces) {
-    for (const auto& piece : pieces) {
-      if (const auto* text = std::get_if<std::string>(&piece)) {
-        read.sql += *text;
-      } else {
-        const Statement& value = *std::get<const Statement*>(piece);
-        read.sql += value.sql;
-        read.params.insert(read.params.end(), value.params.begin(), value.params.end());
-      }
-    }
-  };
+  const auto add = [&read](Pieces pieces) { add_pieces(read, pieces); };
   const Statement group{"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", keys};
   const std::string bound = std::string(highest_first ? "(block + 1)" : "block") + " * " + std::to_string(keys_a_block);
   const Statement& r = rows_before;
@@ -414,22 +421,75 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
   return read;
 }
 
+// Several groups' or counts' blocks summed from the nearer end of the list,
+// its rows given. Each group's blocks are read in the list's order over
+// the count's key and merged, so that the generic plan streams them into
+// the sum and stops at the block that holds the row, as for one group: a
+// group holds at most place + 1 blocks before it, since every block of a
+// group that holds a row holds one of the list (rows counted twice lie in
+// blocks of both sides). Read apart and then sorted, as a plan of one
+// condition over all the groups chooses, every block is read.
+Statement kept_parts_read_from_nearer_end(const std::vector<BlockPart>& parts, const Statement& rows_before,
+                                          const Statement& rows_in_list, KeyOrder order) {
+  const bool highest_first = order == KeyOrder::highest_first;
+  Statement read;
+  const auto add = [&read](Pieces pieces) { add_pieces(read, pieces); };
+  const Statement& r = rows_before;
+  const Statement& c = rows_in_list;
+  const std::string bound = std::string(highest_first ? "(block + 1)" : "block") + " * " + std::to_string(keys_a_block);
+  // The summed blocks from one end, each with the rows before it from there.
+  const auto blocks_from = [&](bool top, const std::string& gate, const Statement& blocks_at_most) {
+    const std::string way = highest_first == top ? " DESC" : "";
+    add({"(SELECT block, n, CAST(SUM(n) OVER (ORDER BY block" + way +
+         " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_past FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM ("});
+    bool first = true;
+    for (const BlockPart& part : parts) {
+      for (const Params& group : part.groups) {
+        const Statement of_group{"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", group_keys(*part.count, group)};
+        add({std::string(first ? "" : " UNION ALL ") + "(SELECT block, " + (part.taken_away ? "-n" : "n") +
+                 " AS n FROM kept_blocks WHERE ",
+             &of_group, " AND n > 0 AND 2 * ", &r, gate, &c, " ORDER BY block" + way + " LIMIT ", &blocks_at_most,
+             ")"});
+        first = false;
+      }
+    }
+    add({") AS parts GROUP BY block HAVING SUM(n) > 0 ORDER BY block" + way + " LIMIT ", &blocks_at_most,
+         ") AS summed) AS blocks"});
+  };
+  Statement from_top;
+  add_pieces(from_top, {"LEAST(", &r, ", ", &c, ") + 1"});
+  Statement from_bottom;
+  add_pieces(from_bottom, {"GREATEST(", &c, " - ", &r, ", 0)"});
+  add({"SELECT bound, rows_over, n FROM (SELECT " + bound + " AS bound, rows_past AS rows_over, n FROM "});
+  blocks_from(true, " < ", from_top);
+  add({" WHERE rows_past <= ", &r, " AND rows_past + n > ", &r, " UNION ALL SELECT " + bound + ", ", &c,
+       " - rows_past - n, n FROM "});
+  blocks_from(false, " >= ", from_bottom);
+  add({" WHERE rows_past <= (", &c, " - 1 - ", &r, ") AND rows_past + n > (", &c, " - 1 - ", &r,
+       ")) AS found LIMIT 1"});
+  return read;
+}
+
 Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order,
                           const Statement* rows_in_list) {
   if (parts.empty()) throw DbError("a block read needs a count to read");
-  if (rows_in_list != nullptr && parts.size() == 1 && parts.front().groups.size() == 1 && !parts.front().taken_away &&
-      parts.front().count->blocks_of && !parts.front().count->by_time) {
-    return kept_block_read_from_nearer_end(parts.front(), rows_before, *rows_in_list, order);
-  }
-  Statement read;
-  read.params = {whole_number_value(keys_a_block)};
-  std::string blocks;
   for (const BlockPart& part : parts) {
     const KeptCount& count = *part.count;
     if (!count.blocks_of || count.by_time) {
       throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by blocks of keys alone");
     }
     if (part.groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
+  }
+  if (rows_in_list != nullptr && parts.size() == 1 && parts.front().groups.size() == 1 && !parts.front().taken_away &&
+      parts.front().count->blocks_of && !parts.front().count->by_time) {
+    return kept_block_read_from_nearer_end(parts.front(), rows_before, *rows_in_list, order);
+  }
+  if (rows_in_list != nullptr) return kept_parts_read_from_nearer_end(parts, rows_before, *rows_in_list, order);
+  Statement read;
+  read.params = {whole_number_value(keys_a_block)};
+  std::string blocks;
+  for (const BlockPart& part : parts) {
+    const KeptCount& count = *part.count;
     blocks += std::string(blocks.empty() ? "" : " UNION ALL ") + "SELECT block, " + (part.taken_away ? "-n" : "n") +
               " AS n FROM kept_blocks WHERE counter = ? AND (";
     read.params.emplace_back(std::string(count.name.text()));

@@ -84,9 +84,9 @@ struct BlockPart {
 Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows_before,
                           KeyOrder order = KeyOrder::highest_first);
 // The same with the rows before as an expression of the statement it goes
-// into (a subquery, say), with its values. Given the list's rows too, one
-// group's blocks are summed from the nearer end of the list and only up
-// to the block that holds the row.
+// into (a subquery, say), with its values. Given the list's rows too, the
+// blocks are summed from the nearer end of the list and only up to the
+// block that holds the row.
 Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order,
                           const Statement* rows_in_list = nullptr);
 

@@ -144,6 +144,26 @@ struct StatementText {
   }
 };
 
+// The keys of the rows of a list of either tests that pass `bounds` (SQL of
+// the statement, or nothing), in `order`: `rows` of them from `skip` on.
+// Each test's first `reach` (rows and skip) are read over its own index
+// alone and merged in order, DISTINCT keeping a row of several tests once
+// (a UNION would hash as many keys as the generic plan guesses, a tenth of
+// the table). A generic plan of the tests joined by OR reads the table in
+// the key's order, or every row of the tests, as the table's statistics
+// decide.
+void write_either_keys(StatementText& out, const ListQuery& list, const std::string& bounds, const std::string& order,
+                       const Statement& rows, const Statement& skip, const Statement& reach) {
+  const std::string key = list.key.quoted();
+  out << "SELECT DISTINCT " << key << " FROM (";
+  for (std::size_t i = 0; i < list.either.size(); ++i) {
+    out << (i == 0 ? "" : " UNION ALL ") << "SELECT " << key << " FROM (SELECT " << key << " FROM "
+        << list.table.quoted() << " WHERE (" << list.either[i] << ")" << (bounds.empty() ? "" : " AND " + bounds)
+        << " ORDER BY " << order << " LIMIT " << reach << ") AS either_" << std::to_string(i);
+  }
+  out << ") AS either_tests ORDER BY " << order << " LIMIT " << rows << " OFFSET " << skip;
+}
+
 // The end of a statement whose table place holds the rows before a block
 // (rows_over) and its rows (n): the rows of the stretches block_start
 // chooses, the list's rows from `before` on, the block's keys from `low`
@@ -167,6 +187,15 @@ void select_from_block(StatementText& out, const ListQuery& list, bool highest_f
   const std::string near_order = highest_first ? down : key;
   const auto keys_where = [&](const std::string& bounds, const std::string& order, const std::string& rows,
                               const std::string& skip, const std::string& name) {
+    if (!list.either.empty()) {
+      const Statement walked{"(SELECT " + rows + " FROM walk)", {}};
+      const Statement skipped{skip.empty() ? "0" : "(SELECT " + skip + " FROM walk)", {}};
+      out << "SELECT " << key << " FROM (";
+      write_either_keys(out, list, bounds, order, walked, skipped,
+                        skip.empty() ? walked : Statement{walked.sql + " + " + skipped.sql, {}});
+      out << ") AS " << name;
+      return;
+    }
     out << "SELECT " << key << " FROM (SELECT " << key << " FROM " << table << " WHERE ";
     if (!list.where.text().empty()) out << "(" << list.where << ") AND ";
     out << bounds << " ORDER BY " << order << " LIMIT (SELECT " << rows << " FROM walk)";
@@ -506,13 +535,37 @@ class ListPageRead {
  private:
   // From an offset written as "?" with its number, or as an expression.
   Statement shallow_read_from(const Statement& offset) const {
+    if (walks_either_apart()) {
+      Params params = offset.params;
+      params.push_back(whole_number_value(page_size_));
+      return shallow_either_read(offset, {offset.sql + " + ?", std::move(params)});
+    }
     Params params = list_.where.params;
     params.push_back(whole_number_value(page_size_));
     params.insert(params.end(), offset.params.begin(), offset.params.end());
     return Statement{"SELECT " + list_.columns + " FROM " + table_ + where_ + in_order_ + " LIMIT ? OFFSET " + offset.sql,
                      std::move(params), true};
   }
-  Statement shallow_read(std::int64_t offset) const { return shallow_read_from({"?", {whole_number_value(offset)}}); }
+  Statement shallow_read(std::int64_t offset) const {
+    const Statement at{"?", {whole_number_value(offset)}};
+    // "? + ?" would have no type: the rows up to the page's end as a number.
+    if (walks_either_apart()) return shallow_either_read(at, {"?", {whole_number_value(offset + page_size_)}});
+    return shallow_read_from(at);
+  }
+  // PostgreSQL's generic plans read a list of either tests over each
+  // test's index; SQLite's plan of the tests joined served the lists it
+  // was timed on at least as fast.
+  bool walks_either_apart() const { return !list_.either.empty() && engine_ == Engine::postgresql; }
+  // The same for a list of either tests, its keys chosen first, each test's
+  // up to `reach`.
+  Statement shallow_either_read(const Statement& offset, const Statement& reach) const {
+    StatementText out;
+    out << "SELECT " << list_.columns << " FROM " << table_ << " WHERE " << list_.key.quoted() << " = ANY(ARRAY(";
+    write_either_keys(out, list_, "", order_of(list_), {"?", {whole_number_value(page_size_)}}, offset, reach);
+    out << "))" << in_order_;
+    out.read.planned_once = true;
+    return out.read;
+  }
   // A list whose blocks are kept its own way finds every page through them.
   bool is_shallow(std::int64_t offset) const { return offset < deep_page_rows && !total_.blocks_by; }
   // Past the last page: no rows to look for, only the columns.

@@ -607,7 +607,8 @@ TEST_P(KeptCounts, AListOfEitherOfTwoTestsTotalsEachSideLessBoth) {
 }
 
 // The same list over 6,000 rows, a member on one side, the other or both:
-// deep pages found through each side's blocks, less the blocks of both.
+// deep pages found through each side's blocks, less the blocks of both; its
+// keys walked under the two tests joined, or over each test apart.
 TEST_P(KeptCounts, AListOfEitherOfTwoTestsFindsItsDeepPagesThroughEachSidesBlocks) {
   const KeptCount by_first{"test_by_first", "pair", {}, {"first"}};
   const KeptCount by_second{"test_by_second", "pair", {}, {"second"}};
@@ -623,25 +624,44 @@ TEST_P(KeptCounts, AListOfEitherOfTwoTestsFindsItsDeepPagesThroughEachSidesBlock
       "INSERT INTO pair (first, second) SELECT CASE WHEN i % 3 = 0 THEN 'b' ELSE 'a' END, "
       "CASE WHEN i % 5 = 0 THEN 'a' WHEN i % 7 = 0 THEN NULL ELSE 'c' END FROM n");
   db().execute("DELETE FROM pair WHERE id BETWEEN 2000 AND 2600");
-  const auto pages_agree = [&](const std::string& member) {
+  const auto pages_agree = [&](const std::string& member, bool walked_apart) {
     const Condition either = equal_to("first", member) || equal_to("second", member);
-    const ListQuery list{"pair", "id", either, "id"};
+    ListQuery list{"pair", "id", either, "id"};
+    if (walked_apart) list.either = {equal_to("first", member), equal_to("second", member)};
     const ListTotal kept{.kept = &by_first,
                          .group = {member},
                          .more_groups = {},
                          .blocks = &first_blocks,
                          .also = {{&by_second, {member}, &second_blocks}},
                          .counted_twice = {{&by_both, {member, member}, &both_blocks}}};
-    for (const long number : {11L, 52L, 103L, 150L, 196L, 197L, 198L}) {
-      SCOPED_TRACE(member + ", page " + std::to_string(number));
+    for (const long number : {1L, 2L, 10L, 11L, 52L, 103L, 150L, 196L, 197L, 198L}) {
+      SCOPED_TRACE(member + (walked_apart ? ", walked apart" : "") + ", page " + std::to_string(number));
       Params walked = either.params;
       walked.emplace_back(static_cast<std::int32_t>((number - 1) * 20));
       EXPECT_EQ(ids(db().list_page(list, kept, 20, number)),
                 ids(db().query("SELECT id FROM pair WHERE " + either.text() + " ORDER BY id DESC LIMIT 20 OFFSET ?", walked)));
     }
   };
-  pages_agree("a");
-  pages_agree("b");
+  for (const bool walked_apart : {false, true}) {
+    pages_agree("a", walked_apart);
+    pages_agree("b", walked_apart);
+  }
+
+  // A page past the last of a short list shows its last page.
+  db().execute("DELETE FROM pair WHERE id > 100");
+  const auto to_last = [](long total) { return std::max(1L, (total + 19) / 20); };
+  ListQuery list{"pair", "id", equal_to("first", "a") || equal_to("second", "a"), "id"};
+  list.either = {equal_to("first", "a"), equal_to("second", "a")};
+  const ListTotal kept{.kept = &by_first,
+                       .group = {"a"},
+                       .more_groups = {},
+                       .blocks = &first_blocks,
+                       .also = {{&by_second, {"a"}, &second_blocks}},
+                       .counted_twice = {{&by_both, {"a", "a"}, &both_blocks}}};
+  const RecordSet last = db().list_page(list, kept, 20, 9, {to_last, PageForTotal::Past::last_page});
+  EXPECT_EQ(ids(last), ids(db().query("SELECT id FROM pair WHERE first = 'a' OR second = 'a' ORDER BY id DESC "
+                                      "LIMIT 20 OFFSET 60")));
+  EXPECT_EQ(last.record_count(), 73);
 }
 
 LANTEVA_ON_BOTH_ENGINES(KeptCounts);
