@@ -306,6 +306,67 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
 DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
                      bool timeless_first, long page_size);
 
+// A page of a list by time read from the place `find` gives (as
+// kept_time_read answers), in one statement. From the place on, the rows
+// with a time are one range of the list's order, (time, key) compared
+// with the place's time and block edge (its whole time where the place has
+// no block), and the rows without one a range of the key: two stretches
+// the list's indexes serve, the rows of the place's block before the page
+// (under a block) walked past in the first. Where the place is among the
+// rows without a time, the rows with one follow from the top, or not at all.
+// Each stretch reads its bounds from the walk beside it, which keeps the
+// plan small: its start is much of its cost.
+Statement rows_from_time_place(const ListQuery& list, const Statement& find, std::int64_t rows_before,
+                               bool timeless_first, long page_size, const std::string& in_order) {
+  const TimeOrder& by = *list.by_time;
+  const std::string key = list.key.quoted();
+  const std::string table = list.table.quoted();
+  // Past the place in the list's order: keys below the block's edge, newest
+  // first; from it on, oldest first. The literals are whole numbers beyond
+  // any key (a bound value that large would go as a double).
+  const std::string past = by.oldest_first ? " >= " : " < ";
+  const std::string block_edge = by.oldest_first ? "block * " + std::to_string(keys_a_block)
+                                                 : "(block + 1) * " + std::to_string(keys_a_block);
+  const std::string every_key = by.oldest_first ? "-9223372036854775808" : "9223372036854775807";
+  const std::string top_time = by.oldest_first ? "TIMESTAMP '-infinity'" : "TIMESTAMP 'infinity'";
+  const std::string edge = "CASE WHEN block IS NULL THEN " + every_key + " ELSE " + block_edge + " END";
+  // Rows without a time come first or last: the other stretch reads none
+  // from the place's side.
+  const std::string timed_rows = timeless_first ? "page" : "CASE WHEN timeless = 0 THEN page ELSE 0 END";
+  const std::string timeless_rows = timeless_first ? "CASE WHEN timeless = 1 THEN page ELSE 0 END" : "page";
+  StatementText out;
+  out << "WITH place(timeless, at, block, rows_over, n) AS (" << find
+      << "), walk(timed_at, timed_edge, timed_rows, timed_walked, timeless_edge, timeless_rows, timeless_walked) AS "
+         "(SELECT CASE WHEN timeless = 0 THEN at ELSE " + top_time + " END, " + edge + ", " + timed_rows +
+             ", CASE WHEN timeless = 0 THEN walked ELSE 0 END, CASE WHEN timeless = 0 THEN " + every_key + " ELSE " +
+             edge + " END, " + timeless_rows + ", CASE WHEN timeless = 1 THEN walked ELSE 0 END FROM (SELECT "
+             "timeless, at, block, ";
+  out.value(rows_before) << " - rows_over AS walked, CAST(";
+  out.value(page_size) << " AS BIGINT) AS page FROM place) AS counted) SELECT " << list.columns << " FROM " << table
+                       << " WHERE " << key << " = ANY(ARRAY(";
+  // The keys of the rows passing `rows` from `from` on: the walk's
+  // `of`_rows of them after its `of`_walked.
+  const auto stretch = [&](const Condition& rows, const std::string& from, const std::string& order,
+                           const std::string& of) {
+    out << "SELECT " << of << "." << key << " FROM walk, LATERAL (SELECT " << key << " FROM " << table << " WHERE ";
+    if (!rows.text().empty()) out << "(" << rows << ") AND ";
+    out << from << " ORDER BY " << order << " LIMIT walk." << of << "_rows OFFSET walk." << of << "_walked) AS " << of;
+  };
+  // A list whose order begins with "(t IS NULL)" has an index that does too.
+  const auto rows_of = [&](bool without_time) {
+    return all_of(list.where, by.timeless_last ? null_test_is(by.column, without_time) : Condition{});
+  };
+  stretch(rows_of(false), "(" + by.column.quoted() + ", " + key + ")" + past + "(walk.timed_at, walk.timed_edge)",
+          time_then_key(by, list.key), "timed");
+  out << " UNION ALL ";
+  stretch(all_of(rows_of(true), is_null(by.column)), key + past + "walk.timeless_edge",
+          key + (by.oldest_first ? "" : " DESC"), "timeless");
+  out << "))" << in_order << " LIMIT ";
+  out.value(page_size);
+  out.read.planned_once = true;
+  return out.read;
+}
+
 // On SQLite: the day of the page's first row, then, a block's worth of rows
 // or more into it, its time and block, each from the nearer end.
 std::optional<DeepStart> time_search(RowSource& source, const ListQuery& list, const KeptCount& count,
@@ -345,9 +406,12 @@ std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, con
   PlaceRead read{find, [&list, rows_before, timeless_first, page_size](const auto& place) {
                    return time_start(list, place, rows_before, timeless_first, page_size);
                  }};
-  // PostgreSQL reads the place beside the count and then the stretches it
-  // chooses: one statement holding every stretch a place could need cost
-  // more to start than the round trip it saved.
+  // PostgreSQL reads the page from its place beside the count.
+  if (engine == Engine::postgresql) {
+    read.with_rows = [&list, find, rows_before, timeless_first](long page_size, const std::string& in_order) {
+      return rows_from_time_place(list, find, rows_before, timeless_first, page_size, in_order);
+    };
+  }
   if (engine == Engine::sqlite) {
     read.search = [&list, &total, places, rows_before, page_size](RowSource& source, std::int64_t rows_in_list) {
       return time_search(source, list, *total.blocks, groups_of(total), places, rows_before, rows_in_list,
