@@ -547,38 +547,54 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
     }
     return sql;
   };
+  // The groups' kept rows of `table` that hold rows, added up per place
+  // where there are several groups, in `order` (and its LIMIT).
+  const auto kept_rows = [&](const std::string& columns, const std::string& table, const std::string& rest,
+                             const std::string& order) {
+    if (groups.size() == 1) {
+      return "(" + of_group(groups.front(), columns + ", n", table, rest + " AND n > 0") + " ORDER BY " + order +
+             ") AS kept";
+    }
+    return "(SELECT " + columns + ", CAST(SUM(n) AS BIGINT) AS n FROM (" + of_groups(columns + ", n", table, rest) +
+           ") AS of_groups GROUP BY " + columns + " HAVING SUM(n) > 0 ORDER BY " + order + ") AS summed";
+  };
   read.sql = "WITH days AS (SELECT timeless, day, n, CAST(SUM(n) OVER (ORDER BY timeless" + timeless_way + ", day" +
-             way + " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_over FROM (SELECT timeless, day, CAST(SUM(n) "
-             "AS BIGINT) AS n FROM (" + of_groups("timeless, day, n", "kept_days", "") +
-             ") AS of_groups GROUP BY timeless, day HAVING SUM(n) > 0 ORDER BY timeless" + timeless_way + ", day" +
-             way + " LIMIT ?) AS summed), "
+             way + " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_over FROM " +
+             kept_rows("timeless, day", "kept_days", "", "timeless" + timeless_way + ", day" + way + " LIMIT ?") +
+             "), "
              "chosen AS (SELECT timeless, day, rows_over, CASE WHEN timeless = 0 AND ? - rows_over < ? THEN 1 "
              "ELSE 0 END AS walked FROM days WHERE rows_over <= ? AND rows_over + n > ? LIMIT 1) ";
   // Days are calendar days, far fewer than that limit's cap.
   const std::int64_t days_at_most = std::min<std::int64_t>(rows_before, std::numeric_limits<std::int32_t>::max() - 1) + 1;
   read.params.insert(read.params.end(),
                      {whole_number_value(days_at_most), before, whole_number_value(keys_a_block), before, before});
-  read.sql += "SELECT timeless, at, block, rows_over, n FROM (SELECT timeless, at, block, rows_over, n FROM (SELECT "
-              "timeless, at, block, n, (SELECT rows_over FROM "
-              "chosen) + CAST(SUM(n) OVER (ORDER BY at" + way + ", block" + way + " ROWS UNBOUNDED PRECEDING) AS "
-              "BIGINT) - n AS rows_over FROM (SELECT timeless, at, block, CAST(SUM(n) AS BIGINT) AS n FROM (" +
-              of_groups("timeless, at, block, n", "kept_times",
-                        " AND timeless = (SELECT timeless FROM chosen) AND day = (SELECT day FROM chosen WHERE "
-                        "walked = 0)") +
-              ") AS of_groups GROUP BY timeless, at, block HAVING SUM(n) > 0 ORDER BY at" + way + ", block" + way +
-              " LIMIT ? - (SELECT rows_over FROM chosen) + 1) AS summed) AS times WHERE rows_over <= ? AND "
-              "rows_over + n > ? LIMIT 1) AS found";
+  // The chosen day's times and blocks, read beside it rather than from
+  // subqueries of it: each of those is a plan of its own to start. A block
+  // of one time holds at most a block's keys a group, so its rows are
+  // summed as integers.
+  read.sql += "SELECT timeless, at, block, rows_over, n FROM (SELECT chosen.timeless, times.at, times.block, "
+              "times.rows_over, times.n FROM chosen, LATERAL (SELECT at, block, n, chosen.rows_over + "
+              "SUM(CAST(n AS INTEGER)) OVER (ORDER BY at" + way + ", block" + way + " ROWS UNBOUNDED PRECEDING) - n "
+              "AS rows_over FROM " +
+              kept_rows("at, block", "kept_times", " AND timeless = chosen.timeless AND day = chosen.day",
+                        "at" + way + ", block" + way + " LIMIT ? - chosen.rows_over + 1") +
+              ") AS times WHERE chosen.walked = 0 AND times.rows_over <= ? AND times.rows_over + times.n > ? "
+              "LIMIT 1) AS found";
   read.params.insert(read.params.end(), {before, before, before});
   // A group's first time of the day: the first of its range of the key.
+  const std::string first_time = " AND timeless = 0 AND day = chosen.day ORDER BY at" + way + " LIMIT 1";
   std::string firsts;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    firsts += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT at FROM (" +
-              of_group(groups[i], "at", "kept_times",
-                       " AND timeless = 0 AND day = (SELECT day FROM chosen) ORDER BY at" + way + " LIMIT 1") +
-              ") AS first_" + std::to_string(i);
+  if (groups.size() == 1) {
+    firsts = of_group(groups.front(), "at", "kept_times", first_time);
+  } else {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      firsts += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT at FROM (" +
+                of_group(groups[i], "at", "kept_times", first_time) + ") AS first_" + std::to_string(i);
+    }
+    firsts = "SELECT " + std::string(places.oldest_first ? "MIN" : "MAX") + "(at) AS at FROM (" + firsts + ") AS firsts";
   }
-  read.sql += " UNION ALL SELECT timeless, (SELECT " + std::string(places.oldest_first ? "MIN" : "MAX") +
-              "(at) FROM (" + firsts + ") AS firsts), NULL, rows_over, NULL FROM chosen WHERE walked = 1";
+  read.sql += " UNION ALL SELECT chosen.timeless, first_time.at, NULL, chosen.rows_over, NULL FROM chosen, LATERAL (" +
+              firsts + ") AS first_time WHERE chosen.walked = 1";
   return read;
 }
 

@@ -34,9 +34,13 @@ int compare_stored(const Variant& left, const Variant& right) {
     return a < b ? -1 : (b < a ? 1 : 0);
   }
   if (left_class == 0) return 0;
-  const std::string a = left_class == 2 ? left.as_string() : text_of(left);
-  const std::string b = right_class == 2 ? right.as_string() : text_of(right);
-  return std::string_view(a).compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+  // Texts compared in place: a page's search compares its kept rows' times
+  // a few hundred times.
+  std::string left_room, right_room;
+  const std::string_view a = left_class == 2 ? std::string_view(left.as_string()) : (left_room = text_of(left));
+  const std::string_view b = right_class == 2 ? std::string_view(right.as_string()) : (right_room = text_of(right));
+  const int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 // A kept row as read: its order's columns and its rows, signed.
@@ -108,8 +112,11 @@ std::optional<KeptPlace> find_kept_place(RowSource& source, const KeptRuns& kept
     for (const RunRead& run : read) {
       for (const KeptRow& row : run.rows) merged.push_back(&row);
     }
-    std::stable_sort(merged.begin(), merged.end(),
-                     [&](const KeptRow* a, const KeptRow* b) { return in_reading_order(a->at, b->at); });
+    // One run's rows come in order already.
+    if (read.size() > 1) {
+      std::stable_sort(merged.begin(), merged.end(),
+                       [&](const KeptRow* a, const KeptRow* b) { return in_reading_order(a->at, b->at); });
+    }
     std::int64_t over = 0;
     for (std::size_t i = 0; i < merged.size();) {
       const std::vector<Variant>& at = merged[i]->at;

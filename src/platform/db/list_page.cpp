@@ -335,6 +335,85 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
 DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, std::int64_t rows_before,
                      bool timeless_first, long page_size);
 
+// A page of a list by time read from the place `find` gives (as
+// kept_time_read answers), in one statement. From the place on, the rows
+// with a time are one range of the list's order, (time, key) compared
+// with the place's time and block edge (its whole time where the place has
+// no block), and the rows without one a range of the key: two stretches
+// the list's indexes serve. A page in the first half of its block walks
+// past the block's rows before it from the near edge; from the middle on,
+// as block_start does, it reads the block's rest back from the far edge
+// and goes on from there, so no walk is longer than half a block. Where
+// the place is among the rows without a time, the rows with one follow
+// from the top, or not at all. Each stretch reads its bounds from the walk
+// beside it, which keeps the plan small: its start is much of its cost.
+Statement rows_from_time_place(const ListQuery& list, const Statement& find, std::int64_t rows_before,
+                               bool timeless_first, long page_size, const std::string& in_order) {
+  const TimeOrder& by = *list.by_time;
+  const std::string key = list.key.quoted();
+  const std::string table = list.table.quoted();
+  // Past the place in the list's order: keys below the block's edge, newest
+  // first; from it on, oldest first. The literals are whole numbers beyond
+  // any key (a bound value that large would go as a double).
+  const std::string past = by.oldest_first ? " >= " : " < ";
+  const std::string low = "block * " + std::to_string(keys_a_block);
+  const std::string high = "(block + 1) * " + std::to_string(keys_a_block);
+  const std::string every_key = by.oldest_first ? "-9223372036854775808" : "9223372036854775807";
+  const std::string top_time = by.oldest_first ? "TIMESTAMP '-infinity'" : "TIMESTAMP 'infinity'";
+  const std::string edge = "CASE WHEN block IS NULL THEN " + every_key + " WHEN far THEN " +
+                           (by.oldest_first ? high : low) + " ELSE " + (by.oldest_first ? low : high) + " END";
+  // Rows without a time come first or last: the other stretch reads none
+  // from the place's side.
+  const std::string timed_rows = timeless_first ? "page" : "CASE WHEN timeless = 0 THEN page ELSE 0 END";
+  const std::string timeless_rows = timeless_first ? "CASE WHEN timeless = 1 THEN page ELSE 0 END" : "page";
+  const std::string back_rows = "CASE WHEN far THEN LEAST(page, n - walked) ELSE 0 END";
+  StatementText out;
+  out << "WITH place(timeless, at, block, rows_over, n) AS (" << find
+      << "), walk(timed_at, timed_edge, timed_rows, timed_walked, timeless_edge, timeless_rows, timeless_walked, "
+         "back_at, low, high, timed_back_rows, timeless_back_rows, back_skip) AS (SELECT CASE WHEN timeless = 0 THEN "
+         "at ELSE " + top_time + " END, " + edge + ", " + timed_rows +
+             ", CASE WHEN timeless = 0 AND NOT far THEN walked ELSE 0 END, CASE WHEN timeless = 0 THEN " + every_key +
+             " ELSE " + edge + " END, " + timeless_rows +
+             ", CASE WHEN timeless = 1 AND NOT far THEN walked ELSE 0 END, at, " + low + ", " + high +
+             ", CASE WHEN timeless = 0 THEN " + back_rows + " ELSE 0 END, CASE WHEN timeless = 1 THEN " + back_rows +
+             " ELSE 0 END, CASE WHEN far THEN GREATEST(0, n - walked - page) ELSE 0 END FROM (SELECT *, "
+             "COALESCE(2 * walked > n, FALSE) AS far FROM (SELECT timeless, at, block, n, ";
+  out.value(rows_before) << " - rows_over AS walked, CAST(";
+  out.value(page_size) << " AS BIGINT) AS page FROM place) AS counted) AS chosen) SELECT " << list.columns << " FROM "
+                       << table << " WHERE " << key << " = ANY(ARRAY(";
+  // The keys of the rows passing `rows` and `from`, in `order`: the walk's
+  // `rows_read` of them after its `walked`.
+  const auto stretch = [&](const Condition& rows, const std::string& from, const std::string& order,
+                           const std::string& rows_read, const std::string& walked, const std::string& name) {
+    out << "SELECT " << name << "." << key << " FROM walk, LATERAL (SELECT " << key << " FROM " << table << " WHERE ";
+    if (!rows.text().empty()) out << "(" << rows << ") AND ";
+    out << from << " ORDER BY " << order << " LIMIT walk." << rows_read << " OFFSET walk." << walked << ") AS "
+        << name;
+  };
+  // A list whose order begins with "(t IS NULL)" has an index that does too.
+  const auto rows_of = [&](bool without_time) {
+    return all_of(list.where, by.timeless_last ? null_test_is(by.column, without_time) : Condition{});
+  };
+  const Condition timed = rows_of(false);
+  const Condition timeless = all_of(rows_of(true), is_null(by.column));
+  const std::string in_block = key + " >= walk.low AND " + key + " < walk.high";
+  const std::string key_back = key + (by.oldest_first ? " DESC" : "");
+  stretch(timed, "(" + by.column.quoted() + ", " + key + ")" + past + "(walk.timed_at, walk.timed_edge)",
+          time_then_key(by, list.key), "timed_rows", "timed_walked", "timed");
+  out << " UNION ALL ";
+  stretch(timed, by.column.quoted() + " = walk.back_at AND " + in_block, key_back, "timed_back_rows", "back_skip",
+          "timed_back");
+  out << " UNION ALL ";
+  stretch(timeless, key + past + "walk.timeless_edge", key + (by.oldest_first ? "" : " DESC"), "timeless_rows",
+          "timeless_walked", "timeless");
+  out << " UNION ALL ";
+  stretch(timeless, in_block, key_back, "timeless_back_rows", "back_skip", "timeless_back");
+  out << "))" << in_order << " LIMIT ";
+  out.value(page_size);
+  out.read.planned_once = true;
+  return out.read;
+}
+
 // On SQLite: the day of the page's first row, then, a block's worth of rows
 // or more into it, its time and block, each from the nearer end.
 std::optional<DeepStart> time_search(RowSource& source, const ListQuery& list, const KeptCount& count,
@@ -374,9 +453,12 @@ std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, con
   PlaceRead read{find, [&list, rows_before, timeless_first, page_size](const auto& place) {
                    return time_start(list, place, rows_before, timeless_first, page_size);
                  }};
-  // PostgreSQL reads the place beside the count and then the stretches it
-  // chooses: one statement holding every stretch a place could need cost
-  // more to start than the round trip it saved.
+  // PostgreSQL reads the page from its place beside the count.
+  if (engine == Engine::postgresql) {
+    read.with_rows = [&list, find, rows_before, timeless_first](long page_size, const std::string& in_order) {
+      return rows_from_time_place(list, find, rows_before, timeless_first, page_size, in_order);
+    };
+  }
   if (engine == Engine::sqlite) {
     read.search = [&list, &total, places, rows_before, page_size](RowSource& source, std::int64_t rows_in_list) {
       return time_search(source, list, *total.blocks, groups_of(total), places, rows_before, rows_in_list,

@@ -566,6 +566,27 @@ TEST_P(TimeKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
   expect_pages_as_the_offset_walk_shows();
 }
 
+TEST_P(TimeKeptListPages, ADeepPageIsReadWithItsCountInOneRoundTripOnPostgresql) {
+  if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's round trips";
+  for (const Shape& shape : shapes) {
+    ListQuery list{"stamped", "id, stamp", kinds(shape), "id"};
+    list.by_time = shape.order;
+    ListTotal total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_and_time};
+    if (shape.two_kinds) total.more_groups = {{"more"}};
+    const std::vector<int> walked = walked_list(shape);
+    // Pages through the rows without a time (at one end or the other), the
+    // run of one time across blocks and the days of a few rows a time.
+    for (const long number : {11L, 60L, 100L, 230L, static_cast<long>(walked.size() + 19) / 20}) {
+      SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(number));
+      db().transaction([&](Session& session) {
+        RoundTrips trips(session);
+        EXPECT_EQ(ids(run_list_page(trips, Engine::postgresql, list, total, 20, number)), offset_page(walked, number));
+        EXPECT_EQ(trips.count, 1);
+      });
+    }
+  }
+}
+
 // Rows naming a member on either of two columns: each column's count, less
 // the rows naming the member on both, kept through every kind of write.
 TEST_P(KeptCounts, AListOfEitherOfTwoTestsTotalsEachSideLessBoth) {
