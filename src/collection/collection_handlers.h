@@ -29,7 +29,9 @@ void add_edit(host::Response& response, const CollectionState& state);
 
 // The run: caijie starts it over the items of "emID", begin_collection is
 // one item's list stage, date_item picks the next item, data_collection
-// stores the current item's next article through save_news_data.
+// stores the current item's next article through save_news_data. Their
+// last words are not flushed: they go with the reply's end in one send (the
+// members called by name flush them).
 void caijie(CollectionPage& page);
 void begin_collection(CollectionPage& page);
 void date_item(CollectionPage& page);

@@ -35,6 +35,26 @@ void finish_run(CollectionPage& page, std::int32_t list_page, const std::string&
   delete_run_file(run_file_path(page.server, run_item_list_file));
 }
 
+// The addresses are the list's lines. Only the one a request works on is
+// taken out: every article reads the whole list afresh.
+struct ListLine {
+  long count = 0;
+  std::string_view line;
+};
+
+ListLine line_of(std::string_view list, long index) {
+  constexpr std::string_view separator = "\r\n";
+  ListLine found;
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = list.find(separator, begin);
+    if (found.count == index) found.line = list.substr(begin, end == std::string_view::npos ? end : end - begin);
+    ++found.count;
+    if (end == std::string_view::npos) return found;
+    begin = end + separator.size();
+  }
+}
+
 }  // namespace
 
 void date_item(CollectionPage& page) {
@@ -94,8 +114,8 @@ void data_collection(CollectionPage& page) {
     page.response.Flush();
     return;
   }
-  const std::vector<std::string> urls = Split(*list, "\r\n");
-  const long count = static_cast<long>(urls.size());
+  const ListLine address = line_of(*list, list_page);
+  const long count = address.count;
 
   state.item.ItemName = page.database->scalar("SELECT ItemName FROM J_NC_NewsItem WHERE ItemID = ?",
                                               {std::int32_t{state.item_id}});
@@ -109,18 +129,22 @@ void data_collection(CollectionPage& page) {
     delete_run_file(list_file);
     out.raw(item_done_refresh(list_page, start));
   } else {
-    save_news_data(page, Variant(urls[static_cast<std::size_t>(list_page)]));
+    save_news_data(page, Variant(std::string(address.line)));
     // A pause that is not set is none, never a broken script.
     const long pause = std::max<long>(0, TryCLng(state.item.setInterval).value_or(0));
     out.raw(next_article_script(state.item_id, text_of(state.item.ItemName), list_page, start, pause));
   }
-  page.response.Flush();
 }
 
 }  // namespace collection
 
 void setup::dateitem() { collection::at_edge(*this, collection::date_item); }
 
-void setup::DataCollection() { collection::at_edge(*this, collection::data_collection); }
+void setup::DataCollection() {
+  collection::at_edge(*this, [](collection::CollectionPage& page) {
+    collection::data_collection(page);
+    page.response.Flush();
+  });
+}
 
 }  // namespace lanteva

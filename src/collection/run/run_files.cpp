@@ -2,11 +2,12 @@
 
 #include "platform/gbk.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace lanteva::collection {
@@ -17,10 +18,21 @@ std::filesystem::path run_file_path(const host::ServerUtility& server, std::stri
   return server.run_file(file_name);
 }
 
+// Read with the system's calls: every article of a run reads its list
+// afresh, and a stream's set-up costs more than reading a list.
 std::optional<std::string> read_run_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char block[16384];
+  ssize_t got;
+  while ((got = ::read(fd, block, sizeof block)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (got < 0) return std::nullopt;
   return decode_gbk(bytes);
 }
 

@@ -113,12 +113,13 @@ void collection::save_news_data(CollectionPage& page, const Variant& url) {
 
   const bool test_mode = frame::chk_num(item.stopGather) != 0;
   const bool overwrite = frame::chk_num(item.RepeatDeal) == 1;
-  // Pictures only for an article that will be stored: a refused or a test
-  // article leaves no files behind.
-  const bool will_store = !test_mode && (overwrite || !title_is_stored(*page.database, title));
   const Variant& pictures = state.pictures_found;
-  if (will_store && pictures.type() == Variant::Type::Boolean && pictures.as_bool() &&
-      TryCInt(item.IsDown).value_or(0) == 1) {
+  const bool wants_pictures = pictures.type() == Variant::Type::Boolean && pictures.as_bool() &&
+                              TryCInt(item.IsDown).value_or(0) == 1;
+  // Pictures only for an article that will be stored: a refused or a test
+  // article leaves no files behind. Without pictures the store's own test
+  // of the title is the only one.
+  if (!test_mode && wants_pictures && (overwrite || !title_is_stored(*page.database, title))) {
     const std::string folder = text_of(item.UpDir) + date_path(TryCLng(item.PathForm).value_or(-1));
     created_path_ex(page.server, folder);
     // MaxSize and AllowExt, as the item sets them.
@@ -128,8 +129,8 @@ void collection::save_news_data(CollectionPage& page, const Variant& url) {
   }
   content = Replace(content, "[page_break]", "$$分页$$");
 
-  bool collected = test_mode || will_store;
-  if (will_store) {
+  bool collected = test_mode;
+  if (!test_mode) {
     NewsArticle row;
     row.column = TryCLng(item.ClassID).value_or(0);
     row.channel = TryCLng(item.ChannelID).value_or(0);
@@ -150,11 +151,13 @@ void collection::save_news_data(CollectionPage& page, const Variant& url) {
   } else {
     out.raw(outcome_script("采集失败", "目标文章已存在，不予采集"));
   }
-  page.response.Flush();
 }
 
 void setup::SaveNewsData(Variant& url) {
-  collection::at_edge(*this, [&](collection::CollectionPage& page) { collection::save_news_data(page, url); });
+  collection::at_edge(*this, [&](collection::CollectionPage& page) {
+    collection::save_news_data(page, url);
+    page.response.Flush();
+  });
 }
 
 }  // namespace lanteva
