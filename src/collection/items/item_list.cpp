@@ -82,13 +82,14 @@ RowChannels looked_up_channels(const db::RecordSet& item, const ChannelNames& na
 }
 
 // The first page's rows bring their channel's and column's names ('' for a
-// Null one; Null when no row has the id), which saves the lookup's round
-// trip. Only the first: a later page's skipped rows would each pay the
-// lookups.
+// Null one; Null when no row has the id, and no column's for a row that
+// names none), which saves the lookup's round trip. Only the first: a
+// later page's skipped rows would each pay the lookups.
 constexpr std::string_view first_page_columns =
     "ItemID, ItemName, ChannelID, ClassID, StopItem, lastime, "
     "(SELECT COALESCE(lm, '') FROM j_lm WHERE j_lm.id = J_NC_NewsItem.ChannelID) AS channel_name, "
-    "(SELECT COALESCE(lm2, '') FROM j_lm WHERE j_lm.id = J_NC_NewsItem.ClassID) AS column_name";
+    "CASE WHEN ClassID <> 0 THEN (SELECT COALESCE(lm2, '') FROM j_lm WHERE j_lm.id = J_NC_NewsItem.ClassID) END "
+    "AS column_name";
 
 Variant brought_name(const Variant& name) { return name.is_null() ? Variant(no_channel_name) : name; }
 
