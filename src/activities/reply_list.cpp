@@ -38,14 +38,39 @@ void write_title_link(frame::Html& out, const activities::RowNames& titles, cons
                          Left(title->second, 8));
 }
 
-// The titles of the consultations the page's replies answer, in one read
-// of one shape for any page, planned once.
+// The first page's rows bring their consultation's title ('' for a Null
+// one; Null when there is none), which saves the lookup's round trip. Only
+// the first: a later page's skipped rows would each pay the lookup.
+constexpr std::string_view first_page_columns =
+    "id, zx_id, zt_id, z_content, z_namezhen, z_open, z_htime, (SELECT COALESCE(title, '') FROM j_zx WHERE j_zx.id = "
+    "CASE WHEN length(zx_id) BETWEEN 1 AND 9 AND ltrim(zx_id, '0123456789') = '' THEN CAST(zx_id AS INTEGER) END) "
+    "AS zx_title";
+
+// SQL reads a stored id as a number only where it is one to nine digits
+// and nothing else (a wider or padded one could fail the cast); the page
+// looks up any other itself, as CLng reads it.
+bool read_in_sql(const std::string& stored) {
+  return !stored.empty() && stored.size() <= 9 &&
+         stored.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The titles of the consultations the page's replies answer: those the
+// rows brought, and the rest in one read of one shape for any page,
+// planned once.
 activities::RowNames consultation_titles(db::Database& database, db::RecordSet page) {
+  const bool brought = page.has_column("zx_title");
+  activities::RowNames titles;
   db::Params ids;
   for (; !page.eof(); page.move_next()) {
-    if (const auto consultation = frame::parse_id(Trim(text_of(page["zx_id"])))) ids.emplace_back(*consultation);
+    const std::string stored = text_of(page["zx_id"]);
+    const auto consultation = frame::parse_id(Trim(stored));
+    if (!consultation) continue;
+    if (!brought || !read_in_sql(stored)) {
+      ids.emplace_back(*consultation);
+    } else if (!page["zx_title"].is_null()) {
+      titles.emplace(*consultation, text_of(page["zx_title"]));
+    }
   }
-  activities::RowNames titles;
   if (ids.empty()) return titles;
   const db::Condition asked = db::one_of_places("id", std::move(ids), activities::review_page_size);
   const db::Statement lookup{
@@ -81,6 +106,7 @@ const activities::ReviewList reply_list{
     .columns = 6,
     .write_row = write_reply_row,
     .names_of_page = consultation_titles,
+    .first_page_columns = std::string(first_page_columns),
     // A page that is no number shows the first page rather than failing.
     .requested_page = frame::requested_page,
     .empty = "<p align='center' class='contents'>数据库中无数据</p>\r\n",

@@ -74,7 +74,9 @@ void write_review_list(setup& component, frame::Page& page, const ReviewList& li
   list.write_title(out);
   out.raw("</td></tr>\r\n<tr><td>\r\n");
   frame::ListDeclaration rows = review_rows(list);
-  const frame::ListShown shown = frame::show_list(*page.database, rows, list.requested_page(page.request("page")));
+  const std::int16_t asked = list.requested_page(page.request("page"));
+  if (asked <= 1 && !list.first_page_columns.empty()) rows.query.columns = list.first_page_columns;
+  const frame::ListShown shown = frame::show_list(*page.database, rows, asked);
   const RowNames names = list.names_of_page ? list.names_of_page(*page.database, shown.rows) : RowNames{};
   rows.row = [&names, &list](frame::Html& row_out, const db::RecordSet& row, const frame::ListShown&) {
     list.write_row(row_out, names, row);

@@ -30,6 +30,9 @@ struct ReviewList {
   int columns;
   void (*write_row)(frame::Html&, const RowNames&, const db::RecordSet&);
   RowNames (*names_of_page)(db::Database&, db::RecordSet page) = nullptr;
+  // The select list of the first page, where it reads what its rows name
+  // (empty: the list's own).
+  std::string first_page_columns{};
   std::int16_t (*requested_page)(const Variant&);
   std::string_view empty;  // said in place of the form when the table is empty
   std::string_view after_frame{};

@@ -87,6 +87,41 @@ TEST_P(ReplyPagesTest, TheListIsNewestFirstAndClampsItsPage) {
   }
 }
 
+// The first page reads the titles with its rows, a later page after them:
+// both link a reply to its consultation as CLng reads the stored id.
+TEST_P(ReplyPagesTest, EveryPageLinksTheTitleOfTheIdAsStored) {
+  db().execute("INSERT INTO j_zx (id, title) VALUES (12, '十二'), (2147483647, NULL)");
+  struct Case {
+    Variant zx_id;
+    std::string title;  // the link's text; "-" for no link
+  };
+  const std::vector<Case> cases = {
+      {Variant("12"), "十二"},   {Variant(" 12 "), "十二"}, {Variant("012"), "十二"}, {Variant("2147483647"), ""},
+      {Variant("+12"), "-"},     {Variant("12.0"), "-"},    {Variant("\t12"), "-"},  {Variant("13"), "-"},
+      {Variant("2147483648"), "-"}, {Variant(""), "-"},     {Variant::null(), "-"},
+  };
+  std::vector<std::string> replies;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    replies.push_back(std::to_string(db().insert(
+        "INSERT INTO j_zxh (zx_id, z_content, z_htime) VALUES (?, 'r', ?)",
+        {cases[n].zx_id, at_minute(static_cast<int>(n) + 100)}, "id")));
+  }
+  const std::string first_page = get("sh_xhhf", {}).body;
+  // Twenty newer replies push the cases onto page 2.
+  for (int n = 0; n < 20; ++n) add_reply("12", "r", Variant::null(), 200 + n);
+  const std::string second_page = get("sh_xhhf", {{"page", "2"}}).body;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    SCOPED_TRACE(text_of(cases[n].zx_id));
+    const std::string& id = replies[n];
+    const std::string cell =
+        cases[n].title == "-" ? "<td>" + id + "</td><td>| "
+                              : "<td>" + id + "</td><td><a href=\"sh_hfedit.asp?id=" + id + "&amp;action=edit\">" +
+                                    cases[n].title + "</a>| ";
+    EXPECT_NE(first_page.find(cell), std::string::npos);
+    EXPECT_NE(second_page.find(cell), std::string::npos);
+  }
+}
+
 TEST_P(ReplyPagesTest, TheEditPageReplacesTheTextAlone) {
   const long long reply = add_reply("1", " <b>旧</b> ", Variant(std::int16_t{1}));
   const std::string id = std::to_string(reply);

@@ -52,24 +52,73 @@ void last_run_cell(frame::Html& out, const Variant& last_run) {
   if (today) out.raw("</font>");
 }
 
-void item_row(frame::Html& out, const db::RecordSet& item, const ChannelNames& names) {
+// The names of a row's channel and column: "没有分类" where no channel row
+// has the id; the channel's own name where the row names no column.
+struct RowChannels {
+  Variant channel, column;
+};
+
+void item_row(frame::Html& out, const db::RecordSet& item, const RowChannels& names) {
   const std::int32_t id = CLng(item["ItemID"]);
-  const std::int32_t channel = TryCLng(item["ChannelID"]).value_or(0);
-  const std::int32_t column = TryCLng(item["ClassID"]).value_or(0);
-  const Variant column_name = column == 0 ? names.channel(channel) : names.column(column);
   const auto cell = [&](const Variant& value) { out.raw("    <td>").text(value).raw("</td>\r\n"); };
   out.raw("  <tr align=\"center\">\r\n");
   out.raw("    <td><input type=\"checkbox\" name=\"emID\" value=\"").raw(std::to_string(id));
   out.raw("\" onclick=\"unselectall(this.form)\"></td>\r\n");
   cell(item["ItemName"]);
-  cell(names.channel(channel));
-  cell(column_name);
+  cell(names.channel);
+  cell(names.column);
   out.raw("    <td>").raw(state_cell(item["StopItem"])).raw("</td>\r\n");
   out.raw("    <td>");
   last_run_cell(out, item["lastime"]);
   out.raw("</td>\r\n    <td>");
   item_links(out, id);
   out.raw("</td>\r\n  </tr>\r\n");
+}
+
+RowChannels looked_up_channels(const db::RecordSet& item, const ChannelNames& names) {
+  const std::int32_t channel = TryCLng(item["ChannelID"]).value_or(0);
+  const std::int32_t column = TryCLng(item["ClassID"]).value_or(0);
+  return {names.channel(channel), column == 0 ? names.channel(channel) : names.column(column)};
+}
+
+// The first page's rows bring their channel's and column's names ('' for a
+// Null one; Null when no row has the id, and no column's for a row that
+// names none), which saves the lookup's round trip. Only the first: a
+// later page's skipped rows would each pay the lookups.
+constexpr std::string_view first_page_columns =
+    "ItemID, ItemName, ChannelID, ClassID, StopItem, lastime, "
+    "(SELECT COALESCE(lm, '') FROM j_lm WHERE j_lm.id = J_NC_NewsItem.ChannelID) AS channel_name, "
+    "CASE WHEN ClassID <> 0 THEN (SELECT COALESCE(lm2, '') FROM j_lm WHERE j_lm.id = J_NC_NewsItem.ClassID) END "
+    "AS column_name";
+
+Variant brought_name(const Variant& name) { return name.is_null() ? Variant(no_channel_name) : name; }
+
+RowChannels brought_channels(const db::RecordSet& item) {
+  const Variant channel = brought_name(item["channel_name"]);
+  return {channel, item["ClassID"].as_int32() == 0 ? channel : brought_name(item["column_name"])};
+}
+
+// SQL matches a channel id as CLng reads it only where it is stored as a
+// whole number (SQLite keeps an odd value as given: CLng rounds it or
+// reads it as 0).
+bool stored_as_whole_numbers(db::RecordSet rows) {
+  for (; !rows.eof(); rows.move_next()) {
+    for (std::string_view column : {"ChannelID", "ClassID"}) {
+      if (rows[column].type() != Variant::Type::Int32) return false;
+    }
+  }
+  return true;
+}
+
+ChannelNames channel_names_of(db::Database& database, db::RecordSet rows) {
+  std::set<std::int32_t> channel_ids;
+  for (; !rows.eof(); rows.move_next()) {
+    for (std::string_view column : {"ChannelID", "ClassID"}) {
+      if (auto id = TryCLng(rows[column])) channel_ids.insert(*id);
+    }
+  }
+  // A channel and a column a row at most.
+  return ChannelNames::read(database, {channel_ids.begin(), channel_ids.end()}, 2 * items_per_page);
 }
 
 }  // namespace
@@ -109,19 +158,19 @@ void write_item_list(frame::Html& out, db::Database& database, const Variant& re
       .after_rows = std::string(list_footer_start),
       .pager = frame::browser_pager(link_keys, "采集"),
       .after_pager = std::string(list_footer_end)};
-  const frame::ListShown shown = frame::show_list(database, list, TryCLng(requested_page).value_or(1));
-
-  std::set<std::int32_t> channel_ids;
-  for (db::RecordSet rows = shown.rows; !rows.eof(); rows.move_next()) {
-    for (std::string_view column : {"ChannelID", "ClassID"}) {
-      if (auto id = TryCLng(rows[column])) channel_ids.insert(*id);
-    }
+  const long page = TryCLng(requested_page).value_or(1);
+  if (page <= 1) list.query.columns = first_page_columns;
+  const frame::ListShown shown = frame::show_list(database, list, page);
+  if (page <= 1 && stored_as_whole_numbers(shown.rows)) {
+    list.row = [](frame::Html& row_out, const db::RecordSet& row, const frame::ListShown&) {
+      item_row(row_out, row, brought_channels(row));
+    };
+  } else {
+    list.row = [names = channel_names_of(database, shown.rows)](frame::Html& row_out, const db::RecordSet& row,
+                                                                 const frame::ListShown&) {
+      item_row(row_out, row, looked_up_channels(row, names));
+    };
   }
-  // A channel and a column a row at most.
-  const ChannelNames names = ChannelNames::read(database, {channel_ids.begin(), channel_ids.end()}, 2 * items_per_page);
-  list.row = [&names](frame::Html& row_out, const db::RecordSet& row, const frame::ListShown&) {
-    item_row(row_out, row, names);
-  };
   frame::write_shown(out, list, shown);
 }
 

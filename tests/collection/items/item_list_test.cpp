@@ -50,6 +50,32 @@ TEST_P(ItemList, RowsShowChannelsStateAndLastRunWithTheirActions) {
   }
 }
 
+// A channel without a name shows blank, one that is gone "没有分类"; SQLite
+// keeps an id that is no whole number as given, and the list reads it as
+// CLng does.
+TEST_P(ItemList, ChannelNamesFollowTheStoredIds) {
+  add_channel(4, "四", "肆");
+  db().execute("INSERT INTO j_lm (id, lm, lm2) VALUES (6, NULL, NULL)");
+  add_item("甲", 4, 4);
+  add_item("乙", 6, 0);
+  add_item("丙", 4, 6);
+  add_item("丁", 7, 0);
+  const std::vector<Cells> usual = item_rows(view_of(open({}).body));
+  ASSERT_EQ(usual.size(), 4u);
+  EXPECT_EQ(usual[0][1] + usual[0][2] + usual[0][3], "甲四肆");
+  EXPECT_EQ(usual[1][1] + usual[1][2] + usual[1][3], "乙");
+  EXPECT_EQ(usual[2][1] + usual[2][2] + usual[2][3], "丙四");
+  EXPECT_EQ(usual[3][1] + usual[3][2] + usual[3][3], "丁没有分类没有分类");
+
+  if (engine() != db::Engine::sqlite) return;
+  const std::int32_t odd = add_item("戊");
+  db().execute("UPDATE J_NC_NewsItem SET ChannelID = 4.5, ClassID = 'x' WHERE ItemID = ?", {Variant(odd)});
+  const std::vector<Cells> rows = item_rows(view_of(open({}).body));
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0][1] + rows[0][2] + rows[0][3], "甲四肆");
+  EXPECT_EQ(rows[4][1] + rows[4][2] + rows[4][3], "戊四四");
+}
+
 TEST_P(ItemList, ThirtyToAPageWithThePageKeptInRange) {
   const std::string empty = view_of(open({}).body);
   EXPECT_NE(empty.find("<td colspan=\"10\" align=\"center\">还没有添加任何采集项目！</td>"), std::string::npos);
