@@ -67,6 +67,13 @@ CREATE INDEX j_xiaofei_student ON j_xiaofei (j_st_id, xiaofei_id);
       {.id = "members.7",
        .ddl = "",
        .counts = {movements_by_teacher_in_blocks, movements_by_student_in_blocks, movements_by_both_in_blocks}},
+      // The picture galleries' ids over indexes of their members alone, so
+      // that a deep page walks to its first row without reading each row.
+      {.id = "members.8",
+       .ddl = R"sql(
+CREATE INDEX j_user_photos ON j_user (j_id) WHERE pic <> '';
+CREATE INDEX j_user_second_pictures ON j_user (j_id) WHERE jl <> '';
+)sql"},
   };
 }
 

@@ -117,6 +117,9 @@ CREATE INDEX j_pmessage_receiver_order ON j_pmessage (to_user, id);
       // The product list newest first, in all and by category, kept by time
       // for its deep pages.
       {.id = "shop.10", .ddl = "", .counts = {products_by_time, products_by_category_by_time}},
+      // The product pictures' ids over an index of the products with one,
+      // so that a deep page walks to its first row without reading each row.
+      {.id = "shop.11", .ddl = "CREATE INDEX j_product_pictures ON j_product (id) WHERE pic <> '';"},
   };
 }
 

@@ -396,28 +396,29 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
   const std::string bound = std::string(highest_first ? "(block + 1)" : "block") + " * " + std::to_string(keys_a_block);
   const Statement& r = rows_before;
   const Statement& c = rows_in_list;
-  // The blocks from one end, each with the rows before it from that end.
-  // Every block read holds a row, so the block that holds the row at a
-  // place from that end is among the first place + 1: that LIMIT makes the
-  // generic plan stream the key's index into the running sum and stop
-  // there, where it would otherwise sort all the group's blocks first. The
-  // limits are worked out within the list's count, so that a page past the
-  // end overflows nothing.
+  // The blocks from one end, each with the rows up to its end from that
+  // end: the first block whose rows reach past a place holds its row.
+  // Every block read holds a row, so that block is among the first place
+  // + 1: that LIMIT makes the generic plan stream the key's index into the
+  // running sum and stop there, where it would otherwise sort all the
+  // group's blocks first. The limits and the test of the nearer end are
+  // worked out within the list's count and compared, never multiplied,
+  // so that a page far past the end overflows nothing. The counts are
+  // summed as integers (a block's rows are at most keys_a_block), which
+  // PostgreSQL adds up in a bigint rather than a slower numeric.
   const auto blocks_from = [&](bool top, const std::string& gate, Pieces blocks_at_most) {
     const std::string way = highest_first == top ? " DESC" : "";
-    add({"(SELECT block, n, CAST(SUM(n) OVER (ORDER BY block" + way +
-             " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_past FROM kept_blocks WHERE ",
-         &group, " AND n > 0 AND 2 * ", &r, gate, &c, " ORDER BY block" + way + " LIMIT "});
+    add({"(SELECT block, n, SUM(CAST(n AS INTEGER)) OVER (ORDER BY block" + way +
+             " ROWS UNBOUNDED PRECEDING) AS rows_through FROM kept_blocks WHERE ",
+         &group, " AND n > 0 AND ", &r, gate, &c, " - ", &r, " ORDER BY block" + way + " LIMIT "});
     add(blocks_at_most);
     add({") AS blocks"});
   };
-  add({"SELECT bound, rows_over, n FROM (SELECT " + bound + " AS bound, rows_past AS rows_over, n FROM "});
+  add({"SELECT bound, rows_over, n FROM (SELECT " + bound + " AS bound, rows_through - n AS rows_over, n FROM "});
   blocks_from(true, " < ", {"LEAST(", &r, ", ", &c, ") + 1"});
-  add({" WHERE rows_past <= ", &r, " AND rows_past + n > ", &r, " UNION ALL SELECT " + bound + ", ", &c,
-       " - rows_past - n, n FROM "});
+  add({" WHERE rows_through > ", &r, " UNION ALL SELECT " + bound + ", ", &c, " - rows_through, n FROM "});
   blocks_from(false, " >= ", {"GREATEST(", &c, " - ", &r, ", 0)"});
-  add({" WHERE rows_past <= (", &c, " - 1 - ", &r, ") AND rows_past + n > (", &c, " - 1 - ", &r,
-       ")) AS found LIMIT 1"});
+  add({" WHERE rows_through > ", &c, " - 1 - ", &r, ") AS found LIMIT 1"});
   return read;
 }
 

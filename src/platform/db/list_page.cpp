@@ -13,6 +13,11 @@ namespace lanteva::db {
 
 namespace {
 
+// Rows before a page far past the last, as its statements take them: past
+// any list's count, yet a whole number both engines bind and add to
+// exactly (a double's), so that no statement's arithmetic overflows.
+constexpr std::int64_t rows_past_any_list = std::int64_t{1} << 53;
+
 // A list by its key alone, in either order; none for another order.
 std::optional<KeyOrder> key_order_of(const ListQuery& list) {
   if (list.by_time) return std::nullopt;
@@ -733,7 +738,7 @@ ListPageRead::ListPageRead(Engine engine, const ListQuery& list, const ListTotal
                                   : Statement{"SELECT COUNT(*) FROM " + table_ + where_, list.where.params};
   in_order_ = " ORDER BY " + order_of(list);
   no_rows_read_ = {"SELECT " + list.columns + " FROM " + table_ + " WHERE 1 = 0", {}};
-  wanted_offset_ = rows_before_page(page_, page_size);
+  wanted_offset_ = std::min(rows_before_page(page_, page_size), rows_past_any_list);
   past_ = page_for_total ? page_for_total.past : PageForTotal::Past::any_page;
   // The first page is never moved: it holds rows whenever the list has any.
   const bool moves_inside = engine == Engine::postgresql && past_ != PageForTotal::Past::any_page && wanted_offset_ > 0;

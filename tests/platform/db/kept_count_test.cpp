@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 namespace lanteva::db {
 namespace {
@@ -247,13 +248,21 @@ class BlockKeptListPages : public EngineTest {
     bool two_kinds;
   };
 
-  std::vector<int> kept_page(const Shape& shape, long number) {
+  static ListQuery list_of(const Shape& shape) {
     ListQuery list{"item", "id, label",
                    shape.two_kinds ? Condition{"kind IN ('list', 'more')", {}} : equal_to("kind", "list"), "id"};
     if (shape.lowest_first) list.order = "id";
+    return list;
+  }
+
+  ListTotal total_of(const Shape& shape) const {
     ListTotal total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_in_blocks};
     if (shape.two_kinds) total.more_groups = {{"more"}};
-    return ids(db().list_page(list, total, 20, number));
+    return total;
+  }
+
+  std::vector<int> kept_page(const Shape& shape, long number) {
+    return ids(db().list_page(list_of(shape), total_of(shape), 20, number));
   }
 
   std::vector<int> offset_page(const Shape& shape, long number) {
@@ -295,6 +304,18 @@ TEST_P(BlockKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
   db().execute("INSERT INTO item (kind, label) SELECT kind, label FROM item WHERE id < 1500");
   expect_pages_as_the_offset_walk_shows(pages);
   for (const Shape& shape : shapes) EXPECT_TRUE(kept_page(shape, 10000).empty()) << shape.name << ": far past the last page";
+}
+
+TEST_P(BlockKeptListPages, APageFarPastTheLastHoldsNoRowsWithTheListsTotal) {
+  // Rows before the page past what 32 bits hold, and past what 64 bits do.
+  for (const Shape& shape : shapes) {
+    for (const long number : {1L << 27, 1L << 40, std::numeric_limits<long>::max()}) {
+      SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(number));
+      const RecordSet shown = db().list_page(list_of(shape), total_of(shape), 20, number);
+      EXPECT_TRUE(ids(shown).empty());
+      EXPECT_EQ(shown.record_count(), shape.two_kinds ? 6667 : 6061);
+    }
+  }
 }
 
 TEST_P(BlockKeptListPages, EveryDeepPageFromEitherEdgeOfItsBlockHoldsTheRowsTheOffsetWalkFinds) {
@@ -498,12 +519,20 @@ class TimeKeptListPages : public EngineTest {
     bool two_kinds;
   };
 
-  std::vector<int> kept_page(const Shape& shape, long number) {
+  static ListQuery list_of(const Shape& shape) {
     ListQuery list{"stamped", "id, stamp", kinds(shape), "id"};
     list.by_time = shape.order;
+    return list;
+  }
+
+  ListTotal total_of(const Shape& shape) const {
     ListTotal total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_and_time};
     if (shape.two_kinds) total.more_groups = {{"more"}};
-    return ids(db().list_page(list, total, 20, number));
+    return total;
+  }
+
+  std::vector<int> kept_page(const Shape& shape, long number) {
+    return ids(db().list_page(list_of(shape), total_of(shape), 20, number));
   }
 
   // The whole list in its order, as a plain walk reads it; a page is its
@@ -569,10 +598,6 @@ TEST_P(TimeKeptListPages, DeepPagesHoldTheRowsTheOffsetWalkFinds) {
 TEST_P(TimeKeptListPages, ADeepPageIsReadWithItsCountInOneRoundTripOnPostgresql) {
   if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's round trips";
   for (const Shape& shape : shapes) {
-    ListQuery list{"stamped", "id, stamp", kinds(shape), "id"};
-    list.by_time = shape.order;
-    ListTotal total{.kept = &by_kind, .group = {"list"}, .more_groups = {}, .blocks = &by_kind_and_time};
-    if (shape.two_kinds) total.more_groups = {{"more"}};
     const std::vector<int> walked = walked_list(shape);
     // Pages through the rows without a time (at one end or the other), the
     // run of one time across blocks and the days of a few rows a time.
@@ -580,9 +605,22 @@ TEST_P(TimeKeptListPages, ADeepPageIsReadWithItsCountInOneRoundTripOnPostgresql)
       SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(number));
       db().transaction([&](Session& session) {
         RoundTrips trips(session);
-        EXPECT_EQ(ids(run_list_page(trips, Engine::postgresql, list, total, 20, number)), offset_page(walked, number));
+        const RecordSet shown = run_list_page(trips, Engine::postgresql, list_of(shape), total_of(shape), 20, number);
+        EXPECT_EQ(ids(shown), offset_page(walked, number));
         EXPECT_EQ(trips.count, 1);
       });
+    }
+  }
+}
+
+TEST_P(TimeKeptListPages, APageFarPastTheLastHoldsNoRowsWithTheListsTotal) {
+  for (const Shape& shape : shapes) {
+    const auto rows = static_cast<long>(walked_list(shape).size());
+    for (const long number : {1L << 27, 1L << 40, std::numeric_limits<long>::max()}) {
+      SCOPED_TRACE(std::string(shape.name) + ", page " + std::to_string(number));
+      const RecordSet shown = db().list_page(list_of(shape), total_of(shape), 20, number);
+      EXPECT_TRUE(ids(shown).empty());
+      EXPECT_EQ(shown.record_count(), rows);
     }
   }
 }
