@@ -429,7 +429,8 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
 // group holds at most place + 1 blocks before it, since every block of a
 // group that holds a row holds one of the list (rows counted twice lie in
 // blocks of both sides). Read apart and then sorted, as a plan of one
-// condition over all the groups chooses, every block is read.
+// condition over all the groups chooses, every block is read. The nearer
+// end is chosen as for one group, within the list's count.
 Statement kept_parts_read_from_nearer_end(const std::vector<BlockPart>& parts, const Statement& rows_before,
                                           const Statement& rows_in_list, KeyOrder order) {
   const bool highest_first = order == KeyOrder::highest_first;
@@ -449,8 +450,8 @@ Statement kept_parts_read_from_nearer_end(const std::vector<BlockPart>& parts, c
         const Statement of_group{"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", group_keys(*part.count, group)};
         add({std::string(first ? "" : " UNION ALL ") + "(SELECT block, " + (part.taken_away ? "-n" : "n") +
                  " AS n FROM kept_blocks WHERE ",
-             &of_group, " AND n > 0 AND 2 * ", &r, gate, &c, " ORDER BY block" + way + " LIMIT ", &blocks_at_most,
-             ")"});
+             &of_group, " AND n > 0 AND ", &r, gate, &c, " - ", &r, " ORDER BY block" + way + " LIMIT ",
+             &blocks_at_most, ")"});
         first = false;
       }
     }
