@@ -23,7 +23,9 @@ std::string remark_as_typed(const std::string& stored);
 
 // The seller cells of a page of order lines, read in one statement: the
 // name of each account the lines' dlid values name. A dlid that names no
-// account ("admin", not a number, an account deleted) has no entry.
-std::map<std::int32_t, std::string> seller_names(db::Database& database, const std::vector<std::string>& dlids);
+// account ("admin", not a number, an account deleted) has no entry. The
+// statement names `places` keys (a page's lines), so one plan serves it.
+std::map<std::int32_t, std::string> seller_names(db::Database& database, const std::vector<std::string>& dlids,
+                                                 std::size_t places);
 
 }  // namespace lanteva::shop

@@ -164,7 +164,7 @@ void write_orders_list(frame::Html& out, db::Database& database, frame::ListDecl
   const frame::ListShown shown = frame::show_list(database, lines, page);
   std::vector<std::string> dlids;
   for (db::RecordSet row = shown.rows; !row.eof(); row.move_next()) dlids.push_back(text_of(row["dlid"]));
-  const std::map<std::int32_t, std::string> sellers = shop::seller_names(database, dlids);
+  const std::map<std::int32_t, std::string> sellers = shop::seller_names(database, dlids, page_size);
   lines.row = [&sellers](frame::Html& out, const db::RecordSet& row, const frame::ListShown& on) {
     write_order_line(out, sellers, row, on);
   };
