@@ -150,23 +150,37 @@ struct StatementText {
 };
 
 // The keys of the rows of a list of either tests that pass `bounds` (SQL of
-// the statement, or nothing), in `order`: `rows` of them from `skip` on.
-// Each test's first `reach` (rows and skip) are read over its own index
-// alone and merged in order, DISTINCT keeping a row of several tests once
-// (a UNION would hash as many keys as the generic plan guesses, a tenth of
-// the table). A generic plan of the tests joined by OR reads the table in
-// the key's order, or every row of the tests, as the table's statistics
-// decide.
-void write_either_keys(StatementText& out, const ListQuery& list, const std::string& bounds, const std::string& order,
-                       const Statement& rows, const Statement& skip, const Statement& reach) {
+// the statement, or nothing), in `order`: `rows` of them from `skip` on,
+// each test's read over its own index alone and merged in order, a row of
+// several tests kept once. A plan of the tests joined by OR reads the
+// table in the key's order, or every row of the tests, as the table's
+// statistics decide: for a member with a hundred movements among a million
+// rows, the whole table. PostgreSQL reads each test's first `reach` (rows
+// and skip) and merges them under DISTINCT: a UNION would hash as many
+// keys as the generic plan guesses, a tenth of the table. SQLite merges a
+// UNION of the tests in the order asked for and stops at the limit, where
+// the tests' own limits or DISTINCT would sort each stream first.
+void write_either_keys(StatementText& out, Engine engine, const ListQuery& list, const Statement& bounds,
+                       const std::string& order, const Statement& rows, const Statement& skip, const Statement& reach) {
   const std::string key = list.key.quoted();
-  out << "SELECT DISTINCT " << key << " FROM (";
+  const bool postgresql = engine == Engine::postgresql;
+  if (postgresql) out << "SELECT DISTINCT " << key << " FROM (";
   for (std::size_t i = 0; i < list.either.size(); ++i) {
-    out << (i == 0 ? "" : " UNION ALL ") << "SELECT " << key << " FROM (SELECT " << key << " FROM "
-        << list.table.quoted() << " WHERE (" << list.either[i] << ")" << (bounds.empty() ? "" : " AND " + bounds)
-        << " ORDER BY " << order << " LIMIT " << reach << ") AS either_" << std::to_string(i);
+    if (i > 0) out << (postgresql ? " UNION ALL " : " UNION ");
+    if (postgresql) out << "SELECT " << key << " FROM (";
+    out << "SELECT " << key << " FROM " << list.table.quoted() << " WHERE (" << list.either[i] << ")";
+    if (!bounds.sql.empty()) out << " AND " << bounds;
+    if (postgresql) out << " ORDER BY " << order << " LIMIT " << reach << ") AS either_" << std::to_string(i);
   }
-  out << ") AS either_tests ORDER BY " << order << " LIMIT " << rows << " OFFSET " << skip;
+  if (postgresql) out << ") AS either_tests";
+  out << " ORDER BY " << order << " LIMIT " << rows << " OFFSET " << skip;
+}
+
+// The tests a stretch of a deep page holds beside its bounds: the list's,
+// or none where the list's keys are read over each of its either tests.
+const Condition& stretch_tests(const ListQuery& list) {
+  static const Condition none;
+  return list.either.empty() ? list.where : none;
 }
 
 // The end of a statement whose table place holds the rows before a block
@@ -196,7 +210,7 @@ void select_from_block(StatementText& out, const ListQuery& list, bool highest_f
       const Statement walked{"(SELECT " + rows + " FROM walk)", {}};
       const Statement skipped{skip.empty() ? "0" : "(SELECT " + skip + " FROM walk)", {}};
       out << "SELECT " << key << " FROM (";
-      write_either_keys(out, list, bounds, order, walked, skipped,
+      write_either_keys(out, Engine::postgresql, list, {bounds, {}}, order, walked, skipped,
                         skip.empty() ? walked : Statement{walked.sql + " + " + skipped.sql, {}});
       out << ") AS " << name;
       return;
@@ -296,18 +310,18 @@ std::optional<PlaceRead> place_by_key(Engine engine, const ListQuery& list, cons
                    if (place.size() < 3) {  // a block read of the list's own, which names no rows
                      const Variant at = whole_number_value(bound);
                      Condition inside = highest_first ? less_than(list.key, at) : at_least(list.key, at);
-                     return DeepStart{{{all_of(list.where, std::move(inside)), order_of(list)}}, walked};
+                     return DeepStart{{{all_of(stretch_tests(list), std::move(inside)), order_of(list)}}, walked};
                    }
                    const std::int64_t block = bound / keys_a_block - (highest_first ? 1 : 0);
-                   return block_start(list.where, list.key, highest_first, block, whole_count(place.at(2)), walked,
-                                      page_size);
+                   return block_start(stretch_tests(list), list.key, highest_first, block, whole_count(place.at(2)),
+                                      walked, page_size);
                  }};
   if (engine == Engine::sqlite && total.blocks != nullptr) {
     read.search = [&list, parts, order, rows_before, page_size](RowSource& source, std::int64_t rows_in_list) {
       const std::optional<KeptPlace> place =
           find_kept_place(source, kept_block_runs(parts, *order), rows_before, rows_in_list);
       if (!place) return std::optional<DeepStart>();
-      return std::optional<DeepStart>(block_start(list.where, list.key, *order == KeyOrder::highest_first,
+      return std::optional<DeepStart>(block_start(stretch_tests(list), list.key, *order == KeyOrder::highest_first,
                                                   whole_count(place->at.at(0)), place->rows,
                                                   rows_before - place->rows_over, page_size));
     };
@@ -489,7 +503,7 @@ DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, s
   // A list whose order begins with "(t IS NULL)" has an index that does too.
   const auto rows_of = [&](Condition where, bool without_time) {
     if (by.timeless_last) where = all_of(null_test_is(time, without_time), std::move(where));
-    return all_of(list.where, std::move(where));
+    return all_of(stretch_tests(list), std::move(where));
   };
   const auto stretch = [&](Condition where, bool without_time, std::string order) {
     return KeyStretch{rows_of(std::move(where), without_time), std::move(order)};
@@ -523,12 +537,21 @@ std::optional<PlaceRead> place_read(Engine engine, const ListQuery& list, const 
 }
 
 // The keys of `wanted` rows of a stretch from `offset` on.
-Statement stretch_keys(const ListQuery& list, const KeyStretch& stretch, std::int64_t wanted, std::int64_t offset) {
+Statement stretch_keys(Engine engine, const ListQuery& list, const KeyStretch& stretch, std::int64_t wanted,
+                       std::int64_t offset) {
+  const std::int64_t rows = stretch.at_most ? std::min(wanted, *stretch.at_most) : wanted;
+  if (!list.either.empty()) {
+    StatementText out;
+    write_either_keys(out, engine, list, {stretch.where.text(), stretch.where.params}, stretch.order,
+                      {"?", {whole_number_value(rows)}}, {"?", {whole_number_value(offset)}},
+                      {"?", {whole_number_value(rows + offset)}});
+    return out.read;
+  }
   Statement keys{"SELECT " + list.key.quoted() + " FROM " + list.table.quoted() +
                      (stretch.where.text().empty() ? "" : " WHERE " + stretch.where.text()) + " ORDER BY " +
                      stretch.order + " LIMIT ? OFFSET ?",
                  stretch.where.params};
-  keys.params.push_back(whole_number_value(stretch.at_most ? std::min(wanted, *stretch.at_most) : wanted));
+  keys.params.push_back(whole_number_value(rows));
   keys.params.push_back(whole_number_value(offset));
   return keys;
 }
@@ -544,7 +567,7 @@ Statement stretch_rows_read(Engine engine, const ListQuery& list, std::span<cons
   Statement read;
   std::string keys;
   for (std::size_t i = 0; i < stretches.size(); ++i) {
-    const Statement part = stretch_keys(list, stretches[i], wanted, i == 0 ? offset : 0);
+    const Statement part = stretch_keys(engine, list, stretches[i], wanted, i == 0 ? offset : 0);
     keys += stretches.size() == 1 ? part.sql
                                   : std::string(i == 0 ? "" : " UNION ALL ") + "SELECT " + list.key.quoted() +
                                         " FROM (" + part.sql + ") AS stretch_" + std::to_string(i);
@@ -622,7 +645,7 @@ class ListPageRead {
  private:
   // From an offset written as "?" with its number, or as an expression.
   Statement shallow_read_from(const Statement& offset) const {
-    if (walks_either_apart()) {
+    if (!list_.either.empty()) {
       Params params = offset.params;
       params.push_back(whole_number_value(page_size_));
       return shallow_either_read(offset, {offset.sql + " + ?", std::move(params)});
@@ -636,20 +659,19 @@ class ListPageRead {
   Statement shallow_read(std::int64_t offset) const {
     const Statement at{"?", {whole_number_value(offset)}};
     // "? + ?" would have no type: the rows up to the page's end as a number.
-    if (walks_either_apart()) return shallow_either_read(at, {"?", {whole_number_value(offset + page_size_)}});
+    if (!list_.either.empty()) return shallow_either_read(at, {"?", {whole_number_value(offset + page_size_)}});
     return shallow_read_from(at);
   }
-  // PostgreSQL's generic plans read a list of either tests over each
-  // test's index; SQLite's plan of the tests joined served the lists it
-  // was timed on at least as fast.
-  bool walks_either_apart() const { return !list_.either.empty() && engine_ == Engine::postgresql; }
   // The same for a list of either tests, its keys chosen first, each test's
   // up to `reach`.
   Statement shallow_either_read(const Statement& offset, const Statement& reach) const {
     StatementText out;
-    out << "SELECT " << list_.columns << " FROM " << table_ << " WHERE " << list_.key.quoted() << " = ANY(ARRAY(";
-    write_either_keys(out, list_, "", order_of(list_), {"?", {whole_number_value(page_size_)}}, offset, reach);
-    out << "))" << in_order_;
+    const bool postgresql = engine_ == Engine::postgresql;
+    out << "SELECT " << list_.columns << " FROM " << table_ << " WHERE " << list_.key.quoted()
+        << (postgresql ? " = ANY(ARRAY(" : " IN (");
+    write_either_keys(out, engine_, list_, {}, order_of(list_), {"?", {whole_number_value(page_size_)}}, offset,
+                      reach);
+    out << (postgresql ? "))" : ")") << in_order_;
     out.read.planned_once = true;
     return out.read;
   }
@@ -667,7 +689,7 @@ class ListPageRead {
     } else if (place && found != nullptr && !found->values.empty()) {
       start = place->start(found->values.front());
     }
-    if (!start) start = DeepStart{{{list_.where, order_of(list_)}}, offset};
+    if (!start) start = DeepStart{{{stretch_tests(list_), order_of(list_)}}, offset};
     return deep_rows(source, engine_, list_, *start, page_size_, in_order_);
   }
   // The page to show for the total, as the caller's rule says.

@@ -33,10 +33,9 @@ struct ListQuery {
   // Or by a time, then the key: the order written from it (order empty).
   std::optional<TimeOrder> by_time = std::nullopt;
   // For a list by its key whose rows pass any of several tests (where holds
-  // them all), the tests, each served by an index that ends in the key: on
-  // PostgreSQL a page's keys are read over each test's index and merged, so
-  // a page reads its offset and rows from each whatever share of the table
-  // they hold.
+  // them all), the tests, each served by an index that ends in the key: a
+  // page's keys are read over each test's index and merged, so a page reads
+  // its offset and rows from each whatever share of the table they hold.
   std::vector<Condition> either = {};
 };
 
