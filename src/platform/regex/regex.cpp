@@ -37,14 +37,56 @@ pcre2_match_context* limits() {
   return context.get();
 }
 
+// One search's end: a match, none, or a limit hit.
+struct Search {
+  enum Outcome { found, none, gave_up } outcome = none;
+  Match match;
+};
+
+// The JIT keeps no heap frames in the match data, so one block per thread
+// serves every JIT search; only the offsets of the whole match are read.
+pcre2_match_data* jit_match_data() {
+  thread_local std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create(1, nullptr));
+  return data.get();
+}
+
 }  // namespace
 
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
-  explicit Compiled(pcre2_code* c) : code(c) {}
+  bool jitted = false;
+  explicit Compiled(pcre2_code* c) : code(c) {
+    // Compiled once per thread and matched for every article of a run.
+    jitted = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+  }
   ~Compiled() { pcre2_code_free(code); }
   Compiled(const Compiled&) = delete;
   Compiled& operator=(const Compiled&) = delete;
+
+  Search search(std::string_view subject, std::size_t start) const {
+    const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
+    if (jitted) {
+      // The JIT runs on its default 32 KiB stack and ignores the depth and
+      // heap limits; when it gives up, the interpreter decides under all
+      // three, as it would have without the JIT.
+      pcre2_match_data* data = jit_match_data();
+      const int result = pcre2_match(code, text, subject.size(), start, 0, data, limits());
+      if (result != PCRE2_ERROR_MATCHLIMIT && result != PCRE2_ERROR_JIT_STACKLIMIT) return outcome(result, data);
+    }
+    // Fresh match data: the interpreter's heap frames (up to the heap
+    // limit) go with it instead of staying with the thread.
+    std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(pcre2_match_data_create(1, nullptr));
+    const int result = pcre2_match(code, text, subject.size(), start, PCRE2_NO_JIT, data.get(), limits());
+    return outcome(result, data.get());
+  }
+
+  static Search outcome(int result, pcre2_match_data* data) {
+    if (result == PCRE2_ERROR_NOMATCH) return {};
+    if (result < 0) return {Search::gave_up, {}};
+    // 0 says only that the offsets of the groups had no room.
+    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+    return {Search::found, Match{vector[0], vector[1] - vector[0]}};
+  }
 };
 
 std::optional<Pattern> Pattern::compile(std::string_view pattern, Case letter_case) {
@@ -72,30 +114,22 @@ std::optional<Pattern> Pattern::compile(std::string_view pattern, Case letter_ca
 }
 
 std::optional<Match> Pattern::first(std::string_view subject) const {
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
-      pcre2_match_data_create_from_pattern(compiled_->code, nullptr));
-  const int result = pcre2_match(compiled_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
-                                 0, data.get(), limits());
-  if (result < 0) return std::nullopt;  // no match, or a limit hit
-  const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
-  return Match{vector[0], vector[1] - vector[0]};
+  const Search search = compiled_->search(subject, 0);
+  if (search.outcome != Search::found) return std::nullopt;  // no match, or a limit hit
+  return search.match;
 }
 
 std::vector<Match> Pattern::all(std::string_view subject) const {
   std::vector<Match> found;
-  std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
-      pcre2_match_data_create_from_pattern(compiled_->code, nullptr));
-  const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
   std::size_t start = 0;
   while (start <= subject.size()) {
-    const int result = pcre2_match(compiled_->code, text, subject.size(), start, 0, data.get(), limits());
-    if (result == PCRE2_ERROR_NOMATCH) break;
-    if (result < 0) return {};  // a limit hit: the whole search counts as failed
-    const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
-    const std::size_t begin = vector[0];
-    const std::size_t end = vector[1];
-    found.push_back(Match{begin, end - begin});
-    if (end > begin) {
+    const Search search = compiled_->search(subject, start);
+    if (search.outcome == Search::none) break;
+    if (search.outcome == Search::gave_up) return {};  // a limit hit: the whole search counts as failed
+    const Match& match = search.match;
+    found.push_back(match);
+    const std::size_t end = match.offset + match.length;
+    if (match.length > 0) {
       start = end;
     } else {
       // Past one whole character, so an empty match cannot repeat.

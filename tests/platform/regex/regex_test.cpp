@@ -21,5 +21,19 @@ TEST(Regex, ReadsInvalidUtf8AndBadPatternsWithoutFailing) {
   EXPECT_EQ(replace_all("text", "(", "", Case::respected), "text");
 }
 
+// A search that outgrows the JIT's stack is decided by the interpreter and
+// its limits; one past those limits finds nothing.
+TEST(Regex, SearchesPastTheJitStackKeepTheInterpretersResults) {
+  const auto alternating = [](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += i % 2 == 0 ? 'a' : 'b';
+    return text;
+  };
+  const std::string within_depth = alternating(3000);
+  EXPECT_EQ(find_all(within_depth, "^(a|b)*$", Case::respected), (std::vector<std::string>{within_depth}));
+  EXPECT_EQ(find_all(alternating(20000), "^(a|b)*$", Case::respected), (std::vector<std::string>{}));
+  EXPECT_EQ(find_all(std::string(40, 'a') + " ab", "(a+)+b|c", Case::respected), (std::vector<std::string>{}));
+}
+
 }  // namespace
 }  // namespace lanteva::regex
