@@ -50,14 +50,27 @@ pcre2_match_data* jit_match_data() {
   return data.get();
 }
 
+// PCRE2 10.42's JIT, with invalid UTF allowed, lets \S, \W and \D (outside
+// a class) match no character beyond ASCII, where the interpreter matches
+// them all. A pattern that may hold one is left to the interpreter; an
+// escaped backslash before the letter does not count.
+bool jit_matches_like_interpreter(std::string_view pattern) {
+  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] != '\\') continue;
+    const char escaped = pattern[++i];
+    if (escaped == 'S' || escaped == 'W' || escaped == 'D') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct Pattern::Compiled {
   pcre2_code* code = nullptr;
   bool jitted = false;
-  explicit Compiled(pcre2_code* c) : code(c) {
+  Compiled(pcre2_code* c, std::string_view pattern) : code(c) {
     // Compiled once per thread and matched for every article of a run.
-    jitted = pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+    jitted = jit_matches_like_interpreter(pattern) && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   }
   ~Compiled() { pcre2_code_free(code); }
   Compiled(const Compiled&) = delete;
@@ -107,7 +120,7 @@ std::optional<Pattern> Pattern::compile(std::string_view pattern, Case letter_ca
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error,
                                    &error_offset, context.get());
   if (code == nullptr) return std::nullopt;
-  auto compiled = std::make_shared<const Compiled>(code);
+  auto compiled = std::make_shared<const Compiled>(code, pattern);
   if (cache.size() > 256) cache.clear();
   cache.emplace(std::move(key), compiled);
   return Pattern(std::move(compiled));
