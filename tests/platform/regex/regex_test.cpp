@@ -21,6 +21,12 @@ TEST(Regex, ReadsInvalidUtf8AndBadPatternsWithoutFailing) {
   EXPECT_EQ(replace_all("text", "(", "", Case::respected), "text");
 }
 
+TEST(Regex, NegatedClassesMatchCharactersBeyondAscii) {
+  EXPECT_EQ(find_all("中 文", "\\S", Case::ignored), (std::vector<std::string>{"中", "文"}));
+  EXPECT_EQ(find_all("a中b", "\\W", Case::respected), (std::vector<std::string>{"中"}));
+  EXPECT_EQ(find_all("1中2", "\\D", Case::respected), (std::vector<std::string>{"中"}));
+}
+
 // A search that outgrows the JIT's stack is decided by the interpreter and
 // its limits; one past those limits finds nothing.
 TEST(Regex, SearchesPastTheJitStackKeepTheInterpretersResults) {
