@@ -15,6 +15,11 @@ namespace {
 constexpr std::uint32_t kMatchLimit = 1'000'000;
 constexpr std::uint32_t kDepthLimit = 10'000;
 constexpr std::uint32_t kHeapLimitKiB = 20'000;
+// The JIT counts fewer steps than the interpreter for the same search (half
+// as many for a lazy ".+?"), so it gives up well before the interpreter
+// would; the interpreter then decides, and a search the interpreter gives
+// up on is not completed by the JIT.
+constexpr std::uint32_t kJitMatchLimit = kMatchLimit / 10;
 
 struct CompileContextDeleter {
   void operator()(pcre2_compile_context* c) const { pcre2_compile_context_free(c); }
@@ -26,14 +31,22 @@ struct MatchDataDeleter {
   void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
 };
 
+std::unique_ptr<pcre2_match_context, MatchContextDeleter> context_with(std::uint32_t match_limit) {
+  std::unique_ptr<pcre2_match_context, MatchContextDeleter> made(pcre2_match_context_create(nullptr));
+  pcre2_set_match_limit(made.get(), match_limit);
+  pcre2_set_depth_limit(made.get(), kDepthLimit);
+  pcre2_set_heap_limit(made.get(), kHeapLimitKiB);
+  return made;
+}
+
 pcre2_match_context* limits() {
-  thread_local std::unique_ptr<pcre2_match_context, MatchContextDeleter> context = [] {
-    std::unique_ptr<pcre2_match_context, MatchContextDeleter> made(pcre2_match_context_create(nullptr));
-    pcre2_set_match_limit(made.get(), kMatchLimit);
-    pcre2_set_depth_limit(made.get(), kDepthLimit);
-    pcre2_set_heap_limit(made.get(), kHeapLimitKiB);
-    return made;
-  }();
+  thread_local const auto context = context_with(kMatchLimit);
+  return context.get();
+}
+
+// The JIT ignores the depth and heap limits.
+pcre2_match_context* jit_limits() {
+  thread_local const auto context = context_with(kJitMatchLimit);
   return context.get();
 }
 
@@ -79,11 +92,10 @@ struct Pattern::Compiled {
   Search search(std::string_view subject, std::size_t start) const {
     const auto* text = reinterpret_cast<PCRE2_SPTR>(subject.data());
     if (jitted) {
-      // The JIT runs on its default 32 KiB stack and ignores the depth and
-      // heap limits; when it gives up, the interpreter decides under all
-      // three, as it would have without the JIT.
+      // The JIT runs on its default 32 KiB stack; when it gives up, the
+      // interpreter decides under its own limits, as without the JIT.
       pcre2_match_data* data = jit_match_data();
-      const int result = pcre2_match(code, text, subject.size(), start, 0, data, limits());
+      const int result = pcre2_match(code, text, subject.size(), start, 0, data, jit_limits());
       if (result != PCRE2_ERROR_MATCHLIMIT && result != PCRE2_ERROR_JIT_STACKLIMIT) return outcome(result, data);
     }
     // Fresh match data: the interpreter's heap frames (up to the heap
