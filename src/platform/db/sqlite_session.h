@@ -37,9 +37,11 @@ class SqliteSession final : public Connection {
  private:
   // BEGIN IMMEDIATE: the write lock from the start, so two writers queue on
   // the busy handler instead of one failing when it upgrades a read lock.
-  void begin() override { execute_script("BEGIN IMMEDIATE"); }
-  void commit() override { execute_script("COMMIT"); }
-  void roll_back() override { execute_script("ROLLBACK"); }
+  // Through the statement cache like any statement: parsed once, not for
+  // every transaction.
+  void begin() override { execute("BEGIN IMMEDIATE"); }
+  void commit() override { execute("COMMIT"); }
+  void roll_back() override { execute("ROLLBACK"); }
   Rows fetch(std::string_view sql, const Params& params) override;
   void end_shared_read();
 
