@@ -1,5 +1,6 @@
 #include "agents/ledger_days.h"
 
+#include "platform/db/statement_text.h"
 #include "platform/db/stored_values.h"
 
 #include <string>
@@ -218,25 +219,6 @@ db::Condition selected_days(const LedgerFilter& filter, DateTime now) {
 
 std::int64_t whole(const Variant& value) { return db::whole_count(value); }
 
-// A statement written a piece at a time, its values in the order of its text.
-struct StatementText {
-  db::Statement read;
-  StatementText& operator<<(const std::string& text) {
-    read.sql += text;
-    return *this;
-  }
-  StatementText& operator<<(const db::Condition& test) {
-    read.sql += test.text();
-    read.params.insert(read.params.end(), test.params.begin(), test.params.end());
-    return *this;
-  }
-  StatementText& value(std::int64_t n) {
-    read.sql += "?";
-    read.params.push_back(db::whole_number_value(n));
-    return *this;
-  }
-};
-
 // Where the row rows_before entries into the ledger lies: the bound of
 // its block and the entries before that bound. Where the days' entries
 // lie apart by id (a day's first entry above every earlier day's last, as
@@ -247,7 +229,7 @@ struct StatementText {
 db::Statement place_in_days(const db::Condition& days_of_range, const db::Condition& of_any_day,
                             std::int64_t rows_before) {
   const std::string block_size = std::to_string(db::keys_a_block);
-  StatementText out;
+  db::StatementText out;
   out << "WITH days AS (SELECT day, entries, first_id, CAST(SUM(entries) OVER (ORDER BY first_id ROWS UNBOUNDED "
          "PRECEDING) AS BIGINT) - entries AS rows_over, MAX(last_id) OVER (ORDER BY first_id ROWS BETWEEN UNBOUNDED "
          "PRECEDING AND 1 PRECEDING) AS last_before FROM kept_ledger_days WHERE "

@@ -482,8 +482,7 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& 
     }
     if (part.groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
   }
-  if (rows_in_list != nullptr && parts.size() == 1 && parts.front().groups.size() == 1 && !parts.front().taken_away &&
-      parts.front().count->blocks_of && !parts.front().count->by_time) {
+  if (rows_in_list != nullptr && parts.size() == 1 && parts.front().groups.size() == 1 && !parts.front().taken_away) {
     return kept_block_read_from_nearer_end(parts.front(), rows_before, *rows_in_list, order);
   }
   if (rows_in_list != nullptr) return kept_parts_read_from_nearer_end(parts, rows_before, *rows_in_list, order);

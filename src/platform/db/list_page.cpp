@@ -1,6 +1,7 @@
 #include "platform/db/list_page.h"
 
 #include "platform/db/kept_place.h"
+#include "platform/db/statement_text.h"
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
@@ -128,26 +129,6 @@ std::int64_t shown_rows_before(PageForTotal::Past past, std::int64_t wanted, std
 }
 
 Statement kept_total_read(const ListTotal& total);
-
-// A statement written a piece at a time, its values in the order of its text.
-struct StatementText {
-  Statement read;
-  StatementText& operator<<(const std::string& text) {
-    read.sql += text;
-    return *this;
-  }
-  StatementText& operator<<(const Statement& part) {
-    read.sql += part.sql;
-    read.params.insert(read.params.end(), part.params.begin(), part.params.end());
-    return *this;
-  }
-  StatementText& operator<<(const Condition& test) { return *this << Statement{test.text(), test.params}; }
-  StatementText& value(std::int64_t n) {
-    read.sql += "?";
-    read.params.push_back(whole_number_value(n));
-    return *this;
-  }
-};
 
 // The keys of the rows of a list of either tests that pass `bounds` (SQL of
 // the statement, or nothing), in `order`: `rows` of them from `skip` on,
