@@ -22,8 +22,9 @@ TEST(PageWorkers, RequestsOneAtATimeStayOnTheWorkerThatFellIdleLast) {
     workers.post([&ran] { ran.set_value(std::this_thread::get_id()); });
     threads.insert(ran.get_future().get());
     // The worker is idle again before the next request, as between two
-    // requests of a browser.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // requests of a browser; a build beside the test can keep it from its
+    // idle list for more than a millisecond.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(threads.size(), 1u);
 }
