@@ -5,6 +5,7 @@
 #include "platform/db/sql_writer.h"
 #include "platform/vb_text.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,19 @@ void restore_accounts(db::Database& database, host::Response& response, const st
   response.Write(frame::alert_script("恢复成功！"));
 }
 
+// The kind written into the statement, not bound: only a plan that knows
+// it can read the kind's own index (members.9).
+db::Condition of_kind(int kind) {
+  if (kind == 1) return db::Condition("j_f_s = 1");
+  if (kind == 2) return db::Condition("j_f_s = 2");
+  throw std::invalid_argument("a member's kind is 1 (teacher) or 2 (student), not " + std::to_string(kind));
+}
+
 }  // namespace
 
 frame::ListDeclaration members_of_kind_list(int kind, std::string_view columns, std::string_view address,
                                             frame::RowWriter row, db::Database& database, host::Response& response) {
-  return {.query = {"j_user", std::string(columns), db::equal_to("j_f_s", Variant(kind)), "j_id"},
+  return {.query = {"j_user", std::string(columns), of_kind(kind), "j_id"},
           .total = {.kept = &members_by_kind, .group = {Variant(kind)}, .more_groups = {}, .blocks = &members_by_kind_in_blocks},
           .page_size = list_page_size,
           .row = std::move(row),
