@@ -80,7 +80,7 @@ void PostgresSession::make_room(std::size_t coming) {
 }
 
 const PostgresSession::Prepared& PostgresSession::prepared(std::string_view sql) {
-  if (auto found = prepared_.find(std::string(sql)); found != prepared_.end()) return found->second;
+  if (auto found = prepared_.find(sql); found != prepared_.end()) return found->second;
   make_room(1);
   const NumberedSql numbered = numbered_placeholders(sql);
   Prepared statement{"lanteva_" + std::to_string(++statements_named_), numbered.placeholders};
@@ -126,17 +126,23 @@ Rows rows_of(const pg_result* result) {
   Rows rows;
   const int columns = PQnfields(result);
   const int count = PQntuples(result);
-  for (int c = 0; c < columns; ++c) rows.columns.emplace_back(PQfname(result, c));
+  std::vector<unsigned int> types;
+  types.reserve(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    rows.columns.emplace_back(PQfname(result, c));
+    types.push_back(PQftype(result, c));
+  }
   rows.values.reserve(static_cast<std::size_t>(count));
   for (int r = 0; r < count; ++r) {
     std::vector<Variant> row;
     row.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {
-      if (PQgetisnull(result, r, c)) {
+      // A null is empty text: only an empty value needs asking which it is.
+      const auto length = static_cast<std::size_t>(PQgetlength(result, r, c));
+      if (length == 0 && PQgetisnull(result, r, c)) {
         row.push_back(Variant::null());
       } else {
-        const std::string_view text(PQgetvalue(result, r, c), static_cast<std::size_t>(PQgetlength(result, r, c)));
-        row.push_back(column_value(PQftype(result, c), text));
+        row.push_back(column_value(types[static_cast<std::size_t>(c)], {PQgetvalue(result, r, c), length}));
       }
     }
     rows.values.push_back(std::move(row));

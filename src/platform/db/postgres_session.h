@@ -4,7 +4,9 @@
 
 #include "platform/db/change_watch.h"
 #include "platform/db/connection_pool.h"
+#include "platform/db/text_hash.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -104,7 +106,7 @@ class PostgresSession final : public Connection {
 
   pg_conn* conn_ = nullptr;
   std::shared_ptr<ChangeStamp> changes_;
-  std::unordered_map<std::string, Prepared> prepared_;
+  std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> prepared_;
   long long statements_named_ = 0;
   Transaction transaction_ = Transaction::none;
   Planning planning_ = Planning::own;

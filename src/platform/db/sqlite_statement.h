@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/text_hash.h"
 
 #include <sqlite3.h>
 
@@ -60,11 +61,6 @@ class SqliteStatementCache {
   struct Entry {
     SqliteStatement statement;
     std::unique_ptr<bool> in_use = std::make_unique<bool>(false);
-  };
-  // Found by the text as given, without a copy of it for every statement.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
   std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries_;
 };
