@@ -75,8 +75,8 @@ CREATE INDEX j_user_photos ON j_user (j_id) WHERE pic <> '';
 CREATE INDEX j_user_second_pictures ON j_user (j_id) WHERE jl <> '';
 )sql"},
       // The teacher and student lists' ids over an index of their kind
-      // alone: PostgreSQL's one plan for any page of a kind read the ids of
-      // every member, the other kind's filtered out, by the key's order.
+      // alone: PostgreSQL's one plan for any page of a kind could read every
+      // member by the key's order, the other kind's filtered out.
       {"members.9",
        R"sql(
 CREATE INDEX j_user_teachers ON j_user (j_id) WHERE j_f_s = 1;
