@@ -3,6 +3,7 @@
 #include "platform/db/statement_text.h"
 #include "platform/db/stored_values.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -280,10 +281,13 @@ bool sums_exact(const KeptDay& day) {
   return day.inexact == 0 && day.magnitude < exact_doubles;
 }
 
+// In the key's order: kept_days puts them in their first entries' order,
+// since a sort in PostgreSQL costs the page more than the read (the sort's
+// memory is taken from and given back to the system every request).
 db::Statement kept_days_read(const LedgerFilter& filter, DateTime now) {
   db::Condition where = selected_days(filter, now);
-  return {"SELECT day, entries, income, expense, magnitude, inexact, last_rq FROM kept_ledger_days WHERE " +
-              where.text() + " ORDER BY first_id",
+  return {"SELECT day, entries, income, expense, magnitude, inexact, last_rq, first_id FROM kept_ledger_days WHERE " +
+              where.text(),
           std::move(where.params)};
 }
 
@@ -292,11 +296,17 @@ std::vector<KeptDay> kept_days(db::Database& database, const LedgerFilter& filte
 }
 
 std::vector<KeptDay> kept_days(db::RecordSet row) {
-  std::vector<KeptDay> days;
+  std::vector<std::pair<std::int64_t, KeptDay>> by_first_entry;
   for (; !row.eof(); row.move_next()) {
-    days.push_back({row["day"].as_date(), whole(row["entries"]), whole(row["income"]), whole(row["expense"]),
-                    whole(row["magnitude"]), whole(row["inexact"]), row["last_rq"]});
+    by_first_entry.push_back({whole(row["first_id"]),
+                              {row["day"].as_date(), whole(row["entries"]), whole(row["income"]),
+                               whole(row["expense"]), whole(row["magnitude"]), whole(row["inexact"]), row["last_rq"]}});
   }
+  // Each entry is in one day of a selection, so no two days share a first entry.
+  std::ranges::sort(by_first_entry, {}, &std::pair<std::int64_t, KeptDay>::first);
+  std::vector<KeptDay> days;
+  days.reserve(by_first_entry.size());
+  for (auto& [first_entry, day] : by_first_entry) days.push_back(std::move(day));
   return days;
 }
 

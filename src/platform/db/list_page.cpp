@@ -244,18 +244,18 @@ Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& p
 
 // A page of a list whose blocks are found its own way (blocks_by), read
 // from the bound its place read finds, in one statement: rows_before less
-// the rows before the bound are walked past from there.
+// the rows before the bound are walked past from there. The rows come
+// from the walk itself: it reads each row for the list's tests, so reading
+// their keys first and the rows again by them read the key's index twice.
 Statement rows_from_bound(const ListQuery& list, const Statement& find, std::int64_t rows_before, long page_size,
                           const std::string& in_order) {
   StatementText out;
   out << "WITH place(bound, rows_over) AS (" << find << ") SELECT " << list.columns << " FROM "
-      << list.table.quoted() << " WHERE " << list.key.quoted() << " = ANY(ARRAY(SELECT " << list.key.quoted()
-      << " FROM " << list.table.quoted() << " WHERE ";
+      << list.table.quoted() << " WHERE ";
   if (!list.where.text().empty()) out << "(" << list.where << ") AND ";
-  out << list.key.quoted() << " >= (SELECT bound FROM place) ORDER BY " << order_of(list) << " LIMIT ";
+  out << list.key.quoted() << " >= (SELECT bound FROM place)" << in_order << " LIMIT ";
   out.value(page_size) << " OFFSET (";
-  out.value(rows_before) << " - (SELECT rows_over FROM place))))" << in_order << " LIMIT ";
-  out.value(page_size);
+  out.value(rows_before) << " - (SELECT rows_over FROM place))";
   out.read.planned_once = find.planned_once;
   return out.read;
 }
