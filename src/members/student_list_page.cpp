@@ -62,26 +62,26 @@ constexpr std::string_view page_head =
     "<td background=\"images/top_bg.gif\">调整</td><td background=\"images/top_bg.gif\">删除</td>"
     "<td background=\"images/top_bg.gif\" colspan=\"2\">账号状况</td></tr>\r\n";
 
+// Written straight into the page: a row built as a string of its own made a
+// copy of every cell, and the row writer was half of the page's work.
 void write_student_row(frame::Html& html, const db::RecordSet& row, const frame::ListShown&) {
   const std::string id = text_of(row["j_id"]);
-  const auto cell = [](const std::string& content) { return "<td>" + content + "</td>"; };
-  const auto text = [&](std::string_view column) { return frame::Html().text(row[column]).str(); };
+  const auto cell = [&](std::string_view column) -> frame::Html& {
+    return html.raw("<td>").text(row[column]).raw("</td>");
+  };
 
-  std::string out = "<tr align=\"center\">";
-  out += cell(id);
-  out += cell(text("j_namezhen"));
-  out += cell(text("chenshi") + "/" + text("addr"));
-  out += cell(text("mobile"));
-  out += cell(text("FirstJob"));
-  out += cell(text("student_nj"));
-  out += cell(text("writer"));
-  out += cell(frame::Html().text(date_part(row["dateandtime"])).str());
-  out += cell("<a href=\"xs_list.asp?id=" + id + "\">查看详情</a>");
-  out += cell("<a href=\"zcxs.asp?deid=yes&amp;delid=" + id + "\">删除</a>");
-  out += cell(closed_by_agent(row["dldelet"]) ? "<font color=\"#FF0000\">代理关闭</font>" : "账号正常");
-  out += cell("<input type=\"checkbox\" name=\"selectdel\" value=\"" + id + "\">");
-  out += "</tr>\r\n";
-  html.raw(out);
+  html.raw("<tr align=\"center\"><td>").raw(id).raw("</td>");
+  cell("j_namezhen");
+  html.raw("<td>").text(row["chenshi"]).raw("/").text(row["addr"]).raw("</td>");
+  cell("mobile");
+  cell("FirstJob");
+  cell("student_nj");
+  cell("writer");
+  html.raw("<td>").text(date_part(row["dateandtime"])).raw("</td>");
+  html.raw("<td><a href=\"xs_list.asp?id=").raw(id).raw("\">查看详情</a></td>");
+  html.raw("<td><a href=\"zcxs.asp?deid=yes&amp;delid=").raw(id).raw("\">删除</a></td>");
+  html.raw(closed_by_agent(row["dldelet"]) ? "<td><font color=\"#FF0000\">代理关闭</font></td>" : "<td>账号正常</td>");
+  html.raw("<td><input type=\"checkbox\" name=\"selectdel\" value=\"").raw(id).raw("\"></td></tr>\r\n");
 }
 
 frame::ListDeclaration student_list(db::Database& database, host::Response& response) {
