@@ -11,6 +11,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lanteva {
 
 namespace {
@@ -141,9 +145,24 @@ void append_gbk(std::string& out, std::string_view utf8) {
   out.resize(at + utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
     if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
-      // ASCII is the same bytes in GBK: copied a word at a time, the word
+      // ASCII is the same bytes in GBK: copied a block at a time, the block
       // stored whole before it is tested (the room holds it; what follows
       // its ASCII bytes is written over), since runs are a few dozen bytes.
+      // The page's own markup is most of its bytes.
+#if defined(__SSE2__)
+      while (pos + 16 <= utf8.size() && at + 16 <= out.size()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + pos));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + at), block);
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0) {
+          const auto ascii = static_cast<std::size_t>(std::countr_zero(high));
+          pos += ascii;
+          at += ascii;
+          break;
+        }
+        pos += 16;
+        at += 16;
+      }
+#endif
       while (pos + 8 <= utf8.size() && at + 8 <= out.size()) {
         std::uint64_t word;
         std::memcpy(&word, utf8.data() + pos, 8);
@@ -160,6 +179,25 @@ void append_gbk(std::string& out, std::string_view utf8) {
       while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) out[at++] = utf8[pos++];
       continue;
     }
+    // A run of Chinese text: characters of three bytes whose two-byte code
+    // was asked before, each written without the general case's tests (a
+    // page's Chinese is a tenth of its characters and was half the cost).
+    while (pos + 4 <= utf8.size()) {
+      std::uint32_t bytes;
+      std::memcpy(&bytes, utf8.data() + pos, 4);
+      if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+      // A lead byte E0..EF and two continuation bytes, the lowest byte first.
+      if ((bytes & 0xC0C0F0) != 0x8080E0) break;
+      const auto c = static_cast<char32_t>((bytes & 0x0F) << 12 | (bytes >> 8 & 0x3F) << 6 | (bytes >> 16 & 0x3F));
+      if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;  // overlong, or a surrogate
+      const std::uint16_t code = bmp_gbk_codes[c].load(std::memory_order_relaxed);
+      if (code < 0x100 || code >= no_bytes) break;  // not asked yet, one byte, or none
+      out[at] = static_cast<char>(code >> 8);
+      out[at + 1] = static_cast<char>(code & 0xff);
+      at += 2;
+      pos += 3;
+    }
+    if (pos == utf8.size() || static_cast<unsigned char>(utf8[pos]) < 0x80) continue;
     const Utf8Char c = char_at(utf8, pos);
     pos += c.length;
     const std::uint16_t code = gbk_code(c.code);
@@ -226,21 +264,25 @@ std::string_view percent_encode_gbk(std::string_view utf8, std::string& out) {
   if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return is_unreserved(static_cast<unsigned char>(c)); })) {
     return utf8;
   }
-  const std::string bytes = encode_gbk(utf8);
-  out.clear();
-  out.reserve(bytes.size() * 3);
+  // ASCII is its own GBK; written through a pointer into room made at once,
+  // since a list's links carry a few such values a row.
+  std::string encoded;
+  const std::string_view bytes = is_ascii(utf8) ? utf8 : std::string_view(encoded = encode_gbk(utf8));
+  out.resize(bytes.size() * 3);
+  char* to = out.data();
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     if (is_unreserved(b)) {
-      out += c;
+      *to++ = c;
     } else if (b == ' ') {
-      out += '+';
+      *to++ = '+';
     } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
+      *to++ = '%';
+      *to++ = kHex[b >> 4];
+      *to++ = kHex[b & 0x0F];
     }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return out;
 }
 
