@@ -3,7 +3,13 @@
 #include "platform/gbk.h"
 #include "platform/host/server_utility.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lanteva::frame {
 namespace {
@@ -19,6 +25,30 @@ constexpr auto escaped_characters = [] {
   for (const unsigned char c : std::string_view("&<>\"'")) table[c] = true;
   return table;
 }();
+
+// The first byte from `at` on that html_escape changes, or the end. Sixteen
+// bytes are tested at once where the value is that long: a list page
+// escapes every value and the pieces of every link it writes.
+std::size_t next_escaped(std::string_view value, std::size_t at) {
+#if defined(__SSE2__)
+  // '<' and '>' differ in one bit, and so do '&' and '\''.
+  const __m128i angle_bit = _mm_set1_epi8(0x02), angle = _mm_set1_epi8('>');
+  const __m128i quote_bit = _mm_set1_epi8(0x01), quote = _mm_set1_epi8('\'');
+  const __m128i double_quote = _mm_set1_epi8('"');
+  for (; at + 16 <= value.size(); at += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + at));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(block, angle_bit), angle),
+                     _mm_cmpeq_epi8(_mm_or_si128(block, quote_bit), quote)),
+        _mm_cmpeq_epi8(block, double_quote));
+    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(hits)); found != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(found));
+    }
+  }
+#endif
+  while (at < value.size() && !escaped_characters[static_cast<unsigned char>(value[at])]) ++at;
+  return at;
+}
 
 // The pieces of a link's address in order: the code's own text (the
 // address, the names, the separators) and each value percent-encoded in
@@ -68,8 +98,7 @@ Html& Html::text(std::string_view value) {
   // The runs between the characters to escape go as they are, without a
   // copy; most values have none.
   std::size_t run = 0;
-  for (std::size_t at = 0; at < value.size(); ++at) {
-    if (!escaped_characters[static_cast<unsigned char>(value[at])]) continue;
+  for (std::size_t at = next_escaped(value, 0); at < value.size(); at = next_escaped(value, run)) {
     if (at > run) put(value.substr(run, at - run));
     put(html_escape(value.substr(at, 1)));
     run = at + 1;
@@ -88,8 +117,18 @@ Html& Html::text(const Variant& value) {
 // The separators are spelt as they stand escaped, and a value that needs
 // no percent-encoding (an id, a plain name) goes as it is, without a copy.
 Html& Html::href(const Link& link) {
+  // The code's own pieces (the address, the names, "=") are a few plain
+  // characters: tested here, and text() called only for one that needs it.
+  const auto code_text = [this](std::string_view piece) {
+    if (std::none_of(piece.begin(), piece.end(),
+                     [](char c) { return escaped_characters[static_cast<unsigned char>(c)]; })) {
+      put(piece);
+    } else {
+      text(piece);
+    }
+  };
   std::string encoded;
-  each_piece(link, [this](std::string_view piece) { text(piece); },
+  each_piece(link, code_text,
              [this](bool question_mark) { put(question_mark ? "?" : "&amp;"); },
              [this, &encoded](const std::string& value) { put(percent_encode_gbk(value, encoded)); });
   return *this;
