@@ -129,6 +129,17 @@ ClockReading system_reading() {
 // As printf's %0Nd: at least `width` characters, zeros after the sign.
 // Writes at most 12 characters at to (width is at most 4); returns their end.
 char* put_number(char* to, int value, int width) {
+  // The parts of a date within its years, written without a conversion:
+  // a list writes a date a row.
+  if (value >= 0 && value < 100 && width <= 2) {
+    if (value >= 10 || width == 2) *to++ = static_cast<char>('0' + value / 10);
+    *to++ = static_cast<char>('0' + value % 10);
+    return to;
+  }
+  if (value >= 1000 && value <= 9999) {
+    for (int place = 3; place >= 0; --place, value /= 10) to[place] = static_cast<char>('0' + value % 10);
+    return to + 4;
+  }
   char digits[12];
   const unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
   const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
@@ -237,7 +248,33 @@ std::int64_t DateDiff(std::string_view interval, DateTime a, DateTime b) {
   unknown_interval("DateDiff", interval);
 }
 
+namespace {
+
+// "YYYY-MM-DD HH:MM:SS", the stored form, read as the general reader reads
+// it but without its steps: every date column of every row read comes so.
+std::optional<std::optional<DateTime>> stored_form(std::string_view text) {
+  constexpr std::string_view shape = "0000-00-00 00:00:00";
+  if (text.size() != shape.size()) return std::nullopt;
+  int parts[6] = {};
+  int part = 0;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = text[i];
+    if (shape[i] != '0') {
+      if (c != shape[i]) return std::nullopt;
+      ++part;
+    } else if (c >= '0' && c <= '9') {
+      parts[part] = parts[part] * 10 + (c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  return DateTime::from_parts(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+}
+
+}  // namespace
+
 std::optional<DateTime> parse_date(std::string_view text) {
+  if (const auto stored = stored_form(text)) return *stored;
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   Reader r{text};
