@@ -253,22 +253,23 @@ namespace {
 // "YYYY-MM-DD HH:MM:SS", the stored form, read as the general reader reads
 // it but without its steps: every date column of every row read comes so.
 std::optional<std::optional<DateTime>> stored_form(std::string_view text) {
-  constexpr std::string_view shape = "0000-00-00 00:00:00";
-  if (text.size() != shape.size()) return std::nullopt;
-  int parts[6] = {};
-  int part = 0;
-  for (std::size_t i = 0; i < shape.size(); ++i) {
-    const char c = text[i];
-    if (shape[i] != '0') {
-      if (c != shape[i]) return std::nullopt;
-      ++part;
-    } else if (c >= '0' && c <= '9') {
-      parts[part] = parts[part] * 10 + (c - '0');
-    } else {
-      return std::nullopt;
-    }
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+    return std::nullopt;
   }
-  return DateTime::from_parts(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]);
+  bool digits = true;
+  const auto number = [&](std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+      digits = digits && digit <= 9;
+      value = value * 10 + static_cast<int>(digit);
+    }
+    return value;
+  };
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  if (!digits) return std::nullopt;
+  return DateTime::from_parts(year, month, day, hour, minute, second);
 }
 
 }  // namespace

@@ -15,6 +15,22 @@ TEST(HtmlWriter, EscapesTextAndLinksButNotMarkup) {
   EXPECT_EQ(link.str(), "admin_ctiy.asp?sheng=%C9%CF%BA%A3&amp;q=a%26b+c");
 }
 
+// Long values are searched sixteen bytes at a time: each character at
+// every place of two blocks and the tail after them, beside its neighbours
+// in value and the same bits above ASCII, which stay as they are.
+TEST(HtmlWriter, EscapesACharacterAtAnyPlaceOfALongValue) {
+  const std::string plain = "=?%!;#(9A~\xBC\xBE\xA6\xA7\xA2\xE4\xB8\xAD(!%=?;#9A~0123456789ab";
+  EXPECT_EQ(Html().text(plain).str(), plain);
+  const std::pair<char, std::string> escaped[] = {
+      {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    for (const auto& [c, reference] : escaped) {
+      const std::string value = plain.substr(0, at) + c + plain.substr(at);
+      EXPECT_EQ(Html().text(value).str(), plain.substr(0, at) + reference + plain.substr(at)) << at << c;
+    }
+  }
+}
+
 TEST(HtmlWriter, LinksJoinKeysToTheAddressAsItStands) {
   EXPECT_EQ((Link{"zcls.asp", {{"page", "2"}}}).url(), "zcls.asp?page=2");
   EXPECT_EQ((Link{"zcls.asp?action=rz", {{"j_id", "7"}}}).url(), "zcls.asp?action=rz&j_id=7");
