@@ -143,6 +143,11 @@ std::string decode_gbk(std::string_view bytes) {
 void append_gbk(std::string& out, std::string_view utf8) {
   std::size_t at = out.size();
   out.resize(at + utf8.size());
+  // The room's place and size held here: a byte stored through the room
+  // might, as far as the compiler knows, change the string itself, which
+  // would then be read again after every store.
+  char* room = out.data();
+  std::size_t room_size = out.size();
   for (std::size_t pos = 0; pos < utf8.size();) {
     if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
       // ASCII is the same bytes in GBK: copied a block at a time, the block
@@ -150,9 +155,9 @@ void append_gbk(std::string& out, std::string_view utf8) {
       // its ASCII bytes is written over), since runs are a few dozen bytes.
       // The page's own markup is most of its bytes.
 #if defined(__SSE2__)
-      while (pos + 16 <= utf8.size() && at + 16 <= out.size()) {
+      while (pos + 16 <= utf8.size() && at + 16 <= room_size) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(utf8.data() + pos));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + at), block);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(room + at), block);
         if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0) {
           const auto ascii = static_cast<std::size_t>(std::countr_zero(high));
           pos += ascii;
@@ -163,10 +168,10 @@ void append_gbk(std::string& out, std::string_view utf8) {
         at += 16;
       }
 #endif
-      while (pos + 8 <= utf8.size() && at + 8 <= out.size()) {
+      while (pos + 8 <= utf8.size() && at + 8 <= room_size) {
         std::uint64_t word;
         std::memcpy(&word, utf8.data() + pos, 8);
-        std::memcpy(out.data() + at, &word, 8);
+        std::memcpy(room + at, &word, 8);
         if (const std::uint64_t high = word & high_bits; high != 0) {
           const std::size_t ascii = ascii_bytes_of(high);
           pos += ascii;
@@ -176,7 +181,7 @@ void append_gbk(std::string& out, std::string_view utf8) {
         pos += 8;
         at += 8;
       }
-      while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) out[at++] = utf8[pos++];
+      while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) room[at++] = utf8[pos++];
       continue;
     }
     // A run of Chinese text: characters of three bytes whose two-byte code
@@ -192,8 +197,8 @@ void append_gbk(std::string& out, std::string_view utf8) {
       if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;  // overlong, or a surrogate
       const std::uint16_t code = bmp_gbk_codes[c].load(std::memory_order_relaxed);
       if (code < 0x100 || code >= no_bytes) break;  // not asked yet, one byte, or none
-      out[at] = static_cast<char>(code >> 8);
-      out[at + 1] = static_cast<char>(code & 0xff);
+      room[at] = static_cast<char>(code >> 8);
+      room[at + 1] = static_cast<char>(code & 0xff);
       at += 2;
       pos += 3;
     }
@@ -204,15 +209,17 @@ void append_gbk(std::string& out, std::string_view utf8) {
     if (code == no_bytes) continue;
     if (code == no_code) {
       constexpr std::size_t longest_reference = 10;
-      if (const std::size_t needed = at + longest_reference + (utf8.size() - pos); needed > out.size()) {
-        out.resize(std::max(needed, 2 * out.size()));
+      if (const std::size_t needed = at + longest_reference + (utf8.size() - pos); needed > room_size) {
+        out.resize(std::max(needed, 2 * room_size));
+        room = out.data();
+        room_size = out.size();
       }
-      at += write_character_reference(out.data() + at, c.code);
+      at += write_character_reference(room + at, c.code);
     } else if (code < 0x100) {
-      out[at++] = static_cast<char>(code);
+      room[at++] = static_cast<char>(code);
     } else {
-      out[at++] = static_cast<char>(code >> 8);
-      out[at++] = static_cast<char>(code & 0xff);
+      room[at++] = static_cast<char>(code >> 8);
+      room[at++] = static_cast<char>(code & 0xff);
     }
   }
   out.resize(at);
