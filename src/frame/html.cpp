@@ -3,7 +3,6 @@
 #include "platform/gbk.h"
 #include "platform/host/server_utility.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -117,18 +116,8 @@ Html& Html::text(const Variant& value) {
 // The separators are spelt as they stand escaped, and a value that needs
 // no percent-encoding (an id, a plain name) goes as it is, without a copy.
 Html& Html::href(const Link& link) {
-  // The code's own pieces (the address, the names, "=") are a few plain
-  // characters: tested here, and text() called only for one that needs it.
-  const auto code_text = [this](std::string_view piece) {
-    if (std::none_of(piece.begin(), piece.end(),
-                     [](char c) { return escaped_characters[static_cast<unsigned char>(c)]; })) {
-      put(piece);
-    } else {
-      text(piece);
-    }
-  };
   std::string encoded;
-  each_piece(link, code_text,
+  each_piece(link, [this](std::string_view piece) { text(piece); },
              [this](bool question_mark) { put(question_mark ? "?" : "&amp;"); },
              [this, &encoded](const std::string& value) { put(percent_encode_gbk(value, encoded)); });
   return *this;
