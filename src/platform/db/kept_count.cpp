@@ -1,5 +1,6 @@
 #include "platform/db/kept_count.h"
 
+#include "platform/db/statement_text.h"
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
@@ -382,17 +383,28 @@ void add_pieces(Statement& read, Pieces pieces) {
   }
 }
 
+// The test of a group's kept rows, its values bound where it stands or
+// named once.
+Statement group_test(const KeptCount& count, const Params& group, NamedValues* named) {
+  const Params keys = group_keys(count, group);
+  if (named == nullptr) return {"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", keys};
+  Statement test;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    test.sql += std::string(i == 0 ? "counter" : " AND g" + std::to_string(i)) + " = " + named->name(keys[i], "TEXT").sql;
+  }
+  return test;
+}
+
 }  // namespace
 
 // One group's blocks summed from the nearer end of the list, its rows
 // given: the scan of the count's key stops at the block that holds the row.
 Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement& rows_before,
-                                          const Statement& rows_in_list, KeyOrder order) {
-  const Params keys = group_keys(*part.count, part.groups.front());
+                                          const Statement& rows_in_list, KeyOrder order, NamedValues* named) {
   const bool highest_first = order == KeyOrder::highest_first;
   Statement read;
   const auto add = [&read](Pieces pieces) { add_pieces(read, pieces); };
-  const Statement group{"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", keys};
+  const Statement group = group_test(*part.count, part.groups.front(), named);
   const std::string bound = std::string(highest_first ? "(block + 1)" : "block") + " * " + std::to_string(keys_a_block);
   const Statement& r = rows_before;
   const Statement& c = rows_in_list;
@@ -403,16 +415,18 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
   // running sum and stop there, where it would otherwise sort all the
   // group's blocks first. The limits and the test of the nearer end are
   // worked out within the list's count and compared, never multiplied,
-  // so that a page far past the end overflows nothing. The counts are
+  // so that a page far past the end overflows nothing. The test is the
+  // LIMIT's, so that the other end stops before its first block: as a
+  // filter it was a node every block read passed through. The counts are
   // summed as integers (a block's rows are at most keys_a_block), which
   // PostgreSQL adds up in a bigint rather than a slower numeric.
   const auto blocks_from = [&](bool top, const std::string& gate, Pieces blocks_at_most) {
     const std::string way = highest_first == top ? " DESC" : "";
     add({"(SELECT block, n, SUM(CAST(n AS INTEGER)) OVER (ORDER BY block" + way +
              " ROWS UNBOUNDED PRECEDING) AS rows_through FROM kept_blocks WHERE ",
-         &group, " AND n > 0 AND ", &r, gate, &c, " - ", &r, " ORDER BY block" + way + " LIMIT "});
+         &group, " AND n > 0 ORDER BY block" + way + " LIMIT CASE WHEN ", &r, gate, &c, " - ", &r, " THEN "});
     add(blocks_at_most);
-    add({") AS blocks"});
+    add({" ELSE 0 END) AS blocks"});
   };
   add({"SELECT bound, rows_over, n FROM (SELECT " + bound + " AS bound, rows_through - n AS rows_over, n FROM "});
   blocks_from(true, " < ", {"LEAST(", &r, ", ", &c, ") + 1"});
@@ -432,8 +446,12 @@ Statement kept_block_read_from_nearer_end(const BlockPart& part, const Statement
 // condition over all the groups chooses, every block is read. The nearer
 // end is chosen as for one group, within the list's count.
 Statement kept_parts_read_from_nearer_end(const std::vector<BlockPart>& parts, const Statement& rows_before,
-                                          const Statement& rows_in_list, KeyOrder order) {
+                                          const Statement& rows_in_list, KeyOrder order, NamedValues* named) {
   const bool highest_first = order == KeyOrder::highest_first;
+  std::vector<Statement> groups;
+  for (const BlockPart& part : parts) {
+    for (const Params& group : part.groups) groups.push_back(group_test(*part.count, group, named));
+  }
   Statement read;
   const auto add = [&read](Pieces pieces) { add_pieces(read, pieces); };
   const Statement& r = rows_before;
@@ -444,15 +462,13 @@ Statement kept_parts_read_from_nearer_end(const std::vector<BlockPart>& parts, c
     const std::string way = highest_first == top ? " DESC" : "";
     add({"(SELECT block, n, CAST(SUM(n) OVER (ORDER BY block" + way +
          " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_past FROM (SELECT block, CAST(SUM(n) AS BIGINT) AS n FROM ("});
-    bool first = true;
+    auto of_group = groups.begin();
     for (const BlockPart& part : parts) {
-      for (const Params& group : part.groups) {
-        const Statement of_group{"counter = ? AND g1 = ? AND g2 = ? AND g3 = ?", group_keys(*part.count, group)};
-        add({std::string(first ? "" : " UNION ALL ") + "(SELECT block, " + (part.taken_away ? "-n" : "n") +
-                 " AS n FROM kept_blocks WHERE ",
-             &of_group, " AND n > 0 AND ", &r, gate, &c, " - ", &r, " ORDER BY block" + way + " LIMIT ",
-             &blocks_at_most, ")"});
-        first = false;
+      for (std::size_t i = 0; i < part.groups.size(); ++i, ++of_group) {
+        add({std::string(of_group == groups.begin() ? "" : " UNION ALL ") + "(SELECT block, " +
+                 (part.taken_away ? "-n" : "n") + " AS n FROM kept_blocks WHERE ",
+             &*of_group, " AND n > 0 ORDER BY block" + way + " LIMIT CASE WHEN ", &r, gate, &c, " - ", &r,
+             " THEN ", &blocks_at_most, " ELSE 0 END)"});
       }
     }
     add({") AS parts GROUP BY block HAVING SUM(n) > 0 ORDER BY block" + way + " LIMIT ", &blocks_at_most,
@@ -473,7 +489,7 @@ Statement kept_parts_read_from_nearer_end(const std::vector<BlockPart>& parts, c
 }
 
 Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order,
-                          const Statement* rows_in_list) {
+                          const Statement* rows_in_list, NamedValues* named) {
   if (parts.empty()) throw DbError("a block read needs a count to read");
   for (const BlockPart& part : parts) {
     const KeptCount& count = *part.count;
@@ -483,9 +499,9 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& 
     if (part.groups.empty()) throw DbError("the kept count " + std::string(count.name.text()) + " is read with no group");
   }
   if (rows_in_list != nullptr && parts.size() == 1 && parts.front().groups.size() == 1 && !parts.front().taken_away) {
-    return kept_block_read_from_nearer_end(parts.front(), rows_before, *rows_in_list, order);
+    return kept_block_read_from_nearer_end(parts.front(), rows_before, *rows_in_list, order, named);
   }
-  if (rows_in_list != nullptr) return kept_parts_read_from_nearer_end(parts, rows_before, *rows_in_list, order);
+  if (rows_in_list != nullptr) return kept_parts_read_from_nearer_end(parts, rows_before, *rows_in_list, order, named);
   Statement read;
   read.params = {whole_number_value(keys_a_block)};
   std::string blocks;
@@ -524,7 +540,7 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& 
 // order, give the block that holds it. Each group is read apart, so that
 // every read is a range of the count's key.
 Statement kept_time_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
-                         TimePlaces places) {
+                         TimePlaces places, NamedValues* named) {
   if (!count.blocks_of || !count.by_time) {
     throw DbError("the kept count " + std::string(count.name.text()) + " is not kept by time and blocks of keys");
   }
@@ -532,19 +548,25 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
   const std::string way = places.oldest_first ? " ASC" : " DESC";
   const std::string timeless_way = places.timeless_first ? " DESC" : " ASC";
   const Variant before = whole_number_value(rows_before);
+  // The rows before, bound at each place or named once.
+  const std::string r = named != nullptr ? named->whole_number(rows_before).sql : "?";
+  std::vector<Statement> tests;
+  for (const Params& group : groups) tests.push_back(group_test(count, group, named));
   Statement read;
-  // "SELECT columns FROM table WHERE <the group> <rest>", and the same for
-  // every group joined.
-  const auto of_group = [&](const Params& group, const std::string& columns, const std::string& table,
+  const auto bind_before = [&](std::size_t times) {
+    if (named == nullptr) read.params.insert(read.params.end(), times, before);
+  };
+  // "SELECT columns FROM table WHERE <the i-th group> <rest>", and the same
+  // for every group joined.
+  const auto of_group = [&](std::size_t i, const std::string& columns, const std::string& table,
                             const std::string& rest) {
-    const Params keys = group_keys(count, group);
-    read.params.insert(read.params.end(), keys.begin(), keys.end());
-    return "SELECT " + columns + " FROM " + table + " WHERE counter = ? AND g1 = ? AND g2 = ? AND g3 = ?" + rest;
+    read.params.insert(read.params.end(), tests[i].params.begin(), tests[i].params.end());
+    return "SELECT " + columns + " FROM " + table + " WHERE " + tests[i].sql + rest;
   };
   const auto of_groups = [&](const std::string& columns, const std::string& table, const std::string& rest) {
     std::string sql;
-    for (const Params& group : groups) {
-      sql += std::string(sql.empty() ? "" : " UNION ALL ") + of_group(group, columns, table, rest);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      sql += std::string(sql.empty() ? "" : " UNION ALL ") + of_group(i, columns, table, rest);
     }
     return sql;
   };
@@ -553,7 +575,7 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
   const auto kept_rows = [&](const std::string& columns, const std::string& table, const std::string& rest,
                              const std::string& order) {
     if (groups.size() == 1) {
-      return "(" + of_group(groups.front(), columns + ", n", table, rest + " AND n > 0") + " ORDER BY " + order +
+      return "(" + of_group(0, columns + ", n", table, rest + " AND n > 0") + " ORDER BY " + order +
              ") AS kept";
     }
     return "(SELECT " + columns + ", CAST(SUM(n) AS BIGINT) AS n FROM (" + of_groups(columns + ", n", table, rest) +
@@ -563,12 +585,15 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
              way + " ROWS UNBOUNDED PRECEDING) AS BIGINT) - n AS rows_over FROM " +
              kept_rows("timeless, day", "kept_days", "", "timeless" + timeless_way + ", day" + way + " LIMIT ?") +
              "), "
-             "chosen AS (SELECT timeless, day, rows_over, CASE WHEN timeless = 0 AND ? - rows_over < ? THEN 1 "
-             "ELSE 0 END AS walked FROM days WHERE rows_over <= ? AND rows_over + n > ? LIMIT 1) ";
+             "chosen AS (SELECT timeless, day, rows_over, CASE WHEN timeless = 0 AND " + r +
+             " - rows_over < ? THEN 1 ELSE 0 END AS walked FROM days WHERE rows_over <= " + r +
+             " AND rows_over + n > " + r + " LIMIT 1) ";
   // Days are calendar days, far fewer than that limit's cap.
   const std::int64_t days_at_most = std::min<std::int64_t>(rows_before, std::numeric_limits<std::int32_t>::max() - 1) + 1;
-  read.params.insert(read.params.end(),
-                     {whole_number_value(days_at_most), before, whole_number_value(keys_a_block), before, before});
+  read.params.push_back(whole_number_value(days_at_most));
+  bind_before(1);
+  read.params.push_back(whole_number_value(keys_a_block));
+  bind_before(2);
   // The chosen day's times and blocks, read beside it rather than from
   // subqueries of it: each of those is a plan of its own to start. A block
   // of one time holds at most a block's keys a group, so its rows are
@@ -578,19 +603,19 @@ Statement kept_time_read(const KeptCount& count, const std::vector<Params>& grou
               "SUM(CAST(n AS INTEGER)) OVER (ORDER BY at" + way + ", block" + way + " ROWS UNBOUNDED PRECEDING) - n "
               "AS rows_over FROM " +
               kept_rows("at, block", "kept_times", " AND timeless = chosen.timeless AND day = chosen.day",
-                        "at" + way + ", block" + way + " LIMIT ? - chosen.rows_over + 1") +
-              ") AS times WHERE chosen.walked = 0 AND times.rows_over <= ? AND times.rows_over + times.n > ? "
-              "LIMIT 1) AS found";
-  read.params.insert(read.params.end(), {before, before, before});
+                        "at" + way + ", block" + way + " LIMIT " + r + " - chosen.rows_over + 1") +
+              ") AS times WHERE chosen.walked = 0 AND times.rows_over <= " + r + " AND times.rows_over + times.n > " +
+              r + " LIMIT 1) AS found";
+  bind_before(3);
   // A group's first time of the day: the first of its range of the key.
   const std::string first_time = " AND timeless = 0 AND day = chosen.day ORDER BY at" + way + " LIMIT 1";
   std::string firsts;
   if (groups.size() == 1) {
-    firsts = of_group(groups.front(), "at", "kept_times", first_time);
+    firsts = of_group(0, "at", "kept_times", first_time);
   } else {
     for (std::size_t i = 0; i < groups.size(); ++i) {
       firsts += std::string(i == 0 ? "" : " UNION ALL ") + "SELECT at FROM (" +
-                of_group(groups[i], "at", "kept_times", first_time) + ") AS first_" + std::to_string(i);
+                of_group(i, "at", "kept_times", first_time) + ") AS first_" + std::to_string(i);
     }
     firsts = "SELECT " + std::string(places.oldest_first ? "MIN" : "MAX") + "(at) AS at FROM (" + firsts + ") AS firsts";
   }

@@ -21,6 +21,8 @@
 
 namespace lanteva::db {
 
+struct NamedValues;
+
 struct ColumnTest {
   SqlName column;
   bool equal;              // true: column = value; false: column <> value
@@ -86,9 +88,10 @@ Statement kept_block_read(const std::vector<BlockPart>& parts, std::int64_t rows
 // The same with the rows before as an expression of the statement it goes
 // into (a subquery, say), with its values. Given the list's rows too, the
 // blocks are summed from the nearer end of the list and only up to the
-// block that holds the row.
+// block that holds the row; given `named` as well, the values of its groups
+// are named there once, however often the sum reads them.
 Statement kept_block_read(const std::vector<BlockPart>& parts, const Statement& rows_before, KeyOrder order,
-                          const Statement* rows_in_list = nullptr);
+                          const Statement* rows_in_list = nullptr, NamedValues* named = nullptr);
 
 // The parts' blocks as runs of (block, n), highest block first or lowest,
 // for find_kept_place.
@@ -109,8 +112,9 @@ struct TimePlaces {
 // rows_before. A row under keys_a_block rows into a day with a time gives
 // that day's first time and a Null block instead: the place from which the
 // list's rows by time are walked. A place with a block has its rows last.
+// Given `named`, the rows before and the groups' values are named there once.
 Statement kept_time_read(const KeptCount& count, const std::vector<Params>& groups, std::int64_t rows_before,
-                         TimePlaces places);
+                         TimePlaces places, NamedValues* named = nullptr);
 
 // The same place found by find_kept_place: the groups' days as runs of
 // (timeless, day, n), and one day's times and blocks as runs of (at, block, n).

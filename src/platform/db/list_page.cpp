@@ -164,51 +164,49 @@ const Condition& stretch_tests(const ListQuery& list) {
   return list.either.empty() ? list.where : none;
 }
 
-// The end of a statement whose table place holds the rows before a block
-// (rows_over) and its rows (n): the rows of the stretches block_start
-// chooses, the list's rows from `before` on, the block's keys from `low`
-// up to `high`. Each stretch reads no row where the other is chosen; the
-// rows each reads and skips are worked out once, in the table walk.
-void select_from_block(StatementText& out, const ListQuery& list, bool highest_first, const std::string& low,
-                        const std::string& high, const Statement& before, long page_size) {
+// The end of a statement whose table place holds the bound of a block (its
+// edge the list's order starts from), the rows before it (rows_over) and its
+// rows (n): the rows of the stretches block_start chooses, the list's rows
+// from `before` on. Those read on in the list's order from the block's near
+// edge and those past its far edge are one stretch, its edge and skip chosen
+// in the walk: a stretch never read still costs its scan's start. The other
+// reads the block's rest back from the far edge, or no row. The rows each
+// reads and skips are worked out once, in the walk.
+void select_from_block(StatementText& out, const ListQuery& list, bool highest_first, const Statement& before,
+                       const Statement& page) {
   const std::string key = list.key.quoted();
   const std::string table = list.table.quoted();
-  out << "walk(near_rows, near_skip, far_rows, far_skip, past_rows) AS (SELECT CASE WHEN far THEN 0 ELSE ";
-  out.value(page_size) << " END, walked, CASE WHEN NOT far THEN 0 WHEN left_rows < ";
-  out.value(page_size) << " THEN left_rows ELSE ";
-  out.value(page_size) << " END, CASE WHEN far AND left_rows > ";
-  out.value(page_size) << " THEN left_rows - ";
-  out.value(page_size) << " ELSE 0 END, CASE WHEN far THEN ";
-  out.value(page_size) << " ELSE 0 END FROM (SELECT walked, 2 * walked > n AS far, n - walked AS left_rows FROM "
-                          "(SELECT "
-                       << before << " - rows_over AS walked, n FROM place) AS at_place) AS chosen) SELECT ";
+  const std::string block = std::to_string(keys_a_block);
+  const std::string far_edge = highest_first ? "bound - " + block : "bound + " + block;
+  out << "walk(on_edge, on_skip, back_low, back_high, back_rows, back_skip) AS (SELECT CASE WHEN far THEN "
+      << far_edge << " ELSE bound END, CASE WHEN far THEN 0 ELSE walked END, "
+      << (highest_first ? far_edge + ", bound" : "bound, " + far_edge)
+      << ", CASE WHEN NOT far THEN 0 WHEN left_rows < " << page << " THEN left_rows ELSE " << page
+      << " END, CASE WHEN far AND left_rows > " << page << " THEN left_rows - " << page
+      << " ELSE 0 END FROM (SELECT bound, walked, 2 * walked > n AS far, n - walked AS left_rows FROM (SELECT bound, "
+      << before << " - rows_over AS walked, n FROM place) AS at_place) AS chosen) SELECT ";
   out << list.columns << " FROM " << table << " WHERE " << key << " = ANY(ARRAY(";
   const std::string down = key + " DESC";
-  const std::string near_order = highest_first ? down : key;
-  const auto keys_where = [&](const std::string& bounds, const std::string& order, const std::string& rows,
+  const auto keys_where = [&](const std::string& bounds, const std::string& order, const Statement& rows,
                               const std::string& skip, const std::string& name) {
+    const Statement skipped{"(SELECT " + skip + " FROM walk)", {}};
     if (!list.either.empty()) {
-      const Statement walked{"(SELECT " + rows + " FROM walk)", {}};
-      const Statement skipped{skip.empty() ? "0" : "(SELECT " + skip + " FROM walk)", {}};
+      StatementText reach;
+      reach << rows << " + " << skipped;
       out << "SELECT " << key << " FROM (";
-      write_either_keys(out, Engine::postgresql, list, {bounds, {}}, order, walked, skipped,
-                        skip.empty() ? walked : Statement{walked.sql + " + " + skipped.sql, {}});
+      write_either_keys(out, Engine::postgresql, list, {bounds, {}}, order, rows, skipped, reach.read);
       out << ") AS " << name;
       return;
     }
     out << "SELECT " << key << " FROM (SELECT " << key << " FROM " << table << " WHERE ";
     if (!list.where.text().empty()) out << "(" << list.where << ") AND ";
-    out << bounds << " ORDER BY " << order << " LIMIT (SELECT " << rows << " FROM walk)";
-    if (!skip.empty()) out << " OFFSET (SELECT " << skip << " FROM walk)";
-    out << ") AS " << name;
+    out << bounds << " ORDER BY " << order << " LIMIT " << rows << " OFFSET " << skipped << ") AS " << name;
   };
-  keys_where(key + (highest_first ? " < " + high : " >= " + low), near_order, "near_rows", "near_skip",
-             "from_near_edge");
+  keys_where(key + (highest_first ? " < " : " >= ") + "(SELECT on_edge FROM walk)", highest_first ? down : key, page,
+             "on_skip", "in_order");
   out << " UNION ALL ";
-  keys_where(key + " >= " + low + " AND " + key + " < " + high, highest_first ? key : down, "far_rows", "far_skip",
-             "from_far_edge");
-  out << " UNION ALL ";
-  keys_where(key + (highest_first ? " < " + low : " >= " + high), near_order, "past_rows", "", "past_far_edge");
+  keys_where(key + " >= (SELECT back_low FROM walk) AND " + key + " < (SELECT back_high FROM walk)",
+             highest_first ? key : down, {"(SELECT back_rows FROM walk)", {}}, "back_skip", "from_far_edge");
   out << "))";
 }
 
@@ -218,28 +216,28 @@ void select_from_block(StatementText& out, const ListQuery& list, bool highest_f
 // nearer end of the list. The keys are an array for the reason
 // stretch_rows_read gives. The rows before the page are a number, or, with
 // `shown`, worked out from the count by the table shown(r) the statement
-// opens with.
+// opens with. The values it repeats are named once.
 Statement rows_from_block(const ListQuery& list, const std::vector<BlockPart>& parts, const Statement* count,
                           KeyOrder order, std::int64_t rows_before, const Statement* shown, long page_size,
                           const std::string& in_order) {
-  const Statement before = shown != nullptr ? Statement{"(SELECT r FROM shown)", {}}
-                                            : Statement{"?", {whole_number_value(rows_before)}};
+  NamedValues named;
+  const Statement before =
+      shown != nullptr ? Statement{"(SELECT r FROM shown)", {}} : named.whole_number(rows_before);
+  const Statement page = named.whole_number(page_size);
   const Statement rows_in_list{"(SELECT c FROM counted)", {}};
-  const Statement find = kept_block_read(parts, before, order, count != nullptr ? &rows_in_list : nullptr);
+  const Statement find =
+      kept_block_read(parts, before, order, count != nullptr ? &rows_in_list : nullptr, &named);
   const bool highest_first = order == KeyOrder::highest_first;
-  const std::string bound = "(SELECT bound FROM place)";
-  const std::string other_bound = "(" + bound + (highest_first ? " - " : " + ") + std::to_string(keys_a_block) + ")";
   StatementText out;
   out << "WITH ";
   if (shown != nullptr) out << "shown(r) AS (" << *shown << "), ";
   if (count != nullptr) out << "counted(c) AS (SELECT COALESCE((" << *count << "), 0)), ";
   out << "place(bound, rows_over, n) AS (" << find << "), ";
-  select_from_block(out, list, highest_first, highest_first ? other_bound : bound, highest_first ? bound : other_bound,
-                    before, page_size);
-  out << in_order << " LIMIT ";
-  out.value(page_size);
-  out.read.planned_once = true;
-  return out.read;
+  select_from_block(out, list, highest_first, before, page);
+  out << in_order << " LIMIT " << page;
+  Statement read = std::move(out).with(named);
+  read.planned_once = true;
+  return read;
 }
 
 // A page of a list whose blocks are found its own way (blocks_by), read
@@ -347,8 +345,9 @@ DeepStart time_start(const ListQuery& list, const std::vector<Variant>& place, s
 // the place is among the rows without a time, the rows with one follow
 // from the top, or not at all. Each stretch reads its bounds from the walk
 // beside it, which keeps the plan small: its start is much of its cost.
-Statement rows_from_time_place(const ListQuery& list, const Statement& find, std::int64_t rows_before,
-                               bool timeless_first, long page_size, const std::string& in_order) {
+Statement rows_from_time_place(const ListQuery& list, const Statement& find, const NamedValues& named,
+                               std::int64_t rows_before, bool timeless_first, long page_size,
+                               const std::string& in_order) {
   const TimeOrder& by = *list.by_time;
   const std::string key = list.key.quoted();
   const std::string table = list.table.quoted();
@@ -410,8 +409,9 @@ Statement rows_from_time_place(const ListQuery& list, const Statement& find, std
   stretch(timeless, in_block, key_back, "timeless_back_rows", "back_skip", "timeless_back");
   out << "))" << in_order << " LIMIT ";
   out.value(page_size);
-  out.read.planned_once = true;
-  return out.read;
+  Statement read = std::move(out).with(named);
+  read.planned_once = true;
+  return read;
 }
 
 // On SQLite: the day of the page's first row, then, a block's worth of rows
@@ -455,8 +455,11 @@ std::optional<PlaceRead> place_by_time(Engine engine, const ListQuery& list, con
                  }};
   // PostgreSQL reads the page from its place beside the count.
   if (engine == Engine::postgresql) {
-    read.with_rows = [&list, find, rows_before, timeless_first](long page_size, const std::string& in_order) {
-      return rows_from_time_place(list, find, rows_before, timeless_first, page_size, in_order);
+    read.with_rows = [&list, &total, places, rows_before, timeless_first](long page_size,
+                                                                          const std::string& in_order) {
+      NamedValues named;
+      const Statement find = kept_time_read(*total.blocks, groups_of(total), rows_before, places, &named);
+      return rows_from_time_place(list, find, named, rows_before, timeless_first, page_size, in_order);
     };
   }
   if (engine == Engine::sqlite) {

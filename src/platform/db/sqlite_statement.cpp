@@ -1,5 +1,6 @@
 #include "platform/db/sqlite_statement.h"
 
+#include "platform/db/numbered_placeholders.h"
 #include "platform/db/stored_values.h"
 
 #include <algorithm>
@@ -50,7 +51,11 @@ std::string_view column_text(sqlite3_stmt* statement, int column) {
   throw DbError("SQLite: " + std::string(sqlite3_errmsg(db)) + statement_text(sql));
 }
 
-SqliteStatement prepare_one(sqlite3* db, std::string_view sql, unsigned flags) {
+SqliteStatement prepare_one(sqlite3* db, std::string_view written, unsigned flags) {
+  // A statement that names a value again numbers every placeholder, as
+  // SQLite would number a plain "?" after the highest it has met so far.
+  const NumberedSql numbered = numbered_placeholders(written, '?');
+  const std::string_view sql = numbered.named > 0 ? std::string_view(numbered.text) : written;
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), flags, &raw, &tail) != SQLITE_OK) {

@@ -1,6 +1,7 @@
 #include "platform/db/kept_count.h"
 #include "platform/db/list_page.h"
 #include "platform/db/schema.h"
+#include "platform/db/statement_text.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,24 @@ TEST_P(HeldStatements, AListsFirstRowsArePlannedOnceAndLeaveThePlanningAsItWas) 
                  DbError);
   });
   EXPECT_EQ(planning(), Variant("auto"));
+}
+
+// A value bound once and named again wherever the statement repeats it,
+// beside plain placeholders before and after it; "?1" inside quotes is
+// text. SQLite would number a plain "?" after the highest it has met.
+TEST_P(HeldStatements, AValueNamedAgainIsBoundOnceBesideThePlainOnes) {
+  for (const std::int64_t n : {40, 7}) {
+    NamedValues named;
+    const Statement repeated = named.whole_number(n);
+    StatementText out;
+    out << "SELECT CAST(" << Statement{"?", {Variant("a")}} << " AS TEXT) || '?1' AS text, " << repeated << " + "
+        << repeated << " + ";
+    out.value(2) << " AS sum";
+    const Statement read = std::move(out).with(named);
+    const RecordSet row = db().query(read.sql, read.params);
+    EXPECT_EQ(row["text"], Variant("a?1"));
+    EXPECT_EQ(whole_count(row["sum"]), 2 * n + 2);
+  }
 }
 
 TEST_P(HeldStatements, SqliteKeepsNoMemoryStatistics) {
