@@ -3,6 +3,8 @@
 #include "platform/regex/regex.h"
 #include "platform/vb_text.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace lanteva::collection {
@@ -100,8 +102,30 @@ std::string get_array(std::string_view text, std::string_view start_pattern, std
   return joined.empty() ? std::string(kFalse) : joined;
 }
 
+// The pattern "(\b|\t|\n|\r)" as a filter of bytes: each of the four is a
+// character of its own wherever it stands, even among bytes that are not
+// valid UTF-8. Eight bytes are tested at a time, since most words of a
+// page hold none of them.
 std::string replace_trim(std::string_view text) {
-  return regex::replace_all(text, "(\b|\t|\n|\r)", "", Case::ignored);
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::uint64_t word;
+    if (text.size() - pos >= sizeof word) {
+      std::memcpy(&word, text.data() + pos, sizeof word);
+      // No byte in the word below 0x0E, and '\r' (0x0D) is the largest of the four.
+      if (((word - ones * 0x0E) & ~word & high_bits) == 0) {
+        out.append(text.data() + pos, sizeof word);
+        pos += sizeof word;
+        continue;
+      }
+    }
+    const char c = text[pos++];
+    if (c != '\b' && c != '\t' && c != '\n' && c != '\r') out += c;
+  }
+  return out;
 }
 
 std::string replaced_trim(std::string_view text) {

@@ -58,6 +58,9 @@ TEST(CheckMatch, RemovesEveryBlockAndCrLfPairsOnly) {
 
 TEST(TrimAndTags, DropControlsCommentsAndTags) {
   EXPECT_EQ(replace_trim("a\tb\r\nc\bd"), "abcd");
+  // Across words of eight bytes, beside the controls kept and bytes that are not UTF-8.
+  EXPECT_EQ(replace_trim("\x0B\x0C\x0E\x01 1234\n5678\r\n\xE4\xB8\xAD\t\xFF\x08 abcdefghijklmnop\r"),
+            "\x0B\x0C\x0E\x01 12345678\xE4\xB8\xAD\xFF abcdefghijklmnop");
   EXPECT_EQ(replaced_trim("a\tb\r\nc<!-- x -->d<!---->e"), "abcd<!---->e");
   EXPECT_EQ(check_html("<p>a <b>b</b> 1 < 2 > 0</p><>"), "a b 1  0<>");
 }
