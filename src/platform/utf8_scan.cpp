@@ -17,20 +17,32 @@ std::size_t ascii_run_end(std::string_view s, std::size_t pos) {
 
 // The well-formed sequences of the Unicode standard (its table 3-7): the
 // lead byte fixes the length and narrows the range of the second byte.
+// The three bytes of most Chinese characters are tested first.
 bool is_valid_utf8(std::string_view s) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
-  for (std::size_t pos = 0; pos < s.size();) {
-    const unsigned char lead = bytes[pos];
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  const auto* at = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* const end = at + s.size();
+  const auto continues = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+  while (at < end) {
+    const unsigned char lead = *at;
     if (lead < 0x80) {
-      pos = ascii_run_end(s, pos);
+      std::uint64_t word = high_bits;  // a word's test only where eight bytes are left
+      if (end - at >= 8) std::memcpy(&word, at, sizeof word);
+      at += (word & high_bits) == 0 ? sizeof word : 1;
       continue;
     }
-    std::size_t length = 0;
+    const std::ptrdiff_t left = end - at;
+    if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
+      if (left < 3 || !continues(at[1]) || !continues(at[2])) return false;
+      at += 3;
+      continue;
+    }
+    std::ptrdiff_t length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
       length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
+    } else if (lead == 0xE0 || lead == 0xED) {
       length = 3;
       if (lead == 0xE0) low = 0xA0;   // overlong below
       if (lead == 0xED) high = 0x9F;  // surrogates above
@@ -41,12 +53,11 @@ bool is_valid_utf8(std::string_view s) {
     } else {
       return false;
     }
-    if (s.size() - pos < length) return false;
-    if (bytes[pos + 1] < low || bytes[pos + 1] > high) return false;
-    for (std::size_t i = 2; i < length; ++i) {
-      if ((bytes[pos + i] & 0xC0) != 0x80) return false;
+    if (left < length || at[1] < low || at[1] > high) return false;
+    for (std::ptrdiff_t i = 2; i < length; ++i) {
+      if (!continues(at[i])) return false;
     }
-    pos += length;
+    at += length;
   }
   return true;
 }
