@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "platform/iconv_converter.h"
+#include "platform/utf8_scan.h"
 
 #include <algorithm>
 #include <iterator>
@@ -97,8 +98,11 @@ std::string decode_with_iconv(std::string_view bytes, const char* name, std::siz
 
 bool starts_with_bytes(std::string_view bytes, std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; }
 
+// Valid text decodes to itself: iconv, which would take it through UCS-4
+// and back, is asked only when some byte must be replaced.
 std::string decode_utf8(std::string_view bytes) {
   if (starts_with_bytes(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  if (is_valid_utf8(bytes)) return std::string(bytes);
   return decode_with_iconv(bytes, "UTF-8", 1);
 }
 

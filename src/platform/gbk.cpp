@@ -1,6 +1,7 @@
 #include "platform/gbk.h"
 
 #include "platform/iconv_converter.h"
+#include "platform/utf8_scan.h"
 #include "platform/vb_text.h"
 
 #include <algorithm>
@@ -27,12 +28,7 @@ IconvConverter& gb18030_decoder() {
   return converter;
 }
 
-bool is_ascii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
+bool is_ascii(std::string_view s) { return ascii_run_end(s, 0) == s.size(); }
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';

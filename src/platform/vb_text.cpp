@@ -1,5 +1,6 @@
 #include "platform/vb_text.h"
 
+#include "platform/utf8_scan.h"
 #include "platform/variant.h"
 
 #include <algorithm>
@@ -159,9 +160,16 @@ std::string Trim(std::string_view s) {
 }
 
 std::size_t Len(std::string_view s) {
-  Cursor c{s};
-  while (!c.at_end()) c.advance();
-  return c.units;
+  std::size_t units = 0;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t ascii_end = ascii_run_end(s, pos);
+    units += ascii_end - pos;
+    if (ascii_end == s.size()) break;
+    const Utf8Char c = utf8_char_at(s, ascii_end);
+    pos = ascii_end + c.length;
+    units += utf16_units(c.code);
+  }
+  return units;
 }
 
 std::string Left(std::string_view s, std::size_t n) {

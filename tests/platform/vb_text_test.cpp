@@ -17,6 +17,8 @@ TEST(VbText, LenCountsUtf16Units) {
   };
   const Case cases[] = {
       {"", 0}, {"abc", 3}, {"中文abc", 5}, {kEmoji, 2}, {"a" + kEmoji + "b", 4}, {"\xFF", 1},
+      // Runs of ASCII longer than a word, broken inside and at a word's end.
+      {"abcdefghijk中文lmnopqrstuvw\xFFxyz", 29}, {"12345678" + kEmoji + "12345678", 18},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Len(c.text), c.length) << c.text;

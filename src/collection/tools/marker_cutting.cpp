@@ -1,8 +1,12 @@
 #include "collection/tools/marker_cutting.h"
 
 #include "platform/regex/regex.h"
+#include "platform/utf8_scan.h"
 #include "platform/vb_text.h"
 
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace lanteva::collection {
@@ -16,6 +20,32 @@ constexpr std::string_view kSpecial = "~!@#%^&*()-+[]<>./?=|$";
 
 std::string block_pattern(std::string_view start, std::string_view end) {
   return "(" + escape_code(start) + ")(.+?)(" + escape_code(end) + ")";
+}
+
+// Bounds within which the pattern surely compiles and its search gives up
+// on no limit, so that a plain search finds what it would.
+constexpr std::size_t kPlainCodesMax = 1024;
+constexpr std::size_t kPlainBlockMax = 64 * 1024;
+
+// The inner text of the first block_pattern match (case respected), found
+// without the pattern search in its common case: two codes of plain text
+// (a "{" may begin a quantifier) and, between the first start code and the
+// first end code a character after it, valid UTF-8 without a line feed.
+// Then that end is the lazy ".+?"'s, and no earlier start can match.
+// nullopt leaves every other case to the pattern.
+std::optional<std::string_view> plain_block(std::string_view text, std::string_view start, std::string_view end) {
+  if (start.size() + end.size() > kPlainCodesMax) return std::nullopt;
+  if (start.find('{') != std::string_view::npos || end.find('{') != std::string_view::npos) return std::nullopt;
+  if (!is_valid_utf8(start) || !is_valid_utf8(end)) return std::nullopt;
+  const std::size_t found = text.find(start);
+  if (found == std::string_view::npos) return std::nullopt;
+  const std::size_t inner = found + start.size();
+  // A valid end code never begins inside the first character, so one byte on is enough.
+  const std::size_t closing = inner < text.size() ? text.find(end, inner + 1) : std::string_view::npos;
+  if (closing == std::string_view::npos || closing - inner > kPlainBlockMax) return std::nullopt;
+  const std::string_view block = text.substr(inner, closing - inner);
+  if (block.find('\n') != std::string_view::npos || !is_valid_utf8(block)) return std::nullopt;
+  return block;
 }
 
 }  // namespace
@@ -57,6 +87,7 @@ std::string find_match(std::string_view text, std::string_view start, std::strin
 
 std::string cut_fixed(std::string_view text, std::string_view start, std::string_view end) {
   if (start.empty() || end.empty()) return "";
+  if (const auto block = plain_block(text, start, end)) return std::string(*block);
   auto pattern = regex::Pattern::compile(block_pattern(start, end), Case::respected);
   if (!pattern) return "";
   const auto match = pattern->first(text);
@@ -100,8 +131,35 @@ std::string get_array(std::string_view text, std::string_view start_pattern, std
   return joined.empty() ? std::string(kFalse) : joined;
 }
 
+// The pattern "(\b|\t|\n|\r)" as a filter of bytes: each of the four is a
+// character of its own wherever it stands, even among bytes that are not
+// valid UTF-8. Eight bytes are tested at a time, since most words of a
+// page hold none of them.
 std::string replace_trim(std::string_view text) {
-  return regex::replace_all(text, "(\b|\t|\n|\r)", "", Case::ignored);
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t kept_from = 0;  // the first byte not yet copied
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::uint64_t word;
+    if (text.size() - pos >= sizeof word) {
+      std::memcpy(&word, text.data() + pos, sizeof word);
+      // No byte in the word below 0x0E, and '\r' (0x0D) is the largest of the four.
+      if (((word - ones * 0x0E) & ~word & high_bits) == 0) {
+        pos += sizeof word;
+        continue;
+      }
+    }
+    const char c = text[pos];
+    if (c == '\b' || c == '\t' || c == '\n' || c == '\r') {
+      out.append(text.data() + kept_from, pos - kept_from);
+      kept_from = pos + 1;
+    }
+    ++pos;
+  }
+  out.append(text.data() + kept_from, text.size() - kept_from);
+  return out;
 }
 
 std::string replaced_trim(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "collection/tools/text_transforms.h"
 
+#include "collection/tools/marker_cutting.h"
 #include "platform/regex/regex.h"
 #include "platform/variant.h"
 #include "platform/vb_text.h"
@@ -45,7 +46,7 @@ std::string html2ubb(std::string_view content, std::string_view flag_text) {
     if (!flag_set(flags, position)) continue;
     for (std::string_view pattern : kFlagPatterns[position]) text = regex::replace_all(text, pattern, "", Case::ignored);
   }
-  text = regex::replace_all(text, "(\b|\t|\n|\r)", "", Case::ignored);
+  text = replace_trim(text);
   text = regex::replace_all(text, "(<!--(.+?)-->)", "", Case::ignored);
   text = regex::replace_all(text, "(<TBODY>)", "", Case::ignored);
   text = regex::replace_all(text, R"((<\/TBODY>))", "", Case::ignored);

@@ -1,7 +1,13 @@
 // Marker cutting on page text as list and article pages give it.
 #include "collection/tools/marker_cutting.h"
 
+#include "platform/regex/regex.h"
+
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
+#include <vector>
 
 namespace lanteva::collection {
 namespace {
@@ -22,6 +28,34 @@ TEST(CutFixed, TakesTheFirstBlockBetweenTheCodesWithCaseRespected) {
   EXPECT_EQ(cut_fixed("<h1>one\rtwo</h1>", "<h1>", "</h1>"), "one\rtwo");
   EXPECT_EQ(cut_fixed("<h1></h1>", "<h1>", "</h1>"), "");
   EXPECT_EQ(cut_fixed("abc", "", "c"), "");
+}
+
+// The inner text of what the block pattern "(start)(.+?)(end)" finds,
+// searched as a pattern and cut by the codes' lengths.
+std::string searched_block(std::string_view text, std::string_view start, std::string_view end) {
+  const auto pattern =
+      regex::Pattern::compile("(" + escape_code(start) + ")(.+?)(" + escape_code(end) + ")", regex::Case::respected);
+  const auto match = pattern ? pattern->first(text) : std::nullopt;
+  if (!match || match->length < start.size() + end.size()) return "";
+  return std::string(text.substr(match->offset + start.size(), match->length - start.size() - end.size()));
+}
+
+// Pages made of pieces that meet the codes in every way: codes overlapping
+// themselves, line feeds, characters of several bytes, bytes that are not
+// UTF-8 and a code whose "{" makes a quantifier.
+TEST(CutFixed, FindsWhatTheBlockPatternFindsOnAnyPage) {
+  const std::vector<std::string> pieces = {"<", "b", ">", "/", "\n", "\r", "a", "ab", "ba", "\xE4\xB8\xAD", "\xE4",
+                                           "\xB8", "\xFF", "\xF0\x9F\x98\x80", "\xC0\xAF", "{", "2", "}"};
+  const std::pair<std::string, std::string> codes[] = {{"<b>", "</b>"}, {"a", "b"}, {"ab", "ba"}, {"b", "b"},
+                                                       {"\xE4\xB8\xAD", "a"}, {"a", "\xE4\xB8\xAD"}, {"a{2}", "b"},
+                                                       {"\xE4", "b"}};
+  std::mt19937 random(11);
+  for (int n = 0; n < 50000; ++n) {
+    std::string page;
+    for (unsigned i = random() % 16; i > 0; --i) page += pieces[random() % pieces.size()];
+    const auto& [start, end] = codes[random() % std::size(codes)];
+    ASSERT_EQ(cut_fixed(page, start, end), searched_block(page, start, end)) << page << " | " << start << " | " << end;
+  }
 }
 
 TEST(CutFixate, KeepsTheCodesAndTrimsBlanks) {
@@ -58,6 +92,9 @@ TEST(CheckMatch, RemovesEveryBlockAndCrLfPairsOnly) {
 
 TEST(TrimAndTags, DropControlsCommentsAndTags) {
   EXPECT_EQ(replace_trim("a\tb\r\nc\bd"), "abcd");
+  // Across words of eight bytes, beside the controls kept and bytes that are not UTF-8.
+  EXPECT_EQ(replace_trim("\x0B\x0C\x0E\x01 1234\n5678\r\n\xE4\xB8\xAD\t\xFF\x08 abcdefghijklmnop\r"),
+            "\x0B\x0C\x0E\x01 12345678\xE4\xB8\xAD\xFF abcdefghijklmnop");
   EXPECT_EQ(replaced_trim("a\tb\r\nc<!-- x -->d<!---->e"), "abcd<!---->e");
   EXPECT_EQ(check_html("<p>a <b>b</b> 1 < 2 > 0</p><>"), "a b 1  0<>");
 }
