@@ -33,12 +33,14 @@ ConnectionPool::ConnectionPool(Open open) : open_(std::move(open)), shared_(std:
 
 std::shared_ptr<Session> ConnectionPool::lease() {
   std::unique_ptr<Connection> connection;
-  {
-    std::lock_guard lock(shared_->mutex);
-    if (!shared_->idle.empty()) {
+  while (!connection) {
+    {
+      std::lock_guard lock(shared_->mutex);
+      if (shared_->idle.empty()) break;
       connection = std::move(shared_->idle.back());
       shared_->idle.pop_back();
     }
+    if (!connection->still_open()) connection.reset();  // closed outside the lock
   }
   if (!connection) connection = open_();  // outside the lock: connecting can be slow
 

@@ -29,6 +29,10 @@ class Connection : public Session, protected RowSource {
                                     const std::vector<Statement>& beside) override;
   // False once broken or left inside a transaction: the pool closes it.
   virtual bool reusable() const = 0;
+  // Asked of an idle connection before it is leased again: false when its
+  // server has closed it meanwhile (restarted, say), so that no request
+  // fails on a connection that was dead before it began.
+  virtual bool still_open() { return true; }
 };
 
 class ConnectionPool {

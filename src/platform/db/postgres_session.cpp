@@ -4,6 +4,7 @@
 #include "platform/db/postgres_values.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <charconv>
@@ -239,6 +240,18 @@ void PostgresSession::run_text(std::string_view sql) {
 bool PostgresSession::reusable() const {
   return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE &&
          PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && transaction_ == Transaction::none;
+}
+
+bool PostgresSession::still_open() {
+  // An idle connection has nothing to read but notifications, or the
+  // server's goodbye and then the end of the stream, which libpq finds only
+  // on a read of its own; polled without waiting.
+  pollfd socket{PQsocket(conn_), POLLIN, 0};
+  while (PQstatus(conn_) == CONNECTION_OK && ::poll(&socket, 1, 0) > 0) {
+    if (PQconsumeInput(conn_) == 0) break;
+    take_notifications();
+  }
+  return PQstatus(conn_) == CONNECTION_OK;
 }
 
 void PostgresSession::plan_as(Planning wanted, const Params& params, std::vector<Step>& steps) {

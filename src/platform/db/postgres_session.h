@@ -32,6 +32,7 @@ class PostgresSession final : public Connection {
   long long insert(std::string_view sql, const Params& params, std::string_view id_column) override;
   void execute_script(std::string_view sql) override;
   bool reusable() const override;
+  bool still_open() override;
 
  private:
   void begin() override;

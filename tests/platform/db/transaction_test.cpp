@@ -1,3 +1,4 @@
+#include "platform/db/postgres_session.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,19 @@ TEST_P(DatabaseTransactions, ManyThreadsLoseNoUpdate) {
   }
   for (auto& worker : workers) worker.join();
   EXPECT_EQ(money(), Variant(static_cast<double>(threads * each)));
+}
+
+// A restart of the server closes every idle connection of the pool: the
+// next requests get connections that work, not one failure each.
+TEST_P(DatabaseTransactions, ConnectionsTheServerClosedWhileIdleAreNotLeasedAgain) {
+  if (engine() != Engine::postgresql) GTEST_SKIP() << "PostgreSQL's connections";
+  db().transaction([&](Session&) { (void)db().scalar("SELECT 1"); });  // two idle connections now
+  PostgresSession other(connection_string());
+  const RecordSet closed = other.query(
+      "SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
+      "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  ASSERT_GE(closed.record_count(), 2);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(CLng(db().scalar("SELECT COUNT(*) FROM account")), 1);
 }
 
 TEST_P(DatabaseTransactions, OneConnectionStringIsOneSharedPool) {
