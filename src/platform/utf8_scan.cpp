@@ -19,25 +19,21 @@ std::size_t ascii_run_end(std::string_view s, std::size_t pos) {
 // lead byte fixes the length and narrows the range of the second byte.
 // The three bytes of most Chinese characters are tested first.
 bool is_valid_utf8(std::string_view s) {
-  constexpr std::uint64_t high_bits = 0x8080808080808080u;
-  const auto* at = reinterpret_cast<const unsigned char*>(s.data());
-  const auto* const end = at + s.size();
+  const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const auto continues = [](unsigned char b) { return (b & 0xC0) == 0x80; };
-  while (at < end) {
-    const unsigned char lead = *at;
+  for (std::size_t at = 0; at < s.size();) {
+    const unsigned char lead = byte(at);
     if (lead < 0x80) {
-      std::uint64_t word = high_bits;  // a word's test only where eight bytes are left
-      if (end - at >= 8) std::memcpy(&word, at, sizeof word);
-      at += (word & high_bits) == 0 ? sizeof word : 1;
+      at = ascii_run_end(s, at);
       continue;
     }
-    const std::ptrdiff_t left = end - at;
+    const std::size_t left = s.size() - at;
     if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
-      if (left < 3 || !continues(at[1]) || !continues(at[2])) return false;
+      if (left < 3 || !continues(byte(at + 1)) || !continues(byte(at + 2))) return false;
       at += 3;
       continue;
     }
-    std::ptrdiff_t length = 0;
+    std::size_t length = 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -53,9 +49,9 @@ bool is_valid_utf8(std::string_view s) {
     } else {
       return false;
     }
-    if (left < length || at[1] < low || at[1] > high) return false;
-    for (std::ptrdiff_t i = 2; i < length; ++i) {
-      if (!continues(at[i])) return false;
+    if (left < length || byte(at + 1) < low || byte(at + 1) > high) return false;
+    for (std::size_t i = 2; i < length; ++i) {
+      if (!continues(byte(at + i))) return false;
     }
     at += length;
   }
